@@ -1,0 +1,179 @@
+// The game object: one `Game` owns every record, counter and catalog-driven state of a run,
+// and `frame()` advances all subsystems in a fixed order. Operations are member functions
+// defined in the file of the subsystem they belong to (clock.cpp, weather.cpp, ...).
+//
+// No window, GPU, audio device or network here: the presentation layer reads this state and
+// drains the outbox.
+#pragma once
+
+#include "game/core/constants.hpp"
+#include "game/core/frame_meter.hpp"
+#include "game/core/item_counts.hpp"
+#include "game/core/lighting.hpp"
+#include "game/core/outbox.hpp"
+#include "game/core/random.hpp"
+#include "game/core/seasons.hpp"
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace bramble {
+
+struct DifficultyDef;
+
+// What the renderer shows of the weather: fair-weather particles of the season, rain, snow,
+// or nothing (a dry spell hides them all).
+enum class WeatherLook { Fair, Rain, Snow, Hidden };
+
+struct WeatherFx {
+    WeatherLook look = WeatherLook::Fair;
+    ParticleSpec particles;
+};
+
+// Season dressing as data: the renderer tints grass and foliage and freezes the water.
+struct SeasonLook {
+    int season = 0;
+    std::uint32_t grass = 0x6CAE42;
+    bool riverFrozen = false;
+};
+
+class Game {
+public:
+    Game();
+    explicit Game(std::uint64_t rngSeed);
+
+    // ---- Time and speed -------------------------------------------------------------------
+    double timeScale = 1;
+    bool paused = false;
+    double timeAcc = 0; // unscaled seconds since start; visual wobble only
+    double gameHour = 8;
+    int dayNum = 1;
+    int lastGreetedDay = 1;
+    int seasonIdx = 0;
+    bool raining = false;
+    double rainTimer = 0;
+    int rainHourMark = -1;
+    bool drySpell = false;
+    double drySpellTimer = 0;
+    int drySpellDay = 0;
+    bool drySpellWarned = false;
+    int drySpellDayMark = -1;
+    bool drySpellLowWater = false;
+    double dayStartCrops = 0;
+    std::vector<std::string> dayLog;
+    std::optional<std::string> dayHeroName;
+    double shadowTimer = 0;
+
+    // ---- Run state ------------------------------------------------------------------------
+    bool farmActive = false;
+    bool worldReady = false;
+    bool launcherShowing = true;
+    int saveSlot = 1;
+    std::string playerName = "Farmer";
+    std::string farmName = "Bramblecroft Farm";
+    std::string gameMode = "standard";
+    std::string difficulty = "normal";
+    bool tutorialDone = false;
+    // The latest autosave reason asked for by a player action; the persistence layer writes
+    // the farm (coalesced) and clears it.
+    std::optional<std::string> pendingAutosave;
+
+    // ---- World ----------------------------------------------------------------------------
+    std::uint32_t worldSeed = 0;
+
+    // ---- Settlers -------------------------------------------------------------------------
+    int workStart = 6;
+    int workEnd = 20;
+
+    // ---- Farming --------------------------------------------------------------------------
+    std::string selectedCrop = "corn";
+    double cropsHarvested = 0;
+
+    // ---- Economy --------------------------------------------------------------------------
+    double coins = 0;
+    double rep = 0;
+    double rp = 0;
+    int rankIdx = 0;
+    ItemCounts marketFactor; // item key -> price factor; absent = normal price
+    double prodRepToday = 0;
+    double rpFromProdToday = 0;
+    double charm = 0;
+
+    // ---- Inventory (the loose stock) ------------------------------------------------------
+    ItemCounts inventory;
+
+    // ---- Presentation-facing state --------------------------------------------------------
+    double lastRealStep = 0; // e of the last frame: camera and interface animation use it
+    double lastGameStep = 0; // t of the last frame
+    Lighting lighting;
+    std::string clockText;
+    WeatherFx weatherFx;
+    SeasonLook seasonLook;
+    FrameMeter frameMeter;
+    bool effectsOn = true; // post-processing
+    bool showFps = false;
+    bool buildGridVisible = false;
+
+    // Toasts: the one showing and the ones waiting.
+    std::optional<std::string> toastShowing;
+    double toastTimer = 0;
+    std::deque<std::string> toastQueue;
+
+    Outbox outbox;
+    Rng rng;
+
+    // ---- Frame loop (game.cpp) ------------------------------------------------------------
+    // One display refresh; `realSeconds` is the real time since the previous frame.
+    void frame(double realSeconds);
+    void setGameSpeed(std::string_view speed);
+    void simSteps(int n, double step = 0.05);
+    void setHour(double h);
+    const DifficultyDef& diff() const;
+    // Asks for a save of the farm (the persistence layer coalesces the writes).
+    void autosave(std::string_view reason);
+
+    // ---- Messages (messages.cpp) ----------------------------------------------------------
+    void toast(std::string_view message);
+    void alert(std::string_view message, std::string_view kind = "info");
+    void tickToasts(double t);
+
+    // ---- Clock (clock.cpp) ----------------------------------------------------------------
+    void updateDayNight(double t);
+    bool isWorkHour() const;
+    void shiftSchedule(int d);
+    std::string makeClockText() const;
+
+    // ---- Weather (weather.cpp) ------------------------------------------------------------
+    void applySeason();
+    void startRain();
+    void endRain();
+    void tickDrySpell(double t, int hour);
+    void startDrySpell();
+    void endDrySpell();
+    void maybeForecastDrySpell();
+    double pumpYieldFactor() const;
+    // Stored water of every water tower; no towers exist before the water network lands.
+    double totalReservoirWater() const { return 0.0; }
+
+    // ---- Frame-rate guard (game.cpp) ------------------------------------------------------
+    void tickFrameMeter(double realSeconds);
+
+    // ---- New farm (persistence/fresh_start.cpp) -------------------------------------------
+    void freshStart();
+    // The loose stock of a farm before anything happened: seeds 10, everything else 0.
+    void resetInventory();
+
+private:
+    void dayRollover();
+    // Rollovers since the pending dry spell was forecast: a forecast is due the day after it
+    // was made, even when rain kept it waiting past that day.
+    int drySpellForecastAge_ = 0;
+};
+
+// "6a", "8p", "12a" (midnight), "12p" (noon).
+std::string hourLabel(int hour);
+
+} // namespace bramble

@@ -1,0 +1,67 @@
+// The automation hooks: named operations on the one game, called with JSON arguments and
+// answering JSON. bramblecroft-sim speaks them line by line; tests call them directly.
+// Each subsystem registers its operations from its own ops_*.cpp file.
+#pragma once
+
+#include "game/core/game.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace bramble {
+
+using Json = nlohmann::ordered_json;
+
+// An operation refused its arguments or its request; the message goes back to the caller.
+struct AutomationError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+class Automation;
+using AutomationOp = std::function<Json(Automation&, const Json& args)>;
+
+class OpTable {
+public:
+    void add(std::string name, AutomationOp op) { ops_[std::move(name)] = std::move(op); }
+    const AutomationOp* find(std::string_view name) const;
+    std::vector<std::string> names() const;
+
+private:
+    std::map<std::string, AutomationOp, std::less<>> ops_;
+};
+
+class Automation {
+public:
+    explicit Automation(std::optional<std::uint64_t> rngSeed = std::nullopt);
+
+    Game& game() { return *game_; }
+    std::optional<std::uint64_t> rngSeed() const { return rngSeed_; }
+
+    // Runs one operation; throws AutomationError on bad arguments or an unknown name.
+    Json call(std::string_view op, const Json& args = Json::array());
+    // One request line {"op": NAME, "args": [...]} -> one response line (no newline).
+    std::string handleLine(std::string_view line);
+
+private:
+    std::optional<std::uint64_t> rngSeed_;
+    std::unique_ptr<Game> game_;
+    OpTable ops_;
+};
+
+// Argument helpers: positional arguments of a request, with clear errors.
+const Json& argAt(const Json& args, std::size_t i, std::string_view what);
+double numberArg(const Json& args, std::size_t i, std::string_view what);
+std::optional<double> optionalNumberArg(const Json& args, std::size_t i, std::string_view what);
+std::string stringArg(const Json& args, std::size_t i, std::string_view what);
+
+// Registration, one function per subsystem.
+void registerCoreOps(OpTable& ops);
+
+} // namespace bramble

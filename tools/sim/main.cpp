@@ -1,0 +1,75 @@
+// bramblecroft-sim: the headless simulator. Reads one JSON request per line on standard
+// input, {"op": NAME, "args": [...]}, and answers each with one line,
+// {"ok": true, "result": ...} or {"ok": false, "error": "..."}.
+//
+//   bramblecroft-sim [--rng-seed N] [--demo]
+#include "tools/sim/automation.hpp"
+
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+namespace {
+
+void usage() {
+    std::fprintf(stderr, "usage: bramblecroft-sim [--rng-seed N] [--demo]\n"
+                         "  reads {\"op\": NAME, \"args\": [...]} lines on standard input\n");
+}
+
+// A fresh farm played for one game day at speed 3, printing the clock every hour and every
+// message as it appears.
+int runDemo(bramble::Automation& automation) {
+    bramble::Game& g = automation.game();
+    automation.call("newFarm");
+    g.setGameSpeed("3");
+    std::printf("%s · %s · seed %u\n", g.farmName.c_str(), g.playerName.c_str(), g.worldSeed);
+    std::string lastToast;
+    int lastHour = -1;
+    const int startDay = g.dayNum;
+    for (int i = 0; i < 1'000'000 && !(g.dayNum != startDay && g.gameHour >= 8); ++i) {
+        g.frame(1.0 / 60.0);
+        if (g.toastShowing && *g.toastShowing != lastToast) {
+            lastToast = *g.toastShowing;
+            std::printf("    %s\n", lastToast.c_str());
+        }
+        if (static_cast<int>(g.gameHour) != lastHour) {
+            lastHour = static_cast<int>(g.gameHour);
+            std::printf("%s%s\n", g.clockText.c_str(), g.raining ? "  (rain)" : "");
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::optional<std::uint64_t> seed;
+    bool demo = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--rng-seed") == 0 && i + 1 < argc) {
+            char* end = nullptr;
+            seed = std::strtoull(argv[++i], &end, 10);
+            if (end == nullptr || *end != '\0') {
+                usage();
+                return 2;
+            }
+        } else if (std::strcmp(argv[i], "--demo") == 0) {
+            demo = true;
+        } else {
+            usage();
+            return 2;
+        }
+    }
+
+    bramble::Automation automation(seed);
+    if (demo) return runDemo(automation);
+
+    std::ios::sync_with_stdio(false);
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+        std::cout << automation.handleLine(line) << '\n' << std::flush;
+    }
+    return 0;
+}
