@@ -1,0 +1,116 @@
+// The automation hooks as bramblecroft-sim speaks them: one JSON line in, one line out.
+#include "tools/sim/automation.hpp"
+
+#include <gtest/gtest.h>
+
+namespace bramble {
+namespace {
+
+Json ask(Automation& a, const std::string& line) {
+    const Json reply = Json::parse(a.handleLine(line));
+    EXPECT_TRUE(reply.contains("ok"));
+    return reply;
+}
+
+Json ok(Automation& a, const std::string& line) {
+    const Json reply = ask(a, line);
+    EXPECT_EQ(reply["ok"], true) << line << " -> " << reply.dump();
+    return reply["result"];
+}
+
+TEST(Automation, ClockHooks) {
+    Automation a(1);
+    ok(a, R"({"op":"newFarm","args":[12345]})");
+    EXPECT_EQ(ok(a, R"({"op":"setHour","args":[-1]})")["gameHour"], 23);
+    ok(a, R"({"op":"setHour","args":[8]})");
+    ok(a, R"({"op":"simSteps","args":[100]})");
+    EXPECT_EQ(ok(a, R"({"op":"get","args":["gameHour"]})")["gameHour"], 8);
+    ok(a, R"({"op":"setGameSpeed","args":["3"]})");
+    const double before = a.game().gameHour;
+    ok(a, R"({"op":"frame","args":[2]})");
+    EXPECT_NEAR((a.game().gameHour - before) * 60, 0.15, 1e-9);
+    EXPECT_EQ(ok(a, R"({"op":"clockText"})"), "🕗 8:00 AM · Day 1 · Spring");
+    EXPECT_EQ(ok(a, R"({"op":"isWorkHour"})"), true);
+}
+
+TEST(Automation, NewFarmIsActiveWithFreshValues) {
+    Automation a(1);
+    const Json r = ok(a, R"({"op":"newFarm","args":[4294967295]})");
+    EXPECT_EQ(r["worldSeed"], 4294967295u);
+    const Json f = ok(a, R"({"op":"get","args":["farmActive","launcherShowing","coins","inventory"]})");
+    EXPECT_EQ(f["farmActive"], true);
+    EXPECT_EQ(f["launcherShowing"], false);
+    EXPECT_EQ(f["coins"], 80);
+    EXPECT_EQ(f["inventory"]["seeds"], 10);
+    EXPECT_EQ(f["inventory"]["meals"], 12);
+    EXPECT_EQ(f["inventory"]["gravel"], 0);
+}
+
+TEST(Automation, ToastsAndOutbox) {
+    Automation a(1);
+    ok(a, R"({"op":"newFarm"})");
+    for (int i = 1; i <= 8; ++i) ok(a, R"({"op":"toast","args":["m)" + std::to_string(i) + "\"]}");
+    const Json t = ok(a, R"({"op":"toasts"})");
+    EXPECT_EQ(t["showing"], "m1");
+    EXPECT_EQ(t["queue"], Json::parse(R"(["m3","m4","m5","m6","m7","m8"])"));
+
+    ok(a, R"({"op":"alert","args":["nope","error"]})");
+    const Json out = ok(a, R"({"op":"outbox"})");
+    bool click = false;
+    for (const Json& e : out["events"]) click |= e["kind"] == "sound" && e["name"] == "click";
+    EXPECT_TRUE(click);
+    EXPECT_TRUE(ok(a, R"({"op":"outbox"})")["events"].empty()); // drained
+}
+
+TEST(Automation, SetChecksEverythingBeforeChangingAnything) {
+    Automation a(1);
+    ok(a, R"({"op":"newFarm"})");
+    const Json bad = ask(a, R"({"op":"set","args":[{"coins":500,"gameHour":"noon"}]})");
+    EXPECT_EQ(bad["ok"], false);
+    EXPECT_EQ(a.game().coins, 80);
+    const Json good = ok(a, R"({"op":"set","args":[{"coins":500,"inventory":{"wood":3}}]})");
+    EXPECT_EQ(good["coins"], 500);
+    EXPECT_EQ(a.game().inventory.get("wood"), 3);
+    EXPECT_EQ(ask(a, R"({"op":"set","args":[{"clockText":"x"}]})")["ok"], false);
+}
+
+TEST(Automation, ItemAndCatalogs) {
+    Automation a(1);
+    const Json carrot = ok(a, R"({"op":"item","args":["carrot"]})");
+    EXPECT_EQ(carrot["name"], "Carrots");
+    EXPECT_EQ(carrot["value"], 9);
+    EXPECT_EQ(carrot["kind"], "Crop");
+    EXPECT_EQ(carrot["growSecs"], 110);
+    EXPECT_EQ(ok(a, R"({"op":"econTables"})")["recipes"].size(), 23u);
+    EXPECT_TRUE(ok(a, R"({"op":"progressionData"})").contains("rawMaterials"));
+}
+
+TEST(Automation, BadRequestsGetClearErrors) {
+    Automation a(1);
+    struct Case {
+        const char* line;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"({"op":"nope"})", "unknown op: nope"},
+        {R"({"args":[]})", "missing \"op\""},
+        {R"([1,2])", "request must be a JSON object"},
+        {R"({"op":"setHour","args":[]})", "missing argument 1: h"},
+        {R"({"op":"setHour","args":["x"]})", "h must be a number"},
+        {R"({"op":"simSteps","args":[-1]})", "n must be a whole number 0..10000000"},
+        {R"({"op":"get","args":["nothing"]})", "unknown field: nothing"},
+        {R"({"op":"newFarm","args":[-5]})", "worldSeed must be 0..2^32-1"},
+        {R"({"op":"setHour","args":{"h":1}})", "args must be an array"},
+    };
+    for (const Case& c : cases) {
+        const Json r = ask(a, c.line);
+        EXPECT_EQ(r["ok"], false) << c.line;
+        EXPECT_EQ(r["error"], c.error) << c.line;
+    }
+    const Json broken = ask(a, "{not json");
+    EXPECT_EQ(broken["ok"], false);
+    EXPECT_NE(broken["error"].get<std::string>().find("bad JSON"), std::string::npos);
+}
+
+} // namespace
+} // namespace bramble
