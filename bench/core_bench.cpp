@@ -15,13 +15,10 @@ void BM_FrameOneGameDaySpeed3(benchmark::State& state) {
         g.farmActive = true;
         g.launcherShowing = false;
         g.setGameSpeed("3");
-        const int startDay = g.dayNum;
         state.ResumeTiming();
         // 60 fps real time at speed 3: 0.05 game seconds per frame, 28,800 frames a day.
-        while (g.dayNum == startDay) {
-            g.frame(1.0 / 60.0);
-            ++frames;
-        }
+        for (int f = 0; f < 28'800; ++f) g.frame(1.0 / 60.0);
+        frames += 28'800;
         benchmark::DoNotOptimize(g.gameHour);
         state.PauseTiming();
         g.outbox.clear();

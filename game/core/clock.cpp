@@ -36,9 +36,15 @@ void Game::updateDayNight(double t) {
         if (gameHour >= 24) dayRollover();
     }
 
-    // 4-5. Lighting and the HUD clock.
+    // 4-5. Lighting and the HUD clock; the text is rebuilt only when the minute shown changes,
+    // so a frame allocates nothing.
     lighting = computeLighting(gameHour, drySpell);
-    clockText = makeClockText();
+    const long minuteKey = ((static_cast<long>(seasonIdx) * 32 + dayNum) * 24 * 60) +
+                           static_cast<long>(std::floor(gameHour * 60.0));
+    if (minuteKey != clockMinuteKey_) {
+        clockMinuteKey_ = minuteKey;
+        clockText = makeClockText();
+    }
     if (t <= 0) return;
 
     // 6. Morning greeting.

@@ -171,6 +171,7 @@ private:
     // Rollovers since the pending dry spell was forecast: a forecast is due the day after it
     // was made, even when rain kept it waiting past that day.
     int drySpellForecastAge_ = 0;
+    long clockMinuteKey_ = -1; // the minute clockText shows
 };
 
 // "6a", "8p", "12a" (midnight), "12p" (noon).
