@@ -40,6 +40,17 @@ void Game::frame(double realSeconds) {
     lastRealStep = e;
     lastGameStep = 0;
 
+    // 3. River surface.
+    tickRiver(t);
+
+    // 4. Block world: rebuild dirty chunk meshes within 5 ms; once the streaming after a new
+    // map is done, the ore hints see every planned region.
+    const bool chunksLeft = voxel.flushDirty(5);
+    if (streamingWorld && !chunksLeft) {
+        streamingWorld = false;
+        rebuildOreHints();
+    }
+
     // 6-7. Paused, loading or on the launcher: only the camera and rendering go on.
     if (paused) return;
     if (!farmActive || launcherShowing) return;

@@ -13,9 +13,13 @@
 #include "game/core/outbox.hpp"
 #include "game/core/random.hpp"
 #include "game/core/seasons.hpp"
+#include "game/world/river.hpp"
+#include "game/world/terrain.hpp"
+#include "game/world/voxel_world.hpp"
 
 #include <deque>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -83,6 +87,15 @@ public:
 
     // ---- World ----------------------------------------------------------------------------
     std::uint32_t worldSeed = 0;
+    double seedSX = 0; // noise phase of the seed, [0, 6.28)
+    double seedSZ = 0;
+    TerrainLevels terrainLevels;       // generated level of every cell, flat
+    LevelOverrides terraLevelOverride; // cells whose level digging or building changed
+    VoxelWorld voxel{voxelTerrainFor({}, {})};
+    bool streamingWorld = false; // chunk meshes still streaming in after a new map
+    RiverSurface riverMesh;
+    double riverTime = 0;
+    std::vector<VeinHint> oreHints; // shallow vein hints (depth 5) of the planned regions
 
     // ---- Settlers -------------------------------------------------------------------------
     int workStart = 6;
@@ -157,6 +170,26 @@ public:
     double pumpYieldFactor() const;
     // Stored water of every water tower; no towers exist before the water network lands.
     double totalReservoirWater() const { return 0.0; }
+
+    // ---- World (game/world/terrain.cpp, terraform.cpp, river.cpp) ---------------------------
+    SeedPhase seedPhase() const;
+    double rawNoise(double x, double z) const;
+    double riverCz(double x) const;
+    int biomeAt(double x, double z) const;
+    int levelAt(int cx, int cz) const;
+    // The cell's level before any override: the cache, or the formula off the map.
+    int generatedLevel(int cx, int cz) const;
+    int cellLevel(int cx, int cz) const;
+    double heightAt(double x, double z) const;
+    bool isWaterTile(int cx, int cz) const;
+    void setWorldSeed(std::uint32_t seed);
+    void fillTerrainLevels();
+    void buildTerrain();
+    void rebuildOreHints();
+    void buildRiver();
+    void tickRiver(double t);
+    void applyTerraformAt(int bx, int bz);
+    void layFoundation(std::span<const Cell> cells, double baseY);
 
     // ---- Frame-rate guard (game.cpp) ------------------------------------------------------
     void tickFrameMeter(double realSeconds);

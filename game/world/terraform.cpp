@@ -1,0 +1,69 @@
+// Terrain overrides: the level a cell really has after digging, filling or a foundation,
+// re-derived from its four block columns.
+#include "game/core/format.hpp"
+#include "game/core/game.hpp"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cmath>
+#include <optional>
+
+namespace bramble {
+
+void Game::applyTerraformAt(int bx, int bz) {
+    // Nothing off the world can change, and an override there would invent ground.
+    if (!VoxelWorld::inExtent(bx, bz)) return;
+    const int cx = blockToCell(bx);
+    const int cz = blockToCell(bz);
+    int top = INT_MIN;
+    int floor = INT_MIN;
+    bool everyColumnHasFloor = true;
+    for (const int x : {2 * cx - 1, 2 * cx}) {
+        for (const int z : {2 * cz - 1, 2 * cz}) {
+            const int colTop = voxel.colTopY(x, z);
+            top = std::max(top, colTop);
+            // The lowest floor with 2 m of headroom under solid ground: a pit or a tunnel.
+            int found = INT_MIN;
+            for (int y = VoxelWorld::MIN_Y + 1; y <= colTop - 2; ++y) {
+                if (voxel.get(x, y - 1, z) != 0 && voxel.get(x, y, z) == 0 &&
+                    voxel.get(x, y + 1, z) == 0) {
+                    found = y;
+                    break;
+                }
+            }
+            if (found == INT_MIN)
+                everyColumnHasFloor = false;
+            else
+                floor = std::max(floor, found);
+        }
+    }
+    const int level = everyColumnHasFloor ? floor : top;
+    if (level == generatedLevel(cx, cz))
+        terraLevelOverride.erase(cx, cz);
+    else
+        terraLevelOverride.set(cx, cz, level);
+    // Grass tufts of the cell and settlers' routes follow here once those subsystems exist.
+}
+
+void Game::layFoundation(std::span<const Cell> cells, double baseY) {
+    if (!std::isfinite(baseY)) return;
+    const int upTo = static_cast<int>(std::clamp(roundHalfUp(baseY), double(VoxelWorld::MIN_Y),
+                                                 double(VoxelWorld::MAX_Y))) -
+                     1;
+    for (const Cell& c : cells) {
+        std::optional<std::array<int, 2>> placed; // a column that grew
+        for (const int x : {2 * c.cx - 1, 2 * c.cx}) {
+            for (const int z : {2 * c.cz - 1, 2 * c.cz}) {
+                if (!VoxelWorld::inExtent(x, z)) continue;
+                for (int y = voxel.colTopY(x, z); y <= upTo; ++y) {
+                    voxel.set(x, y, z, Block::Stone);
+                    placed = {x, z};
+                }
+            }
+        }
+        if (placed) applyTerraformAt((*placed)[0], (*placed)[1]);
+    }
+}
+
+} // namespace bramble
