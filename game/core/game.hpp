@@ -121,6 +121,7 @@ public:
     // ---- Presentation-facing state --------------------------------------------------------
     double lastRealStep = 0; // e of the last frame: camera and interface animation use it
     double lastGameStep = 0; // t of the last frame
+    double lastFlushMs = 0;  // time the last frame spent rebuilding chunk meshes
     Lighting lighting;
     std::string clockText;
     WeatherFx weatherFx;

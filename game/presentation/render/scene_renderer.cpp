@@ -1,0 +1,430 @@
+// Scene rendering and the post-processing chain.
+#include "game/presentation/render/scene_renderer.hpp"
+
+#include "game/core/game.hpp"
+#include "game/presentation/render/camera_rig.hpp"
+#include "game/presentation/render/shaders.hpp"
+#include "game/world/chunk_mesh.hpp"
+#include "game/world/river.hpp"
+#include "game/world/voxel_world.hpp"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <cmath>
+#include <stdexcept>
+
+namespace bramble {
+
+namespace {
+
+glm::vec3 linear(const Rgb& c) {
+    return {std::pow(static_cast<float>(c[0]), 2.2f), std::pow(static_cast<float>(c[1]), 2.2f),
+            std::pow(static_cast<float>(c[2]), 2.2f)};
+}
+glm::vec3 srgb(const Rgb& c) {
+    return {static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2])};
+}
+
+std::size_t align4(std::size_t n) {
+    return (n + 3) & ~std::size_t(3);
+}
+
+// Frustum planes (Gribb-Hartmann) from a view-projection matrix.
+std::array<glm::vec4, 6> frustumPlanes(const glm::mat4& m) {
+    std::array<glm::vec4, 6> p;
+    const glm::mat4 t = glm::transpose(m);
+    p[0] = t[3] + t[0];
+    p[1] = t[3] - t[0];
+    p[2] = t[3] + t[1];
+    p[3] = t[3] - t[1];
+    p[4] = t[3] + t[2];
+    p[5] = t[3] - t[2];
+    for (auto& pl : p) pl /= glm::length(glm::vec3(pl));
+    return p;
+}
+
+bool sphereVisible(const std::array<glm::vec4, 6>& planes, glm::vec3 c, float r) {
+    for (const auto& pl : planes)
+        if (glm::dot(glm::vec3(pl), c) + pl.w < -r) return false;
+    return true;
+}
+
+} // namespace
+
+SceneRenderer::~SceneRenderer() {
+    if (!ready_) return;
+    for (ChunkGpu& c : chunks_) {
+        if (!c.uploaded) continue;
+        glDeleteVertexArrays(1, &c.vao);
+        glDeleteBuffers(1, &c.vbo);
+        glDeleteBuffers(1, &c.ebo);
+    }
+    glDeleteFramebuffers(1, &shadowFbo_);
+    glDeleteTextures(1, &shadowTex_);
+    glDeleteVertexArrays(1, &riverVao_);
+    glDeleteBuffers(1, &riverVbo_);
+    glDeleteBuffers(1, &riverEbo_);
+    glDeleteVertexArrays(1, &emptyVao_);
+    for (Target* t : {&hdr_, &bloomA_, &bloomB_, &graded_, &ldr_}) freeTarget(*t);
+}
+
+void SceneRenderer::init() {
+    terrain_.build("terrain", shaders::TERRAIN_VS, shaders::TERRAIN_FS);
+    shadow_.build("shadow", shaders::SHADOW_VS, shaders::SHADOW_FS);
+    water_.build("water", shaders::WATER_VS, shaders::WATER_FS);
+    bright_.build("bright", shaders::FULLSCREEN_VS, shaders::BRIGHT_FS);
+    blur_.build("blur", shaders::FULLSCREEN_VS, shaders::BLUR_FS);
+    grade_.build("grade", shaders::FULLSCREEN_VS, shaders::GRADE_FS);
+    output_.build("output", shaders::FULLSCREEN_VS, shaders::OUTPUT_FS);
+    fxaa_.build("fxaa", shaders::FULLSCREEN_VS, shaders::FXAA_FS);
+
+    chunks_.resize(VoxelWorld::RENDER_COUNT);
+
+    glGenTextures(1, &shadowTex_);
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, SHADOW_SIZE, SHADOW_SIZE, 0,
+                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        throw std::runtime_error("shadow framebuffer incomplete");
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+    glGenVertexArrays(1, &riverVao_);
+    glGenBuffers(1, &riverVbo_);
+    glGenBuffers(1, &riverEbo_);
+    glGenVertexArrays(1, &emptyVao_);
+    ready_ = true;
+    resize(width_, height_);
+}
+
+void SceneRenderer::makeTarget(Target& t, int w, int h, GLenum internal, bool depth) {
+    freeTarget(t);
+    t.w = std::max(1, w);
+    t.h = std::max(1, h);
+    glGenFramebuffers(1, &t.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    glGenTextures(1, &t.color);
+    glBindTexture(GL_TEXTURE_2D, t.color);
+    const GLenum type = internal == GL_RGBA8 ? GL_UNSIGNED_BYTE : GL_HALF_FLOAT;
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internal), t.w, t.h, 0, GL_RGBA, type,
+                 nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+    if (depth) {
+        glGenRenderbuffers(1, &t.depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, t.w, t.h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+    }
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        throw std::runtime_error("render target incomplete");
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void SceneRenderer::freeTarget(Target& t) {
+    if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
+    if (t.color) glDeleteTextures(1, &t.color);
+    if (t.depth) glDeleteRenderbuffers(1, &t.depth);
+    t = Target{};
+}
+
+void SceneRenderer::resize(int w, int h) {
+    width_ = std::max(1, w);
+    height_ = std::max(1, h);
+    if (!ready_) return;
+    makeTarget(hdr_, width_, height_, GL_RGBA16F, true);
+    makeTarget(bloomA_, width_ / 2, height_ / 2, GL_RGBA16F, false);
+    makeTarget(bloomB_, width_ / 2, height_ / 2, GL_RGBA16F, false);
+    makeTarget(graded_, width_, height_, GL_RGBA16F, false);
+    makeTarget(ldr_, width_, height_, GL_RGBA8, false);
+}
+
+void SceneRenderer::uploadChunk(ChunkGpu& gpu, const ChunkMesh& mesh) {
+    gpu.version = mesh.version;
+    gpu.indexCount = static_cast<GLsizei>(mesh.indexCount());
+    if (!mesh.present || gpu.indexCount == 0) {
+        gpu.indexCount = 0;
+        return;
+    }
+    if (!gpu.uploaded) {
+        glGenVertexArrays(1, &gpu.vao);
+        glGenBuffers(1, &gpu.vbo);
+        glGenBuffers(1, &gpu.ebo);
+        gpu.uploaded = true;
+    }
+    // One buffer, three 4-byte-aligned sections: positions, normals, colours.
+    const std::size_t pos = 0, nrm = align4(mesh.positions.size()),
+                      col = nrm + align4(mesh.normals.size()),
+                      total = col + align4(mesh.colors.size());
+    glBindVertexArray(gpu.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(total), nullptr, GL_STATIC_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, pos, static_cast<GLsizeiptr>(mesh.positions.size()),
+                    mesh.positions.data());
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(nrm),
+                    static_cast<GLsizeiptr>(mesh.normals.size()), mesh.normals.data());
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(col),
+                    static_cast<GLsizeiptr>(mesh.colors.size()), mesh.colors.data());
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_UNSIGNED_BYTE, GL_FALSE, 3, reinterpret_cast<void*>(pos));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_BYTE, GL_TRUE, 3, reinterpret_cast<void*>(nrm));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 3, GL_UNSIGNED_BYTE, GL_TRUE, 3, reinterpret_cast<void*>(col));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ebo);
+    if (!mesh.indices32.empty()) {
+        gpu.indexType = GL_UNSIGNED_INT;
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices32.size() * 4),
+                     mesh.indices32.data(), GL_STATIC_DRAW);
+    } else {
+        gpu.indexType = GL_UNSIGNED_SHORT;
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices16.size() * 2),
+                     mesh.indices16.data(), GL_STATIC_DRAW);
+    }
+    glBindVertexArray(0);
+    gpu.origin = {static_cast<float>(mesh.originX), static_cast<float>(mesh.originY),
+                  static_cast<float>(mesh.originZ)};
+    ++stats_.chunksUploaded;
+}
+
+void SceneRenderer::syncTerrain(const VoxelWorld& world) {
+    if (!ready_) return;
+    for (int rz = 0; rz < VoxelWorld::RENDER_PER_SIDE; ++rz)
+        for (int rx = 0; rx < VoxelWorld::RENDER_PER_SIDE; ++rx) {
+            const ChunkMesh& mesh = world.renderMesh(rx, rz);
+            ChunkGpu& gpu = chunks_[static_cast<std::size_t>(VoxelWorld::renderIndex(rx, rz))];
+            if (mesh.version == gpu.version) continue;
+            uploadChunk(gpu, mesh);
+            // A change inside the shadowed square moves shadows.
+            const float cx = static_cast<float>(mesh.originX) + 32.0f;
+            const float cz = static_cast<float>(mesh.originZ) + 32.0f;
+            if (std::fabs(cx) < SHADOW_HALF + 46 && std::fabs(cz) < SHADOW_HALF + 46)
+                shadowDirty_ = true;
+        }
+}
+
+void SceneRenderer::syncRiver(const RiverSurface& river) {
+    if (!ready_ || river.version == riverVersion_) return;
+    riverVersion_ = river.version;
+    glBindVertexArray(riverVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, riverVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(river.positions.size() * sizeof(float)),
+                 river.positions.data(), GL_DYNAMIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 12, nullptr);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, riverEbo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(river.indices.size() * 2),
+                 river.indices.data(), GL_DYNAMIC_DRAW);
+    glBindVertexArray(0);
+    riverIndices_ = static_cast<GLsizei>(river.indices.size());
+}
+
+void SceneRenderer::drawTerrain(const GlProgram& prog, const glm::mat4& viewProj, bool cull) {
+    const auto planes = frustumPlanes(viewProj);
+    const GLint originLoc = prog.uniform("uOrigin");
+    const float r = static_cast<float>(ChunkMesh::boundRadius());
+    for (const ChunkGpu& c : chunks_) {
+        if (c.indexCount == 0) continue;
+        const glm::vec3 centre =
+            c.origin + glm::vec3(ChunkMesh::BOUND_CENTER_X, ChunkMesh::BOUND_CENTER_Y,
+                                 ChunkMesh::BOUND_CENTER_Z);
+        if (cull && !sphereVisible(planes, centre, r)) continue;
+        glUniform3f(originLoc, c.origin.x, c.origin.y, c.origin.z);
+        glBindVertexArray(c.vao);
+        glDrawElements(GL_TRIANGLES, c.indexCount, c.indexType, nullptr);
+        ++stats_.drawCalls;
+        stats_.triangles += c.indexCount / 3;
+    }
+    glBindVertexArray(0);
+}
+
+void SceneRenderer::drawShadowMap(const glm::mat4& lightViewProj) {
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, SHADOW_SIZE, SHADOW_SIZE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    shadow_.use();
+    shadow_.set("uLightViewProj", lightViewProj);
+    drawTerrain(shadow_, lightViewProj, true);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    ++stats_.shadowRedraws;
+}
+
+void SceneRenderer::drawScene(const Game& game, const CameraRig& camera,
+                              const glm::mat4& lightViewProj) {
+    const Lighting& L = game.lighting;
+    const glm::vec3 sky = linear(L.sky);
+    glBindFramebuffer(GL_FRAMEBUFFER, hdr_.fbo);
+    glViewport(0, 0, hdr_.w, hdr_.h);
+    glClearColor(sky.r, sky.g, sky.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+
+    const glm::mat4 viewProj = camera.projection() * camera.view();
+    const glm::vec3 sunDir = glm::normalize(glm::vec3(L.sunPos[0], L.sunPos[1], L.sunPos[2]));
+    const glm::vec3 camPos(camera.position());
+
+    terrain_.use();
+    terrain_.set("uViewProj", viewProj);
+    terrain_.set("uLightViewProj", lightViewProj);
+    terrain_.set("uSunDir", sunDir);
+    terrain_.set("uSunColor", srgb(L.sunColor));
+    terrain_.set("uSunI", static_cast<float>(L.sunIntensity));
+    terrain_.set("uHemiSky", linear(L.hemiSky));
+    terrain_.set("uHemiGround", linear(L.hemiGround));
+    terrain_.set("uHemiI", static_cast<float>(L.hemiIntensity));
+    terrain_.set("uAmbI", static_cast<float>(L.ambientIntensity));
+    terrain_.set("uEnvI", static_cast<float>(L.envIntensity));
+    terrain_.set("uFogColor", sky);
+    terrain_.set("uFogDensity", FOG_DENSITY);
+    terrain_.set("uCamPos", camPos);
+    terrain_.set("uColorScale", static_cast<float>(ChunkMesh::MATERIAL_COLOR));
+    terrain_.set("uClipY", 1e6f);
+    terrain_.set("uShadowTexel", 1.0f / SHADOW_SIZE);
+    terrain_.set("uShadow", 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    drawTerrain(terrain_, viewProj, true);
+
+    if (riverIndices_ > 0) {
+        const bool frozen = game.seasonLook.riverFrozen;
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        water_.use();
+        water_.set("uViewProj", viewProj);
+        water_.set("uWaterColor", srgb(rgbOf(frozen ? 0xDFEEF8 : RiverSurface::PLAIN_COLOR)));
+        water_.set("uOpacity", static_cast<float>(frozen ? 1.0 : RiverSurface::OPACITY));
+        water_.set("uGloss", frozen ? 0.6f : 1.0f);
+        water_.set("uSunDir", sunDir);
+        water_.set("uSunColor", srgb(L.sunColor));
+        water_.set("uSunI", static_cast<float>(L.sunIntensity));
+        water_.set("uHemiI", static_cast<float>(L.hemiIntensity));
+        water_.set("uAmbI", static_cast<float>(L.ambientIntensity));
+        water_.set("uFogColor", sky);
+        water_.set("uFogDensity", FOG_DENSITY);
+        water_.set("uCamPos", camPos);
+        glBindVertexArray(riverVao_);
+        glDrawElements(GL_TRIANGLES, riverIndices_, GL_UNSIGNED_SHORT, nullptr);
+        glBindVertexArray(0);
+        ++stats_.drawCalls;
+        stats_.triangles += riverIndices_ / 3;
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+}
+
+void SceneRenderer::fullscreen() {
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats_.drawCalls;
+}
+
+void SceneRenderer::outputPass(GLuint sceneTex, float exposure, GLuint targetFbo) {
+    glBindFramebuffer(GL_FRAMEBUFFER, targetFbo);
+    glViewport(0, 0, width_, height_);
+    output_.use();
+    output_.set("uScene", 0);
+    output_.set("uExposure", exposure);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, sceneTex);
+    fullscreen();
+}
+
+void SceneRenderer::postProcess(const Game& game) {
+    // Bloom at half resolution: bright pass, then a separable blur.
+    glBindFramebuffer(GL_FRAMEBUFFER, bloomA_.fbo);
+    glViewport(0, 0, bloomA_.w, bloomA_.h);
+    bright_.use();
+    bright_.set("uScene", 0);
+    bright_.set("uThreshold", 0.9f);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, hdr_.color);
+    fullscreen();
+    blur_.use();
+    blur_.set("uSrc", 0);
+    const float radius = 0.4f * 4.0f;
+    for (int pass = 0; pass < 2; ++pass) {
+        glBindFramebuffer(GL_FRAMEBUFFER, bloomB_.fbo);
+        blur_.set("uStep", glm::vec2(radius / bloomA_.w, 0));
+        glBindTexture(GL_TEXTURE_2D, bloomA_.color);
+        fullscreen();
+        glBindFramebuffer(GL_FRAMEBUFFER, bloomA_.fbo);
+        blur_.set("uStep", glm::vec2(0, radius / bloomA_.h));
+        glBindTexture(GL_TEXTURE_2D, bloomB_.color);
+        fullscreen();
+    }
+
+    // Colour grade (still linear).
+    glBindFramebuffer(GL_FRAMEBUFFER, graded_.fbo);
+    glViewport(0, 0, graded_.w, graded_.h);
+    grade_.use();
+    grade_.set("uScene", 0);
+    grade_.set("uBloom", 1);
+    grade_.set("uBloomStrength", 0.2f);
+    grade_.set("uWarmth", 0.022f);
+    grade_.set("uSaturation", 1.12f);
+    grade_.set("uContrast", 1.05f);
+    grade_.set("uVignette", 0.5f);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, bloomA_.color);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, hdr_.color);
+    fullscreen();
+
+    // Tone mapping and sRGB into a display-ready image, then anti-aliasing to the screen.
+    outputPass(graded_.color, static_cast<float>(game.lighting.exposure), ldr_.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width_, height_);
+    fxaa_.use();
+    fxaa_.set("uSrc", 0);
+    fxaa_.set("uTexel", glm::vec2(1.0f / width_, 1.0f / height_));
+    glBindTexture(GL_TEXTURE_2D, ldr_.color);
+    fullscreen();
+}
+
+void SceneRenderer::render(const Game& game, const CameraRig& camera, bool effects) {
+    stats_.drawCalls = 0;
+    stats_.triangles = 0;
+    stats_.shadowRedraws = 0;
+    if (!ready_) return;
+
+    const Lighting& L = game.lighting;
+    const glm::vec3 sunDir = glm::normalize(glm::vec3(L.sunPos[0], L.sunPos[1], L.sunPos[2]));
+    const glm::mat4 lightView = glm::lookAt(sunDir * 60.0f, glm::vec3(0), glm::vec3(0, 1, 0));
+    const glm::mat4 lightProj =
+        glm::ortho(-SHADOW_HALF, SHADOW_HALF, -SHADOW_HALF, SHADOW_HALF, 1.0f, 120.0f);
+    const glm::mat4 lightViewProj = lightProj * lightView;
+    if (shadowDirty_) {
+        drawShadowMap(lightViewProj);
+        shadowDirty_ = false;
+    }
+
+    drawScene(game, camera, lightViewProj);
+    if (effects)
+        postProcess(game);
+    else
+        outputPass(hdr_.color, static_cast<float>(L.exposure), 0);
+}
+
+} // namespace bramble

@@ -1,0 +1,93 @@
+// Draws the world from the game's state: the block terrain from the core's chunk meshes
+// (uploaded only when a mesh's version changes), the river strip, the sun's shadow map
+// (redrawn on request), fog, and the post-processing chain. Holds GPU objects only; every
+// number it applies comes from the core (lighting, season look).
+#pragma once
+
+#include "game/presentation/render/gl_program.hpp"
+
+#include <array>
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <vector>
+
+namespace bramble {
+
+class Game;
+class VoxelWorld;
+class CameraRig;
+struct ChunkMesh;
+struct RiverSurface;
+
+struct RenderStats {
+    int drawCalls = 0;
+    long triangles = 0;
+    int chunksUploaded = 0;
+    int shadowRedraws = 0;
+};
+
+class SceneRenderer {
+  public:
+    static constexpr int SHADOW_SIZE = 2048;
+    static constexpr float SHADOW_HALF = 38.0f;
+    static constexpr float FOG_DENSITY = 0.0015f;
+
+    SceneRenderer() = default;
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+    ~SceneRenderer();
+
+    // Needs a current GL 3.3 core context. Throws std::runtime_error on a shader failure.
+    void init();
+    void resize(int pixelWidth, int pixelHeight);
+
+    // Uploads every render chunk whose mesh changed since the last call.
+    void syncTerrain(const VoxelWorld& world);
+    void syncRiver(const RiverSurface& river);
+    // Asks for a shadow redraw on the next frame (the clock asks 12 times per game second,
+    // and any terrain change near the settlement does too).
+    void requestShadow() { shadowDirty_ = true; }
+
+    void render(const Game& game, const CameraRig& camera, bool effects);
+    const RenderStats& stats() const { return stats_; }
+
+  private:
+    struct ChunkGpu {
+        GLuint vao = 0, vbo = 0, ebo = 0;
+        GLsizei indexCount = 0;
+        GLenum indexType = GL_UNSIGNED_SHORT;
+        std::uint32_t version = 0;
+        bool uploaded = false;
+        glm::vec3 origin{0.0f};
+    };
+    struct Target {
+        GLuint fbo = 0, color = 0, depth = 0;
+        int w = 0, h = 0;
+    };
+
+    void uploadChunk(ChunkGpu& gpu, const ChunkMesh& mesh);
+    void drawShadowMap(const glm::mat4& lightViewProj);
+    void drawScene(const Game& game, const CameraRig& camera, const glm::mat4& lightViewProj);
+    void drawTerrain(const GlProgram& prog, const glm::mat4& viewProj, bool cull);
+    void postProcess(const Game& game);
+    void outputPass(GLuint sceneTex, float exposure, GLuint targetFbo);
+    void makeTarget(Target& t, int w, int h, GLenum internal, bool depth);
+    void freeTarget(Target& t);
+    void fullscreen();
+
+    bool ready_ = false;
+    int width_ = 1, height_ = 1;
+    GlProgram terrain_, shadow_, water_, bright_, blur_, grade_, output_, fxaa_;
+    std::vector<ChunkGpu> chunks_;
+    GLuint shadowFbo_ = 0, shadowTex_ = 0;
+    bool shadowDirty_ = true;
+    GLuint riverVao_ = 0, riverVbo_ = 0, riverEbo_ = 0;
+    GLsizei riverIndices_ = 0;
+    std::uint32_t riverVersion_ = 0;
+    GLuint emptyVao_ = 0;
+    Target hdr_, bloomA_, bloomB_, graded_, ldr_;
+    RenderStats stats_;
+    std::array<glm::vec4, 6> frustum_{};
+};
+
+} // namespace bramble

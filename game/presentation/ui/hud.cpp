@@ -1,0 +1,219 @@
+// HUD drawing.
+#include "game/presentation/ui/hud.hpp"
+
+#include "game/core/format.hpp"
+#include "game/core/game.hpp"
+
+#include <imgui.h>
+#include <imgui_freetype.h>
+
+#include <cmath>
+#include <utility>
+
+namespace bramble {
+
+namespace {
+
+ImVec4 hex(std::uint32_t c, float a = 1.0f) {
+    return ImVec4(((c >> 16) & 0xFF) / 255.0f, ((c >> 8) & 0xFF) / 255.0f, (c & 0xFF) / 255.0f, a);
+}
+
+// The warm palette of the interface.
+constexpr std::uint32_t CREAM = 0xFFF6E4;
+constexpr std::uint32_t PARCHMENT = 0xF4E3C1;
+constexpr std::uint32_t BARK = 0x5A3E2B;
+constexpr std::uint32_t LEAF = 0x6FA24A;
+constexpr std::uint32_t HONEY = 0xE9A93B;
+
+constexpr const char* ACTION_TABS[] = {"Plant", "Gather", "Build", "Terrain", "Workers"};
+
+} // namespace
+
+void Hud::setup(const std::vector<std::uint8_t>& fontBytes, float scale) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.Fonts->FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
+    if (!fontBytes.empty()) {
+        // ImGui keeps a pointer to the data; keep our own copy alive and let it not free it.
+        fontCopy_ = fontBytes;
+        ImFontConfig cfg;
+        cfg.FontDataOwnedByAtlas = false;
+        io.Fonts->AddFontFromMemoryTTF(fontCopy_.data(), static_cast<int>(fontCopy_.size()),
+                                       17.0f * scale, &cfg);
+        bold_ = io.Fonts->AddFontFromMemoryTTF(fontCopy_.data(), static_cast<int>(fontCopy_.size()),
+                                               22.0f * scale, &cfg);
+    }
+
+    ImGuiStyle& s = ImGui::GetStyle();
+    s.WindowRounding = 14;
+    s.ChildRounding = 10;
+    s.FrameRounding = 10;
+    s.PopupRounding = 10;
+    s.GrabRounding = 8;
+    s.TabRounding = 10;
+    s.WindowBorderSize = 2;
+    s.FrameBorderSize = 0;
+    s.WindowPadding = ImVec2(12, 8);
+    s.FramePadding = ImVec2(10, 5);
+    s.ItemSpacing = ImVec2(8, 6);
+    ImVec4* c = s.Colors;
+    c[ImGuiCol_WindowBg] = hex(CREAM, 0.94f);
+    c[ImGuiCol_PopupBg] = hex(CREAM, 0.98f);
+    c[ImGuiCol_Border] = hex(BARK, 0.35f);
+    c[ImGuiCol_Text] = hex(BARK);
+    c[ImGuiCol_TextDisabled] = hex(0x9C8470);
+    c[ImGuiCol_Button] = hex(PARCHMENT);
+    c[ImGuiCol_ButtonHovered] = hex(0xF9D98F);
+    c[ImGuiCol_ButtonActive] = hex(HONEY);
+    c[ImGuiCol_FrameBg] = hex(PARCHMENT);
+    c[ImGuiCol_Header] = hex(0xF9D98F);
+    c[ImGuiCol_HeaderHovered] = hex(0xF9D98F);
+    c[ImGuiCol_Tab] = hex(PARCHMENT);
+    c[ImGuiCol_TabActive] = hex(LEAF);
+    s.ScaleAllSizes(scale);
+}
+
+void Hud::draw(Game& game, const FrameTimes& times) {
+    topBar(game);
+    speedPanel(game);
+    actionBar();
+    toasts(game);
+    if (game.showFps) overlay(game, times);
+    if (!game.worldReady) {
+        const ImVec2 size = ImGui::GetIO().DisplaySize;
+        ImGui::GetForegroundDrawList()->AddText(ImVec2(size.x * 0.5f - 60, size.y * 0.5f),
+                                                ImGui::GetColorU32(hex(BARK)), "Loading the farm…");
+    }
+}
+
+void Hud::topBar(Game& game) {
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration |
+                                   ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoMove |
+                                   ImGuiWindowFlags_NoSavedSettings |
+                                   ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav;
+    ImGui::SetNextWindowPos(ImVec2(12, 12));
+    if (ImGui::Begin("##topbar", nullptr, flags)) {
+        if (bold_) ImGui::PushFont(bold_);
+        ImGui::TextUnformatted(game.farmName.c_str());
+        if (bold_) ImGui::PopFont();
+        ImGui::SameLine(0, 18);
+        ImGui::AlignTextToFramePadding();
+        const std::string coins = "🪙 " + formatNumber(std::floor(game.coins));
+        ImGui::TextUnformatted(coins.c_str());
+        if (ImGui::IsItemHovered()) ImGui::SetTooltip("Coins");
+        ImGui::SameLine(0, 18);
+        const std::string seeds = "🌱 " + formatNumber(std::floor(game.inventory.get("seeds")));
+        ImGui::TextUnformatted(seeds.c_str());
+        if (ImGui::IsItemHovered()) ImGui::SetTooltip("Seeds");
+        ImGui::SameLine(0, 18);
+        const std::string meals = "🍲 " + formatNumber(std::floor(game.inventory.get("meals")));
+        ImGui::TextUnformatted(meals.c_str());
+        if (ImGui::IsItemHovered()) ImGui::SetTooltip("Meals");
+    }
+    ImGui::End();
+}
+
+void Hud::speedPanel(Game& game) {
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration |
+                                   ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoMove |
+                                   ImGuiWindowFlags_NoSavedSettings |
+                                   ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav;
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    ImGui::SetNextWindowPos(ImVec2(display.x - 12, 12), ImGuiCond_Always, ImVec2(1, 0));
+    if (ImGui::Begin("##clock", nullptr, flags)) {
+        ImGui::AlignTextToFramePadding();
+        ImGui::TextUnformatted(game.clockText.c_str());
+        struct Speed {
+            const char* label;
+            const char* title;
+            const char* value;
+        };
+        static constexpr Speed SPEEDS[] = {{"⏸", "Pause", "pause"},
+                                           {"1×", "Normal speed", "1"},
+                                           {"2×", "Fast (2×)", "2"},
+                                           {"3×", "Faster (3×)", "3"}};
+        for (const Speed& s : SPEEDS) {
+            ImGui::SameLine();
+            const bool pause = std::string_view(s.value) == "pause";
+            const bool active =
+                pause ? game.paused : (!game.paused && game.timeScale == std::atof(s.value));
+            if (active) ImGui::PushStyleColor(ImGuiCol_Button, hex(HONEY));
+            if (ImGui::Button(s.label)) {
+                game.setGameSpeed(s.value);
+                click_ = true;
+            }
+            if (active) ImGui::PopStyleColor();
+            if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", s.title);
+        }
+        if (game.paused) {
+            ImGui::SameLine();
+            ImGui::TextColored(hex(0xB2541E), "⏸ Paused");
+        }
+    }
+    ImGui::End();
+}
+
+void Hud::actionBar() {
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration |
+                                   ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoMove |
+                                   ImGuiWindowFlags_NoSavedSettings |
+                                   ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav;
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    ImGui::SetNextWindowPos(ImVec2(display.x * 0.5f, display.y - 12), ImGuiCond_Always,
+                            ImVec2(0.5f, 1));
+    if (ImGui::Begin("##actionbar", nullptr, flags)) {
+        for (int i = 0; i < static_cast<int>(std::size(ACTION_TABS)); ++i) {
+            if (i > 0) ImGui::SameLine();
+            const bool active = i == actionTab_;
+            if (active) ImGui::PushStyleColor(ImGuiCol_Button, hex(LEAF));
+            if (ImGui::Button(ACTION_TABS[i], ImVec2(92, 0))) {
+                actionTab_ = i;
+                click_ = true;
+            }
+            if (active) ImGui::PopStyleColor();
+        }
+    }
+    ImGui::End();
+}
+
+void Hud::toasts(const Game& game) {
+    if (!game.toastShowing) return;
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration |
+                                   ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoMove |
+                                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoInputs |
+                                   ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav;
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    // Fade in over the first and out over the last fifth of a second of its show time.
+    const double shown = TOAST_SECS - game.toastTimer;
+    const float alpha =
+        static_cast<float>(std::clamp(std::min(shown, game.toastTimer) / 0.2, 0.0, 1.0));
+    ImGui::SetNextWindowBgAlpha(0.92f * alpha);
+    ImGui::SetNextWindowPos(ImVec2(display.x * 0.5f, 70), ImGuiCond_Always, ImVec2(0.5f, 0));
+    ImGui::PushStyleVar(ImGuiStyleVar_Alpha, std::max(alpha, 0.01f));
+    if (ImGui::Begin("##toast", nullptr, flags)) ImGui::TextUnformatted(game.toastShowing->c_str());
+    ImGui::End();
+    ImGui::PopStyleVar();
+}
+
+void Hud::overlay(const Game& game, const FrameTimes& times) {
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration |
+                                   ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoMove |
+                                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoInputs |
+                                   ImGuiWindowFlags_NoNav;
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    ImGui::SetNextWindowPos(ImVec2(12, display.y - 12), ImGuiCond_Always, ImVec2(0, 1));
+    ImGui::SetNextWindowBgAlpha(0.8f);
+    if (ImGui::Begin("##perf", nullptr, flags)) {
+        const FrameMeter& m = game.frameMeter;
+        const ImVec4 colour = m.level() == FpsLevel::Low        ? hex(0xC0392B)
+                              : m.level() == FpsLevel::Middling ? hex(0xD08A1E)
+                                                                : hex(0x3C8D3C);
+        ImGui::TextColored(colour, "%s", m.overlayText().c_str());
+        ImGui::Text("sim %.2f ms · mesh %.2f ms · scene %.2f ms · ui %.2f ms", times.simMs,
+                    times.meshMs, times.sceneMs, times.uiMs);
+        ImGui::Text("%d draw calls · %ld triangles", times.drawCalls, times.triangles);
+    }
+    ImGui::End();
+}
+
+} // namespace bramble

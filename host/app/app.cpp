@@ -1,0 +1,325 @@
+// Window, input and the frame loop.
+#include "host/app/app.hpp"
+
+#include "game/core/format.hpp"
+#include "game/presentation/audio/audio_output_sdl.hpp"
+#include "game/presentation/audio/sound_control.hpp"
+#include "game/presentation/render/gl.hpp"
+#include "game/presentation/render/scene_renderer.hpp"
+
+#include <SDL.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
+#include <stb_image_write.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace bramble {
+
+namespace {
+
+double nowMs() {
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+bool offscreenAskedFor() {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    return driver != nullptr && std::strcmp(driver, "offscreen") == 0;
+}
+
+} // namespace
+
+App::App(AppOptions options) : options_(options) {
+    game_ = options_.rngSeed ? std::make_unique<Game>(*options_.rngSeed) : std::make_unique<Game>();
+}
+
+App::~App() {
+    renderer_.reset();
+    sound_.reset();
+    audio_.reset();
+    if (imgui_) {
+        ImGui_ImplOpenGL3_Shutdown();
+        ImGui_ImplSDL2_Shutdown();
+        ImGui::DestroyContext();
+    }
+    if (gl_) SDL_GL_DeleteContext(gl_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_Quit();
+}
+
+bool App::start() {
+    if (options_.offscreen && !offscreenAskedFor()) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error_ = std::string("Bramblecroft needs a display to open its window (") + SDL_GetError() +
+                 "). Set SDL_VIDEODRIVER=offscreen to render without one.";
+        return false;
+    }
+    // SDL may fall back to its offscreen driver on its own; a player with no display should
+    // hear about it instead of a game running invisibly.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver != nullptr && std::strcmp(driver, "offscreen") == 0 && !offscreenAskedFor() &&
+        !options_.offscreen) {
+        error_ = "Bramblecroft needs a display to open its window, and none was found.";
+        return false;
+    }
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    window_ = SDL_CreateWindow("Bramblecroft", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               options_.width, options_.height,
+                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window_ == nullptr) {
+        error_ = std::string("Bramblecroft could not open its window: ") + SDL_GetError();
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window_, MIN_WIDTH, MIN_HEIGHT);
+    gl_ = SDL_GL_CreateContext(window_);
+    if (gl_ == nullptr) {
+        error_ = std::string("Bramblecroft needs OpenGL 3.3: ") + SDL_GetError();
+        return false;
+    }
+    SDL_GL_MakeCurrent(window_, gl_);
+    SDL_GL_SetSwapInterval(options_.vsync && !options_.offscreen ? 1 : 0);
+
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGui_ImplSDL2_InitForOpenGL(window_, gl_);
+    ImGui_ImplOpenGL3_Init("#version 330 core");
+    imgui_ = true;
+    hud_.setup({}, 1.0f);
+
+    renderer_ = std::make_unique<SceneRenderer>();
+    try {
+        renderer_->init();
+    } catch (const std::exception& e) {
+        error_ = std::string("Bramblecroft could not set up its renderer: ") + e.what();
+        return false;
+    }
+    updateSize();
+
+    if (options_.audio) {
+        audio_ = std::make_unique<audio::AudioOutputSdl>();
+        sound_ = std::make_unique<audio::SoundControl>(*audio_);
+    }
+
+    // Until the launcher exists the game starts straight into a fresh farm.
+    Game& g = *game_;
+    g.freshStart();
+    g.setWorldSeed(options_.worldSeed ? *options_.worldSeed : g.worldSeed);
+    g.worldReady = true;
+    g.farmActive = true;
+    g.launcherShowing = false;
+    if (options_.hour) g.setHour(*options_.hour);
+    g.lastGreetedDay = g.dayNum;
+    g.applySeason();
+    if (sound_) sound_->startAmbient();
+    return true;
+}
+
+void App::updateSize() {
+    int winW = 0, winH = 0, drawW = 0, drawH = 0;
+    SDL_GetWindowSize(window_, &winW, &winH);
+    SDL_GL_GetDrawableSize(window_, &drawW, &drawH);
+    // The pixel ratio is capped so very dense screens do not pay for pixels nobody sees.
+    const double ratio = winW > 0 ? static_cast<double>(drawW) / winW : 1.0;
+    const double used = std::min(ratio, MAX_PIXEL_RATIO);
+    pixelW_ = std::max(1, static_cast<int>(winW * used));
+    pixelH_ = std::max(1, static_cast<int>(winH * used));
+    renderer_->resize(pixelW_, pixelH_);
+    camera_.setAspect(static_cast<double>(winW) / std::max(1, winH));
+}
+
+void App::raise() {
+    if (window_ == nullptr) return;
+    SDL_RestoreWindow(window_);
+    SDL_RaiseWindow(window_);
+}
+
+void App::handleKey(int sym, bool down, bool textFocus) {
+    // Typing into a text field never moves the camera or changes the speed.
+    if (textFocus) return;
+    switch (sym) {
+    case SDLK_w:
+    case SDLK_UP:
+        keys_.forward = down;
+        break;
+    case SDLK_s:
+    case SDLK_DOWN:
+        keys_.back = down;
+        break;
+    case SDLK_a:
+    case SDLK_LEFT:
+        keys_.left = down;
+        break;
+    case SDLK_d:
+    case SDLK_RIGHT:
+        keys_.right = down;
+        break;
+    case SDLK_q:
+        keys_.turnLeft = down;
+        break;
+    case SDLK_e:
+        keys_.turnRight = down;
+        break;
+    default:
+        break;
+    }
+    if (!down) return;
+    Game& g = *game_;
+    switch (sym) {
+    case SDLK_SPACE:
+        g.setGameSpeed(g.paused ? formatNumber(g.timeScale) : "pause");
+        if (sound_) sound_->play(audio::Effect::Click);
+        break;
+    case SDLK_1:
+    case SDLK_2:
+    case SDLK_3:
+        g.setGameSpeed(std::to_string(sym - SDLK_0));
+        if (sound_) sound_->play(audio::Effect::Click);
+        break;
+    default:
+        break;
+    }
+}
+
+void App::handleEvents() {
+    ImGuiIO& io = ImGui::GetIO();
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+        ImGui_ImplSDL2_ProcessEvent(&ev);
+        switch (ev.type) {
+        case SDL_QUIT:
+            quit_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateSize();
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (ev.key.repeat) break;
+            handleKey(ev.key.keysym.sym, ev.type == SDL_KEYDOWN, io.WantTextInput);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (io.WantCaptureMouse) break;
+            if (sound_) sound_->startAmbient();
+            if (ev.button.button == SDL_BUTTON_MIDDLE) middleDrag_ = true;
+            if (ev.button.button == SDL_BUTTON_RIGHT) rightDrag_ = true;
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (ev.button.button == SDL_BUTTON_MIDDLE) middleDrag_ = false;
+            if (ev.button.button == SDL_BUTTON_RIGHT) rightDrag_ = false;
+            break;
+        case SDL_MOUSEMOTION: {
+            int h = 0;
+            SDL_GetWindowSize(window_, nullptr, &h);
+            if (middleDrag_) camera_.rotateByPixels(ev.motion.xrel, ev.motion.yrel, h);
+            if (rightDrag_) camera_.panByPixels(ev.motion.xrel, ev.motion.yrel, h);
+            break;
+        }
+        case SDL_MOUSEWHEEL:
+            if (!io.WantCaptureMouse) camera_.zoomBySteps(ev.wheel.y * 2.0);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void App::playOutbox() {
+    Game& g = *game_;
+    g.outbox.drainInto(events_);
+    if (g.outbox.takeShadowRedraws() > 0) renderer_->requestShadow();
+    if (sound_) {
+        const glm::dvec3 focus = camera_.target();
+        sound_->playOutbox(events_, focus.x, focus.z);
+        sound_->follow(g.lighting.daylight, g.raining);
+    }
+}
+
+void App::frameOnce(double realSeconds) {
+    Game& g = *game_;
+    const double t0 = nowMs();
+    g.frame(realSeconds);
+    const double t1 = nowMs();
+    times_.simMs = t1 - t0;
+    times_.meshMs = g.lastFlushMs;
+    times_.simMs -= times_.meshMs;
+
+    if (!g.launcherShowing) camera_.updateCameraMove(g.lastRealStep, keys_);
+    camera_.updateControls();
+    playOutbox();
+    drawFrame();
+}
+
+void App::drawFrame() {
+    Game& g = *game_;
+    const double t0 = nowMs();
+    renderer_->syncTerrain(g.voxel);
+    renderer_->syncRiver(g.riverMesh);
+    renderer_->render(g, camera_, g.effectsOn);
+    glFinish();
+    const double t1 = nowMs();
+    times_.sceneMs = t1 - t0;
+    times_.drawCalls = renderer_->stats().drawCalls;
+    times_.triangles = renderer_->stats().triangles;
+
+    int winW = 0, winH = 0;
+    SDL_GetWindowSize(window_, &winW, &winH);
+    glViewport(0, 0, pixelW_, pixelH_);
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    hud_.draw(g, times_);
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    if (hud_.wantsClickSound() && sound_) sound_->play(audio::Effect::Click);
+    g.frameMeter.drawCalls = times_.drawCalls;
+    times_.uiMs = nowMs() - t1;
+}
+
+void App::finishWorld() {
+    Game& g = *game_;
+    while (g.voxel.dirtyCount() > 0) g.voxel.flushDirty(1e9);
+    renderer_->requestShadow();
+}
+
+bool App::writeScreenshot(const std::string& path) {
+    const int w = pixelW_, h = pixelH_;
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(w) * h * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    // Rows come bottom-up; PNG wants them top-down, and fully opaque.
+    std::vector<unsigned char> flipped(pixels.size());
+    const std::size_t row = static_cast<std::size_t>(w) * 4;
+    for (int y = 0; y < h; ++y)
+        std::memcpy(&flipped[static_cast<std::size_t>(y) * row],
+                    &pixels[static_cast<std::size_t>(h - 1 - y) * row], row);
+    for (std::size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
+    return stbi_write_png(path.c_str(), w, h, 4, flipped.data(), static_cast<int>(row)) != 0;
+}
+
+int App::run() {
+    Uint64 last = SDL_GetPerformanceCounter();
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    while (!quit_) {
+        handleEvents();
+        const Uint64 now = SDL_GetPerformanceCounter();
+        const double real = static_cast<double>(now - last) / freq;
+        last = now;
+        frameOnce(real);
+        SDL_GL_SwapWindow(window_);
+    }
+    return 0;
+}
+
+} // namespace bramble

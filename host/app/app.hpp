@@ -1,0 +1,95 @@
+// The game's window and its frame loop: SDL2 window with an OpenGL 3.3 core context, input,
+// the game's frame, the scene, the interface and the sound, once per display refresh. The
+// screenshot tool drives the same object offscreen.
+#pragma once
+
+#include "game/core/game.hpp"
+#include "game/presentation/render/camera_rig.hpp"
+#include "game/presentation/ui/hud.hpp"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+struct SDL_Window;
+typedef void* SDL_GLContext;
+
+namespace bramble {
+
+class SceneRenderer;
+namespace audio {
+class AudioOutputSdl;
+class SoundControl;
+} // namespace audio
+
+struct AppOptions {
+    int width = 1280; // logical pixels
+    int height = 800;
+    bool offscreen = false; // asked for on purpose (screenshots, tests): no display needed
+    bool vsync = true;
+    bool audio = true;
+    std::optional<std::uint32_t> worldSeed;
+    std::optional<double> hour;
+    std::optional<std::uint64_t> rngSeed;
+};
+
+class App {
+  public:
+    static constexpr int MIN_WIDTH = 1024;
+    static constexpr int MIN_HEIGHT = 640;
+    static constexpr double MAX_PIXEL_RATIO = 1.5;
+
+    explicit App(AppOptions options);
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    // Opens the window and builds the world. Returns false (with `error()`) when there is no
+    // display to open a window on, or the GL context cannot be made.
+    bool start();
+    const std::string& error() const { return error_; }
+
+    // Runs until the window closes. Returns the exit code.
+    int run();
+    // One frame after `realSeconds` of real time.
+    void frameOnce(double realSeconds);
+    // Builds every dirty chunk mesh now (screenshots want the whole view).
+    void finishWorld();
+    // Reads the last rendered frame into a PNG file.
+    bool writeScreenshot(const std::string& path);
+    // Asks the running window to come to the front (a second start was refused).
+    void raise();
+
+    Game& game() { return *game_; }
+    CameraRig& camera() { return camera_; }
+    const FrameTimes& times() const { return times_; }
+    int pixelWidth() const { return pixelW_; }
+    int pixelHeight() const { return pixelH_; }
+
+  private:
+    void handleEvents();
+    void handleKey(int sym, bool down, bool textFocus);
+    void updateSize();
+    void drawFrame();
+    void playOutbox();
+
+    AppOptions options_;
+    std::string error_;
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext gl_ = nullptr;
+    bool imgui_ = false;
+    bool quit_ = false;
+    int pixelW_ = 1280, pixelH_ = 800;
+    std::unique_ptr<Game> game_;
+    std::unique_ptr<SceneRenderer> renderer_;
+    std::unique_ptr<audio::AudioOutputSdl> audio_;
+    std::unique_ptr<audio::SoundControl> sound_;
+    CameraRig camera_;
+    CameraKeys keys_;
+    Hud hud_;
+    FrameTimes times_;
+    bool middleDrag_ = false, rightDrag_ = false;
+    std::vector<OutboxEvent> events_; // reused every frame
+};
+
+} // namespace bramble

@@ -1,0 +1,130 @@
+// bramblecroft-shot: renders the real scene offscreen and writes a PNG.
+//
+//   bramblecroft-shot [--seed N] [--hour H] [--size WxH] [--out FILE] [--frames N]
+//                     [--target X,Z] [--distance D] [--polar RAD] [--azimuth RAD]
+//                     [--effects on|off] [--stats] [--list-assets]
+#include "host/app/app.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+void usage() {
+    std::fprintf(
+        stderr,
+        "usage: bramblecroft-shot [--seed N] [--hour H] [--size WxH] [--out FILE] [--frames N]\n"
+        "       [--target X,Z] [--distance D] [--polar RAD] [--azimuth RAD] [--effects on|off]\n"
+        "       [--stats] [--list-assets]\n");
+}
+
+bool parseNumber(const char* text, double& out) {
+    char* end = nullptr;
+    out = std::strtod(text, &end);
+    return end != text && *end == '\0';
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    bramble::AppOptions options;
+    options.offscreen = true;
+    options.audio = false;
+    options.rngSeed = 1;
+    std::string out = "shot.png";
+    int frames = 3;
+    bool stats = false;
+    bool listAssets = false;
+    std::optional<double> distance, polar, azimuth, effects;
+    std::optional<std::pair<double, double>> target;
+
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto next = [&](double& v) {
+            if (i + 1 >= argc || !parseNumber(argv[++i], v)) {
+                usage();
+                std::exit(2);
+            }
+        };
+        double v = 0;
+        if (a == "--seed") {
+            next(v);
+            options.worldSeed = static_cast<std::uint32_t>(static_cast<long long>(v));
+        } else if (a == "--hour") {
+            next(v);
+            options.hour = v;
+        } else if (a == "--frames") {
+            next(v);
+            frames = std::max(1, static_cast<int>(v));
+        } else if (a == "--distance") {
+            next(v);
+            distance = v;
+        } else if (a == "--polar") {
+            next(v);
+            polar = v;
+        } else if (a == "--azimuth") {
+            next(v);
+            azimuth = v;
+        } else if (a == "--size" && i + 1 < argc) {
+            int w = 0, h = 0;
+            if (std::sscanf(argv[++i], "%dx%d", &w, &h) != 2 || w < 64 || h < 64) {
+                usage();
+                return 2;
+            }
+            options.width = w;
+            options.height = h;
+        } else if (a == "--target" && i + 1 < argc) {
+            double x = 0, z = 0;
+            if (std::sscanf(argv[++i], "%lf,%lf", &x, &z) != 2) {
+                usage();
+                return 2;
+            }
+            target = std::make_pair(x, z);
+        } else if (a == "--effects" && i + 1 < argc) {
+            effects = std::strcmp(argv[++i], "off") == 0 ? 0.0 : 1.0;
+        } else if (a == "--out" && i + 1 < argc) {
+            out = argv[++i];
+        } else if (a == "--stats") {
+            stats = true;
+        } else if (a == "--list-assets") {
+            listAssets = true;
+        } else {
+            usage();
+            return 2;
+        }
+    }
+    (void)listAssets;
+
+    bramble::App app(options);
+    if (!app.start()) {
+        std::fprintf(stderr, "%s\n", app.error().c_str());
+        return 1;
+    }
+    bramble::Game& g = app.game();
+    g.effectsOn = !effects || *effects > 0;
+    g.showFps = stats;
+    g.paused = true; // a still picture: the clock stands where it was put
+    bramble::CameraRig& cam = app.camera();
+    const glm::dvec3 t0 = cam.target();
+    const glm::dvec3 off = cam.position() - t0;
+    const double r = glm::length(off);
+    cam.setOrbit(target ? glm::dvec3(target->first, 0.5, target->second) : t0, distance.value_or(r),
+                 polar.value_or(std::acos(off.y / r)), azimuth.value_or(std::atan2(off.x, off.z)));
+    app.finishWorld();
+    for (int f = 0; f < frames; ++f) app.frameOnce(1.0 / 60.0);
+    if (!app.writeScreenshot(out)) {
+        std::fprintf(stderr, "could not write %s\n", out.c_str());
+        return 1;
+    }
+    if (stats) {
+        const bramble::FrameTimes& t = app.times();
+        std::printf("size %dx%d px\ndraw calls %d\ntriangles %ld\nsim %.3f ms\nmesh %.3f ms\nscene "
+                    "%.3f ms\n"
+                    "interface %.3f ms\n",
+                    app.pixelWidth(), app.pixelHeight(), t.drawCalls, t.triangles, t.simMs,
+                    t.meshMs, t.sceneMs, t.uiMs);
+    }
+    return 0;
+}
