@@ -8,7 +8,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libimgui-dev libglm-dev libbrotli-dev libsodium-dev
-  libsqlite3-dev libcurl4-openssl-dev libtinygltf-dev libstb-dev libfreetype-dev
+  libsqlite3-dev libcurl4-openssl-dev libtinygltf-dev libstb-dev libfreetype-dev minisign
   fonts-noto-color-emoji fonts-dejavu-core libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0
 )
 
