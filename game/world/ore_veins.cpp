@@ -147,19 +147,21 @@ void VoxelWorld::stampVein(int x, int y, int z, const OreVeinDef& def, int rx, i
     if (oreHead_.empty())
         oreHead_.assign(std::size_t(COLUMNS_PER_SIDE) * COLUMNS_PER_SIDE, NO_STAMP);
     std::uint32_t& head = oreHead_[columnIndex(x, z)];
+    // Regions numbered in (rx, rz) order: the lower number wins a shared block, and within
+    // one region the first stamp does.
+    const auto region =
+        static_cast<std::uint16_t>((rx - REGION_MIN) * REGION_SPAN + (rz - REGION_MIN));
     for (std::uint32_t s = head; s != NO_STAMP; s = oreStamps_[s].next) {
         OreStamp& st = oreStamps_[s];
         if (st.y != y) continue;
-        // First stamp of a region wins within it; between regions the earlier region wins.
-        if (rx < st.rx || (rx == st.rx && rz < st.rz)) {
+        if (region < st.region) {
             st.block = blockByte(def.block);
-            st.rx = static_cast<std::int16_t>(rx);
-            st.rz = static_cast<std::int16_t>(rz);
+            st.region = region;
         }
         return;
     }
-    oreStamps_.push_back({static_cast<std::int8_t>(y), blockByte(def.block),
-                          static_cast<std::int16_t>(rx), static_cast<std::int16_t>(rz), head});
+    if (oreStamps_.capacity() == 0) oreStamps_.reserve(1u << 16);
+    oreStamps_.push_back({static_cast<std::int8_t>(y), blockByte(def.block), region, head});
     head = static_cast<std::uint32_t>(oreStamps_.size() - 1);
 }
 

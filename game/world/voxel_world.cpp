@@ -162,6 +162,12 @@ int VoxelWorld::topY(double x, double z) {
     return colTopY(static_cast<int>(std::floor(x)), static_cast<int>(std::floor(z)));
 }
 
+const std::uint8_t* VoxelWorld::chunkBytes(int chunkX, int chunkZ) {
+    constexpr int half = CHUNKS_PER_SIDE / 2;
+    if (chunkX < -half || chunkZ < -half || chunkX >= half || chunkZ >= half) return nullptr;
+    return chunkFor((chunkZ + half) * CHUNKS_PER_SIDE + chunkX + half);
+}
+
 void VoxelWorld::dropChunk(int ci) {
     chunks_[ci].reset();
 }

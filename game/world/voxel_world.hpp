@@ -120,6 +120,9 @@ class VoxelWorld {
     void regenAll();
     void resyncAll();
     void resyncRect(int x0, int x1, int z0, int z1);
+    // The 30,720 block bytes of storage chunk (floor(x / 32), floor(z / 32)), generated on
+    // first touch; null off the world.
+    const std::uint8_t* chunkBytes(int chunkX, int chunkZ);
     // Storage chunks generated so far and the bytes they hold.
     int generatedChunkCount() const;
     std::size_t memoryBytes() const;
@@ -131,6 +134,7 @@ class VoxelWorld {
     std::optional<Block> veinAt(int x, int y, int z) const;
     std::vector<VeinHint> shallowVeinIndicators(int depth = 5);
     std::size_t plannedRegionCount() const;
+    std::size_t oreStampCount() const { return oreStamps_.size(); }
 
     // ---- Meshes -------------------------------------------------------------------------------
     void dirtyRenderAt(int x, int z);
@@ -161,8 +165,8 @@ class VoxelWorld {
     struct OreStamp {
         std::int8_t y;
         std::uint8_t block;
-        std::int16_t rx, rz; // the region that planned it
-        std::uint32_t next;  // next stamp of the same column, or NO_STAMP
+        std::uint16_t region; // the planning region, numbered in (rx, rz) order
+        std::uint32_t next;   // next stamp of the same column, or NO_STAMP
     };
     static constexpr std::uint32_t NO_STAMP = 0xFFFFFFFFu;
     struct EditSlot {
