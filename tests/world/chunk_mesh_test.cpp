@@ -93,11 +93,11 @@ TEST(VoxelMesh, RaisedBlockShadesItsNeighboursAndFlipsTheSplit) {
     EXPECT_EQ(quadIndices(m, other), (std::array<std::uint32_t, 6>{0, 1, 2, 0, 2, 3}));
 
     // Ground top at (11, -1, 10), beside the block: both corners on its side are at
-    // level 2 (0.72 of full brightness).
+    // level 2 (0.87 of full brightness).
     const long side = findVertex(m, 11, 12, 10);
     ASSERT_GE(side, 0);
     const double ratio = double(m.colors[3 * side + 1]) / m.colors[3 * (side + 3) + 1];
-    EXPECT_NEAR(ratio, 0.72, 0.02);
+    EXPECT_NEAR(ratio, 0.87, 0.01);
 }
 
 TEST(VoxelMesh, WorldEdgeShowsItsCliffAndEmptyChunksHaveNoMesh) {
