@@ -5,6 +5,7 @@
 #pragma once
 
 #include "game/core/outbox.hpp"
+#include "game/core/settings_store.hpp"
 #include "game/presentation/audio/sound_command.hpp"
 
 #include <optional>
@@ -17,21 +18,13 @@ namespace bramble::audio {
 inline constexpr std::string_view MUSIC_SETTING_KEY = "bramblecroft.music";
 inline constexpr std::string_view SFX_SETTING_KEY = "bramblecroft.sfx";
 
-// The player's settings store as sound needs it: text keys and values. Reads and writes may
-// fail (throw); sound ignores that and goes on.
-class SettingsStore {
-  public:
-    virtual ~SettingsStore() = default;
-    virtual std::optional<std::string> read(std::string_view key) = 0;
-    virtual void write(std::string_view key, std::string_view value) = 0;
-};
-
 class SoundControl {
   public:
     explicit SoundControl(SoundSink& sink) : sink_(sink) {}
 
     // Applies the stored music and effects switches (on unless "0") and stores them from now
-    // on whenever they change. Volume and the ambience switch are not stored.
+    // on whenever they change. Volume and the ambience switch are not stored. A store that
+    // fails to read or write is ignored.
     void useSettings(SettingsStore* store);
 
     void play(Effect e);
