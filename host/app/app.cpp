@@ -6,6 +6,7 @@
 #include "game/presentation/audio/sound_control.hpp"
 #include "game/presentation/render/gl.hpp"
 #include "game/presentation/render/scene_renderer.hpp"
+#include "host/assets/embedded_assets.hpp"
 
 #include <SDL.h>
 #include <backends/imgui_impl_opengl3.h>
@@ -14,6 +15,7 @@
 #include <stb_image_write.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -25,6 +27,24 @@ namespace {
 double nowMs() {
     using namespace std::chrono;
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+// The interface's fonts and emoji atlas, out of the asset table.
+InterfaceFontFiles interfaceFontFiles() {
+    const AssetTable& assets = embeddedAssets();
+    auto bytes = [&](const char* path) {
+        auto data = assets.get(path);
+        if (!data) std::fprintf(stderr, "bramblecroft: %s\n", assets.lastError().c_str());
+        return data.value_or(std::vector<std::uint8_t>{});
+    };
+    InterfaceFontFiles files;
+    files.regular = bytes("/assets/fonts/nunito-400.woff2");
+    files.bold = bytes("/assets/fonts/nunito-800.woff2");
+    files.symbols = bytes("/assets/fonts/symbols.ttf");
+    files.emojiPng = bytes("/assets/ui/emoji_atlas.png");
+    const auto index = bytes("/assets/ui/emoji_atlas.json");
+    files.emojiIndex.assign(index.begin(), index.end());
+    return files;
 }
 
 bool offscreenAskedFor() {
@@ -95,7 +115,7 @@ bool App::start() {
     ImGui_ImplSDL2_InitForOpenGL(window_, gl_);
     ImGui_ImplOpenGL3_Init("#version 330 core");
     imgui_ = true;
-    hud_.setup({}, 1.0f);
+    hud_.setup(interfaceFontFiles(), 1.0f);
 
     renderer_ = std::make_unique<SceneRenderer>();
     try {

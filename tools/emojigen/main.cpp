@@ -34,7 +34,8 @@ std::vector<char32_t> codepoints(const std::string& s) {
         const auto b = static_cast<unsigned char>(s[i]);
         int n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : 4;
         char32_t cp = n == 1 ? b : n == 2 ? (b & 0x1F) : n == 3 ? (b & 0x0F) : (b & 0x07);
-        for (int k = 1; k < n && i + k < s.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+        for (int k = 1; k < n && i + k < s.size(); ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
         out.push_back(cp);
         i += n;
     }
@@ -48,9 +49,12 @@ int main(int argc, char** argv) {
     std::vector<std::string> sources;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--font" && i + 1 < argc) fontPath = argv[++i];
-        else if (a == "--out" && i + 1 < argc) outDir = argv[++i];
-        else sources.push_back(a);
+        if (a == "--font" && i + 1 < argc)
+            fontPath = argv[++i];
+        else if (a == "--out" && i + 1 < argc)
+            outDir = argv[++i];
+        else
+            sources.push_back(a);
     }
     if (fontPath.empty() || outDir.empty() || sources.empty()) {
         std::fprintf(stderr, "usage: bramblecroft-emojigen --font FONT --out DIR SOURCE_DIR...\n");
@@ -62,7 +66,8 @@ int main(int argc, char** argv) {
     std::vector<fs::path> files;
     for (const std::string& dir : sources)
         for (const auto& e : fs::recursive_directory_iterator(dir))
-            if (e.is_regular_file() && (e.path().extension() == ".cpp" || e.path().extension() == ".hpp"))
+            if (e.is_regular_file() &&
+                (e.path().extension() == ".cpp" || e.path().extension() == ".hpp"))
                 files.push_back(e.path());
     std::sort(files.begin(), files.end());
     for (const fs::path& f : files) {
@@ -78,8 +83,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "emojigen: cannot open %s\n", fontPath.c_str());
         return 1;
     }
-    if (face->num_fixed_sizes > 0) FT_Select_Size(face, 0);
-    else FT_Set_Pixel_Sizes(face, 0, 128);
+    if (face->num_fixed_sizes > 0)
+        FT_Select_Size(face, 0);
+    else
+        FT_Set_Pixel_Sizes(face, 0, 128);
 
     struct Glyph {
         std::string seq;
@@ -110,7 +117,8 @@ int main(int argc, char** argv) {
             }
         // Fit inside the cell keeping the aspect, centred.
         const double s = static_cast<double>(CELL) / std::max(w, h);
-        const int dw = std::max(1, static_cast<int>(w * s)), dh = std::max(1, static_cast<int>(h * s));
+        const int dw = std::max(1, static_cast<int>(w * s)),
+                  dh = std::max(1, static_cast<int>(h * s));
         std::vector<unsigned char> small(static_cast<std::size_t>(dw) * dh * 4);
         stbir_resize_uint8(src.data(), w, h, 0, small.data(), dw, dh, 0, 4);
         Glyph g{seq, std::vector<unsigned char>(CELL * CELL * 4, 0)};
@@ -120,7 +128,8 @@ int main(int argc, char** argv) {
                 const unsigned char* p = &small[(static_cast<std::size_t>(y) * dw + x) * 4];
                 unsigned char* d = &g.rgba[(static_cast<std::size_t>(y + oy) * CELL + x + ox) * 4];
                 const int a = p[3];
-                for (int c = 0; c < 3; ++c) d[c] = a > 0 ? static_cast<unsigned char>(std::min(255, p[c] * 255 / a)) : 0;
+                for (int c = 0; c < 3; ++c)
+                    d[c] = a > 0 ? static_cast<unsigned char>(std::min(255, p[c] * 255 / a)) : 0;
                 d[3] = static_cast<unsigned char>(a);
             }
         glyphs.push_back(std::move(g));
@@ -131,9 +140,11 @@ int main(int argc, char** argv) {
     const int rows = std::max(1, static_cast<int>((glyphs.size() + COLUMNS - 1) / COLUMNS));
     const int W = COLUMNS * CELL, H = rows * CELL;
     std::vector<unsigned char> atlas(static_cast<std::size_t>(W) * H * 4, 0);
-    nlohmann::ordered_json index = {{"cell", CELL}, {"columns", COLUMNS}, {"glyphs", nlohmann::ordered_json::array()}};
+    nlohmann::ordered_json index = {
+        {"cell", CELL}, {"columns", COLUMNS}, {"glyphs", nlohmann::ordered_json::array()}};
     for (std::size_t i = 0; i < glyphs.size(); ++i) {
-        const int cx = static_cast<int>(i % COLUMNS) * CELL, cy = static_cast<int>(i / COLUMNS) * CELL;
+        const int cx = static_cast<int>(i % COLUMNS) * CELL,
+                  cy = static_cast<int>(i / COLUMNS) * CELL;
         for (int y = 0; y < CELL; ++y)
             std::copy_n(&glyphs[i].rgba[static_cast<std::size_t>(y) * CELL * 4], CELL * 4,
                         &atlas[(static_cast<std::size_t>(cy + y) * W + cx) * 4]);

@@ -15,7 +15,9 @@ char32_t decode(std::string_view s, std::size_t& i) {
     auto cont = [&](std::size_t k) {
         return i + k < s.size() && (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
     };
-    auto at = [&](std::size_t k) { return static_cast<char32_t>(static_cast<unsigned char>(s[i + k]) & 0x3F); };
+    auto at = [&](std::size_t k) {
+        return static_cast<char32_t>(static_cast<unsigned char>(s[i + k]) & 0x3F);
+    };
     if (b < 0x80) {
         i += 1;
         return b;
@@ -39,8 +41,12 @@ char32_t decode(std::string_view s, std::size_t& i) {
     return 0xFFFD;
 }
 
-bool isModifier(char32_t cp) { return cp >= 0x1F3FB && cp <= 0x1F3FF; }
-bool isSelector(char32_t cp) { return cp == 0xFE0F || cp == 0xFE0E; }
+bool isModifier(char32_t cp) {
+    return cp >= 0x1F3FB && cp <= 0x1F3FF;
+}
+bool isSelector(char32_t cp) {
+    return cp == 0xFE0F || cp == 0xFE0E;
+}
 
 // Scans one sequence starting at `i` (which holds an emoji start); returns its end.
 std::size_t sequenceEnd(std::string_view s, std::size_t i, std::string* clean) {
@@ -53,7 +59,8 @@ std::size_t sequenceEnd(std::string_view s, std::size_t i, std::string* clean) {
         const char32_t next = decode(s, k);
         if (isSelector(next)) {
             j = k;
-        } else if (isModifier(next) || next == 0x20E3 || (regional && next >= 0x1F1E6 && next <= 0x1F1FF)) {
+        } else if (isModifier(next) || next == 0x20E3 ||
+                   (regional && next >= 0x1F1E6 && next <= 0x1F1FF)) {
             if (clean) appendUtf8(*clean, next);
             j = k;
         } else if (next == 0x200D && k < s.size()) {
@@ -146,8 +153,10 @@ const char* EmojiText::operator()(std::string_view text) {
         clean.clear();
         const std::size_t end = sequenceEnd(text, i, &clean);
         auto it = map_.find(std::string_view(clean));
-        if (it != map_.end()) appendUtf8(scratch_, it->second);
-        else scratch_.append(text.substr(i, end - i));
+        if (it != map_.end())
+            appendUtf8(scratch_, it->second);
+        else
+            scratch_.append(text.substr(i, end - i));
         i = end;
     }
     const std::size_t need = scratch_.size() + 1;

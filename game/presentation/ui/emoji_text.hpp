@@ -27,7 +27,7 @@ void forEachEmoji(std::string_view text, const std::function<void(std::string_vi
 void appendUtf8(std::string& out, char32_t cp);
 
 class EmojiText {
-public:
+  public:
     static constexpr char32_t FIRST_PRIVATE = 0xE000;
     static constexpr char32_t LAST_PRIVATE = 0xF8FF;
 
@@ -39,10 +39,12 @@ public:
     const char* operator()(std::string_view text);
     void newFrame();
 
-private:
+  private:
     struct Hash {
         using is_transparent = void;
-        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+        std::size_t operator()(std::string_view s) const {
+            return std::hash<std::string_view>{}(s);
+        }
     };
     std::unordered_map<std::string, char32_t, Hash, std::equal_to<>> map_;
     char32_t next_ = FIRST_PRIVATE;

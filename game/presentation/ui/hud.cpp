@@ -5,7 +5,6 @@
 #include "game/core/game.hpp"
 
 #include <imgui.h>
-#include <imgui_freetype.h>
 
 #include <cmath>
 #include <utility>
@@ -29,20 +28,11 @@ constexpr const char* ACTION_TABS[] = {"Plant", "Gather", "Build", "Terrain", "W
 
 } // namespace
 
-void Hud::setup(const std::vector<std::uint8_t>& fontBytes, float scale) {
+void Hud::setup(InterfaceFontFiles files, float scale) {
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
-    io.Fonts->FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
-    if (!fontBytes.empty()) {
-        // ImGui keeps a pointer to the data; keep our own copy alive and let it not free it.
-        fontCopy_ = fontBytes;
-        ImFontConfig cfg;
-        cfg.FontDataOwnedByAtlas = false;
-        io.Fonts->AddFontFromMemoryTTF(fontCopy_.data(), static_cast<int>(fontCopy_.size()),
-                                       17.0f * scale, &cfg);
-        bold_ = io.Fonts->AddFontFromMemoryTTF(fontCopy_.data(), static_cast<int>(fontCopy_.size()),
-                                               22.0f * scale, &cfg);
-    }
+    files_ = std::move(files);
+    fonts_ = loadInterfaceFonts(files_, scale, emoji_);
 
     ImGuiStyle& s = ImGui::GetStyle();
     s.WindowRounding = 14;
@@ -74,6 +64,7 @@ void Hud::setup(const std::vector<std::uint8_t>& fontBytes, float scale) {
 }
 
 void Hud::draw(Game& game, const FrameTimes& times) {
+    emoji_.newFrame();
     topBar(game);
     speedPanel(game);
     actionBar();
@@ -82,7 +73,8 @@ void Hud::draw(Game& game, const FrameTimes& times) {
     if (!game.worldReady) {
         const ImVec2 size = ImGui::GetIO().DisplaySize;
         ImGui::GetForegroundDrawList()->AddText(ImVec2(size.x * 0.5f - 60, size.y * 0.5f),
-                                                ImGui::GetColorU32(hex(BARK)), "Loading the farm…");
+                                                ImGui::GetColorU32(hex(BARK)),
+                                                t("Loading the farm…"));
     }
 }
 
@@ -93,21 +85,21 @@ void Hud::topBar(Game& game) {
                                    ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav;
     ImGui::SetNextWindowPos(ImVec2(12, 12));
     if (ImGui::Begin("##topbar", nullptr, flags)) {
-        if (bold_) ImGui::PushFont(bold_);
-        ImGui::TextUnformatted(game.farmName.c_str());
-        if (bold_) ImGui::PopFont();
+        if (fonts_.bold) ImGui::PushFont(fonts_.bold);
+        ImGui::TextUnformatted(t(game.farmName));
+        if (fonts_.bold) ImGui::PopFont();
         ImGui::SameLine(0, 18);
         ImGui::AlignTextToFramePadding();
         const std::string coins = "🪙 " + formatNumber(std::floor(game.coins));
-        ImGui::TextUnformatted(coins.c_str());
+        ImGui::TextUnformatted(t(coins));
         if (ImGui::IsItemHovered()) ImGui::SetTooltip("Coins");
         ImGui::SameLine(0, 18);
         const std::string seeds = "🌱 " + formatNumber(std::floor(game.inventory.get("seeds")));
-        ImGui::TextUnformatted(seeds.c_str());
+        ImGui::TextUnformatted(t(seeds));
         if (ImGui::IsItemHovered()) ImGui::SetTooltip("Seeds");
         ImGui::SameLine(0, 18);
         const std::string meals = "🍲 " + formatNumber(std::floor(game.inventory.get("meals")));
-        ImGui::TextUnformatted(meals.c_str());
+        ImGui::TextUnformatted(t(meals));
         if (ImGui::IsItemHovered()) ImGui::SetTooltip("Meals");
     }
     ImGui::End();
@@ -122,7 +114,7 @@ void Hud::speedPanel(Game& game) {
     ImGui::SetNextWindowPos(ImVec2(display.x - 12, 12), ImGuiCond_Always, ImVec2(1, 0));
     if (ImGui::Begin("##clock", nullptr, flags)) {
         ImGui::AlignTextToFramePadding();
-        ImGui::TextUnformatted(game.clockText.c_str());
+        ImGui::TextUnformatted(t(game.clockText));
         struct Speed {
             const char* label;
             const char* title;
@@ -138,16 +130,16 @@ void Hud::speedPanel(Game& game) {
             const bool active =
                 pause ? game.paused : (!game.paused && game.timeScale == std::atof(s.value));
             if (active) ImGui::PushStyleColor(ImGuiCol_Button, hex(HONEY));
-            if (ImGui::Button(s.label)) {
+            if (ImGui::Button(t(s.label))) {
                 game.setGameSpeed(s.value);
                 click_ = true;
             }
             if (active) ImGui::PopStyleColor();
-            if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", s.title);
+            if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", t(s.title));
         }
         if (game.paused) {
             ImGui::SameLine();
-            ImGui::TextColored(hex(0xB2541E), "⏸ Paused");
+            ImGui::TextColored(hex(0xB2541E), "%s", t("⏸ Paused"));
         }
     }
     ImGui::End();
@@ -190,7 +182,7 @@ void Hud::toasts(const Game& game) {
     ImGui::SetNextWindowBgAlpha(0.92f * alpha);
     ImGui::SetNextWindowPos(ImVec2(display.x * 0.5f, 70), ImGuiCond_Always, ImVec2(0.5f, 0));
     ImGui::PushStyleVar(ImGuiStyleVar_Alpha, std::max(alpha, 0.01f));
-    if (ImGui::Begin("##toast", nullptr, flags)) ImGui::TextUnformatted(game.toastShowing->c_str());
+    if (ImGui::Begin("##toast", nullptr, flags)) ImGui::TextUnformatted(t(*game.toastShowing));
     ImGui::End();
     ImGui::PopStyleVar();
 }

@@ -3,6 +3,9 @@
 // performance overlay. Reads the game; acts only through its named operations.
 #pragma once
 
+#include "game/presentation/ui/emoji_text.hpp"
+#include "game/presentation/ui/interface_fonts.hpp"
+
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -25,9 +28,9 @@ struct FrameTimes {
 
 class Hud {
   public:
-    // Applies the style and loads the interface font from `fontBytes` (a TTF/WOFF/WOFF2 file);
-    // with no bytes the built-in font is used. Call after ImGui::CreateContext.
-    void setup(const std::vector<std::uint8_t>& fontBytes, float scale);
+    // Applies the style and builds the fonts (missing files fall back to the built-in font).
+    // Call after ImGui::CreateContext, before the renderer backend's first frame.
+    void setup(InterfaceFontFiles files, float scale);
     void draw(Game& game, const FrameTimes& times);
 
     bool wantsClickSound() { return std::exchange(click_, false); }
@@ -39,8 +42,12 @@ class Hud {
     void toasts(const Game& game);
     void overlay(const Game& game, const FrameTimes& times);
 
-    std::vector<std::uint8_t> fontCopy_;
-    ImFont* bold_ = nullptr;
+    // Every text drawn goes through this, so emoji come out of the colour atlas.
+    const char* t(std::string_view text) { return emoji_(text); }
+
+    InterfaceFontFiles files_;
+    InterfaceFonts fonts_;
+    EmojiText emoji_;
     int actionTab_ = 0;
     bool click_ = false;
 };
