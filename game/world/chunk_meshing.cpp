@@ -192,38 +192,21 @@ void VoxelWorld::buildRenderChunk(int rx, int rz) {
         --dirtyCount_;
     }
     ChunkMesh& mesh = meshes_[mi];
-    mesh.positions.clear();
-    mesh.normals.clear();
-    mesh.colors.clear();
-    mesh.uvs.clear();
-    mesh.indices16.clear();
-    mesh.indices32.clear();
-    indexScratch_.clear();
     ++mesh.version;
 
     snapshot(rx, rz);
     const std::uint8_t* snap = snap_.data();
-    const auto& looks = blockLooks();
-    const int xMin = rx * RENDER_CHUNK - HALF_BLOCKS;
-    const int zMin = rz * RENDER_CHUNK - HALF_BLOCKS;
-    const bool atlas = atlasReady_;
 
-    // Below the bottom layer counts as solid, above the top as air.
-    auto solid = [snap](int sx, int l, int sz) {
-        if (l < 0) return true;
-        if (l >= SNAP_H) return false;
-        return snap[sz * SNAP_ROW + sx * SNAP_H + l] != 0;
-    };
-
+    // Pass 1: the open faces, as (snap offset << 3 | face). Sizing the arrays once afterwards
+    // keeps the rebuild free of reallocation.
+    indexScratch_.clear();
     for (int sz = 1; sz <= RENDER_CHUNK; ++sz) {
         for (int sx = 1; sx <= RENDER_CHUNK; ++sx) {
-            const std::uint8_t* col = snap + sz * SNAP_ROW + sx * SNAP_H;
-            const int wx = xMin + sx - 1;
-            const int wz = zMin + sz - 1;
-            double jitter = -1; // computed on the column's first face
+            const int base = sz * SNAP_ROW + sx * SNAP_H;
+            const std::uint8_t* col = snap + base;
             for (int l = 0; l < SNAP_H; ++l) {
-                const std::uint8_t b = col[l];
-                if (b == 0) continue;
+                if (col[l] == 0) continue;
+                // Below the bottom layer counts as solid, above the top as air.
                 const bool open[6] = {
                     l + 1 >= SNAP_H || col[l + 1] == 0,
                     l > 0 && col[l - 1] == 0,
@@ -232,69 +215,98 @@ void VoxelWorld::buildRenderChunk(int rx, int rz) {
                     col[l + SNAP_ROW] == 0,
                     col[l - SNAP_ROW] == 0,
                 };
-                if (!(open[0] || open[1] || open[2] || open[3] || open[4] || open[5])) continue;
-                if (jitter < 0)
-                    jitter =
-                        0.955 + 0.075 * columnShade(wx, wz) + 0.02 * std::sin(0.085 * (wx + wz));
-                const BlockLook& look = looks[b];
-                for (int f = 0; f < 6; ++f) {
-                    if (!open[f]) continue;
-                    const FaceDef& fd = FACES[f];
-                    const int fx = sx + fd.n[0], fy = l + fd.n[1], fz = sz + fd.n[2];
-                    int ao[4];
-                    for (int k = 0; k < 4; ++k) {
-                        const int s1 = CORNERS[k][0] ? 1 : -1;
-                        const int s2 = CORNERS[k][1] ? 1 : -1;
-                        const bool side1 =
-                            solid(fx + s1 * fd.e1[0], fy + s1 * fd.e1[1], fz + s1 * fd.e1[2]);
-                        const bool side2 =
-                            solid(fx + s2 * fd.e2[0], fy + s2 * fd.e2[1], fz + s2 * fd.e2[2]);
-                        const bool corner = solid(fx + s1 * fd.e1[0] + s2 * fd.e2[0],
-                                                  fy + s1 * fd.e1[1] + s2 * fd.e2[1],
-                                                  fz + s1 * fd.e1[2] + s2 * fd.e2[2]);
-                        ao[k] = side1 && side2 ? 0 : 3 - (int(side1) + int(side2) + int(corner));
-                    }
-                    const auto base = static_cast<std::uint32_t>(mesh.positions.size() / 3);
-                    const int t = fd.tile;
-                    for (int k = 0; k < 4; ++k) {
-                        const int a = CORNERS[k][0], bb = CORNERS[k][1];
-                        mesh.positions.push_back(static_cast<std::uint8_t>(
-                            sx - 1 + fd.o[0] + a * fd.e1[0] + bb * fd.e2[0]));
-                        mesh.positions.push_back(
-                            static_cast<std::uint8_t>(l + fd.o[1] + a * fd.e1[1] + bb * fd.e2[1]));
-                        mesh.positions.push_back(static_cast<std::uint8_t>(
-                            sz - 1 + fd.o[2] + a * fd.e1[2] + bb * fd.e2[2]));
-                        mesh.normals.push_back(static_cast<std::int8_t>(fd.n[0] * 127));
-                        mesh.normals.push_back(static_cast<std::int8_t>(fd.n[1] * 127));
-                        mesh.normals.push_back(static_cast<std::int8_t>(fd.n[2] * 127));
-                        const double grey = AO_SHADE[ao[k]] * jitter;
-                        for (int c = 0; c < 3; ++c)
-                            mesh.colors.push_back(packColor(atlas ? grey : grey * look.rgb[c]));
-                        // Sides map the tile upright.
-                        const int ua = t == 2 ? bb : a;
-                        const int va = t == 2 ? a : bb;
-                        mesh.uvs.push_back(ua ? look.uMax[t] : look.uMin[t]);
-                        mesh.uvs.push_back(va ? look.vMin[t] : look.vMax[t]);
-                    }
-                    // Split along the diagonal with the lighter occlusion.
-                    if (ao[0] + ao[2] > ao[1] + ao[3]) {
-                        for (int k : {1, 2, 3, 1, 3, 0}) indexScratch_.push_back(base + k);
-                    } else {
-                        for (int k : {0, 1, 2, 0, 2, 3}) indexScratch_.push_back(base + k);
-                    }
-                }
+                for (int f = 0; f < 6; ++f)
+                    if (open[f]) indexScratch_.push_back(std::uint32_t(base + l) << 3 | f);
             }
         }
     }
 
-    const std::size_t vertices = mesh.positions.size() / 3;
-    mesh.present = vertices > 0;
-    if (vertices > 65535) {
-        mesh.indices32.assign(indexScratch_.begin(), indexScratch_.end());
-    } else {
-        mesh.indices16.resize(indexScratch_.size());
-        for (std::size_t i = 0; i < indexScratch_.size(); ++i)
-            mesh.indices16[i] = static_cast<std::uint16_t>(indexScratch_[i]);
+    const std::size_t faces = indexScratch_.size();
+    const std::size_t vertices = faces * 4;
+    mesh.present = faces > 0;
+    mesh.positions.resize(vertices * 3);
+    mesh.normals.resize(vertices * 3);
+    mesh.colors.resize(vertices * 3);
+    mesh.uvs.resize(vertices * 2);
+    const bool wide = vertices > 65535;
+    mesh.indices16.resize(wide ? 0 : faces * 6);
+    mesh.indices32.resize(wide ? faces * 6 : 0);
+    if (faces == 0) return;
+
+    // Per-column brightness jitter.
+    const int xMin = rx * RENDER_CHUNK - HALF_BLOCKS;
+    const int zMin = rz * RENDER_CHUNK - HALF_BLOCKS;
+    std::array<double, RENDER_CHUNK * RENDER_CHUNK> jitter;
+    for (int lz = 0; lz < RENDER_CHUNK; ++lz)
+        for (int lx = 0; lx < RENDER_CHUNK; ++lx) {
+            const int wx = xMin + lx, wz = zMin + lz;
+            jitter[lz * RENDER_CHUNK + lx] =
+                (0.955 + 0.075 * columnShade(wx, wz) + 0.02 * std::sin(0.085 * (wx + wz)));
+        }
+
+    const auto& looks = blockLooks();
+    const bool atlas = atlasReady_;
+    auto solid = [snap](int sx, int l, int sz) {
+        if (l < 0) return true;
+        if (l >= SNAP_H) return false;
+        return snap[sz * SNAP_ROW + sx * SNAP_H + l] != 0;
+    };
+    std::uint8_t* pos = mesh.positions.data();
+    std::int8_t* nrm = mesh.normals.data();
+    std::uint8_t* rgb = mesh.colors.data();
+    std::uint16_t* uv = mesh.uvs.data();
+    std::uint16_t* idx16 = mesh.indices16.data();
+    std::uint32_t* idx32 = mesh.indices32.data();
+
+    for (std::size_t q = 0; q < faces; ++q) {
+        const std::uint32_t rec = indexScratch_[q];
+        const int f = int(rec & 7);
+        const int off = int(rec >> 3);
+        const int sz = off / SNAP_ROW;
+        const int sx = (off % SNAP_ROW) / SNAP_H;
+        const int l = off % SNAP_H;
+        const FaceDef& fd = FACES[f];
+        const BlockLook& look = looks[snap[off]];
+        const double j = jitter[(sz - 1) * RENDER_CHUNK + (sx - 1)];
+        const int fx = sx + fd.n[0], fy = l + fd.n[1], fz = sz + fd.n[2];
+        int ao[4];
+        for (int k = 0; k < 4; ++k) {
+            const int s1 = CORNERS[k][0] ? 1 : -1;
+            const int s2 = CORNERS[k][1] ? 1 : -1;
+            const int ax = s1 * fd.e1[0], ay = s1 * fd.e1[1], az = s1 * fd.e1[2];
+            const int bx = s2 * fd.e2[0], by = s2 * fd.e2[1], bz = s2 * fd.e2[2];
+            const bool side1 = solid(fx + ax, fy + ay, fz + az);
+            const bool side2 = solid(fx + bx, fy + by, fz + bz);
+            const bool corner = solid(fx + ax + bx, fy + ay + by, fz + az + bz);
+            ao[k] = side1 && side2 ? 0 : 3 - (int(side1) + int(side2) + int(corner));
+        }
+        const int t = fd.tile;
+        for (int k = 0; k < 4; ++k) {
+            const int a = CORNERS[k][0], b = CORNERS[k][1];
+            *pos++ = static_cast<std::uint8_t>(sx - 1 + fd.o[0] + a * fd.e1[0] + b * fd.e2[0]);
+            *pos++ = static_cast<std::uint8_t>(l + fd.o[1] + a * fd.e1[1] + b * fd.e2[1]);
+            *pos++ = static_cast<std::uint8_t>(sz - 1 + fd.o[2] + a * fd.e1[2] + b * fd.e2[2]);
+            *nrm++ = static_cast<std::int8_t>(fd.n[0] * 127);
+            *nrm++ = static_cast<std::int8_t>(fd.n[1] * 127);
+            *nrm++ = static_cast<std::int8_t>(fd.n[2] * 127);
+            const double grey = AO_SHADE[ao[k]] * j;
+            for (int c = 0; c < 3; ++c) *rgb++ = packColor(atlas ? grey : grey * look.rgb[c]);
+            // Sides map the tile upright.
+            const int ua = t == 2 ? b : a;
+            const int va = t == 2 ? a : b;
+            *uv++ = ua ? look.uMax[t] : look.uMin[t];
+            *uv++ = va ? look.vMin[t] : look.vMax[t];
+        }
+        // Split along the diagonal with the lighter occlusion.
+        static constexpr std::uint32_t NORMAL[6] = {0, 1, 2, 0, 2, 3};
+        static constexpr std::uint32_t FLIPPED[6] = {1, 2, 3, 1, 3, 0};
+        const std::uint32_t* order = ao[0] + ao[2] > ao[1] + ao[3] ? FLIPPED : NORMAL;
+        const auto first = static_cast<std::uint32_t>(q * 4);
+        if (wide) {
+            for (int i = 0; i < 6; ++i) *idx32++ = first + order[i];
+        } else {
+            for (int i = 0; i < 6; ++i) *idx16++ = static_cast<std::uint16_t>(first + order[i]);
+        }
     }
 }
 

@@ -31,7 +31,17 @@ double riverCz(double x, const SeedPhase& p) {
 }
 
 int biomeAt(double x, double z, const SeedPhase& p) {
-    const double s = std::sqrt(x * x + z * z) + 7 * rawNoise(0.45 * x, 0.45 * z, p);
+    const double d = std::sqrt(x * x + z * z);
+    // The noise term moves s by at most 7 * 4.3; where that cannot cross a ring border the
+    // ring is known without it (the answer is the same, only cheaper).
+    constexpr double reach = 7 * 4.4;
+    if (d - reach > 415) return rawNoise(0.011 * x, 0.011 * z, p) > 0.12 ? 2 : 3;
+    double lo = 0;
+    for (int i = 0; i < static_cast<int>(RING_R.size()); ++i) {
+        if (d - reach >= lo && d + reach < RING_R[i] && d + reach <= 415) return i;
+        lo = RING_R[i];
+    }
+    const double s = d + 7 * rawNoise(0.45 * x, 0.45 * z, p);
     if (s > 415) return rawNoise(0.011 * x, 0.011 * z, p) > 0.12 ? 2 : 3;
     for (int i = 0; i < static_cast<int>(RING_R.size()); ++i)
         if (s < RING_R[i]) return i;

@@ -233,54 +233,70 @@ void VoxelWorld::generateChunk(int ci, std::uint8_t* out) {
     ensureVeinsFor(cx - CHUNKS_PER_SIDE / 2, cz - CHUNKS_PER_SIDE / 2);
     const int x0 = cx * CHUNK_SIZE - HALF_BLOCKS;
     const int z0 = cz * CHUNK_SIZE - HALF_BLOCKS;
+    constexpr int area = CHUNK_SIZE * CHUNK_SIZE;
+    std::array<ColumnPlan, area> plans;
     for (int lz = 0; lz < CHUNK_SIZE; ++lz)
         for (int lx = 0; lx < CHUNK_SIZE; ++lx)
-            genColumn(x0 + lx, z0 + lz, out, lz * CHUNK_SIZE + lx);
-}
+            plans[lz * CHUNK_SIZE + lx] = genColumn(x0 + lx, z0 + lz);
 
-void VoxelWorld::genColumn(int x, int z, std::uint8_t* chunk, int local) {
-    constexpr int layerStride = CHUNK_SIZE * CHUNK_SIZE;
-    const int level = levelOfColumn(x, z);
-    const int top = std::min(level, MAX_Y); // layers below this are ground
-    int l = 0;
-    if (top > MIN_Y) {
-        const bool snowy = level >= terrain_.snowLevel;
-        // The biome only matters for the surface kind and the subsoil gravel.
-        const int biome = snowy ? 0 : terrain_.biome(x + 0.5, z + 0.5);
-        const Block surface = snowy         ? Block::Snow
-                              : level <= -1 ? Block::Sand
-                              : biome >= 2  ? Block::Turf
-                                            : Block::Grass;
-        const int subsoilDepth = surface == Block::Snow ? 0 : surface == Block::Sand ? 2 : 3;
-        const Block subsoil = surface == Block::Sand ? Block::Sand : Block::Dirt;
-        for (int y = MIN_Y; y < top; ++y, ++l) {
-            const int u = level - 1 - y;
+    // Layer by layer, so the writes run along the chunk's memory.
+    for (int l = 0; l < COL_H; ++l) {
+        const int y = MIN_Y + l;
+        std::uint8_t* row = out + l * area;
+        for (int c = 0; c < area; ++c) {
+            const ColumnPlan& p = plans[c];
+            const int u = p.level - 1 - y; // depth below the top block
             Block b;
-            if (y == MIN_Y) {
+            if (u < 0) {
+                b = Block::Air;
+            } else if (y == MIN_Y) {
                 b = Block::Bedrock;
             } else if (u == 0) {
-                b = surface;
-            } else if (u <= subsoilDepth) {
-                b = subsoil;
-                if (biome <= 1 && hash(x, y, z) > 0.93) b = Block::Gravel;
+                b = p.surface;
+            } else if (u <= p.subsoilDepth) {
+                b = p.subsoil;
+                if (p.gravel && hash(x0 + c % CHUNK_SIZE, y, z0 + c / CHUNK_SIZE) > 0.93)
+                    b = Block::Gravel;
             } else {
                 b = Block::Stone;
             }
-            chunk[l * layerStride + local] = blockByte(b);
-        }
-        // Ore replaces stone at depth 3 or more.
-        if (!oreHead_.empty() && inExtent(x, z)) {
-            for (std::uint32_t s = oreHead_[columnIndex(x, z)]; s != NO_STAMP;
-                 s = oreStamps_[s].next) {
-                const OreStamp& st = oreStamps_[s];
-                const int y = st.y;
-                if (y <= MIN_Y || y >= top || level - 1 - y < 3) continue;
-                std::uint8_t& cell = chunk[(y - MIN_Y) * layerStride + local];
-                if (cell == blockByte(Block::Stone)) cell = st.block;
-            }
+            row[c] = blockByte(b);
         }
     }
-    for (; l < COL_H; ++l) chunk[l * layerStride + local] = 0;
+
+    // Ore replaces stone at depth 3 or more.
+    if (oreHead_.empty()) return;
+    for (int c = 0; c < area; ++c) {
+        const int x = x0 + c % CHUNK_SIZE, z = z0 + c / CHUNK_SIZE;
+        const int level = plans[c].level;
+        for (std::uint32_t s = oreHead_[columnIndex(x, z)]; s != NO_STAMP; s = oreStamps_[s].next) {
+            const OreStamp& st = oreStamps_[s];
+            const int y = st.y;
+            if (y <= MIN_Y || y >= MAX_Y || level - 1 - y < 3) continue;
+            std::uint8_t& cell = out[(y - MIN_Y) * area + c];
+            if (cell == blockByte(Block::Stone)) cell = st.block;
+        }
+    }
+}
+
+VoxelWorld::ColumnPlan VoxelWorld::genColumn(int x, int z) const {
+    ColumnPlan p{};
+    p.level = levelOfColumn(x, z);
+    if (p.level <= MIN_Y) {
+        p.surface = Block::Air;
+        return p;
+    }
+    const bool snowy = p.level >= terrain_.snowLevel;
+    // The biome only matters for the surface kind and the subsoil gravel.
+    const int biome = snowy ? 0 : terrain_.biome(x + 0.5, z + 0.5);
+    p.surface = snowy           ? Block::Snow
+                : p.level <= -1 ? Block::Sand
+                : biome >= 2    ? Block::Turf
+                                : Block::Grass;
+    p.subsoilDepth = snowy ? 0 : p.surface == Block::Sand ? 2 : 3;
+    p.subsoil = p.surface == Block::Sand ? Block::Sand : Block::Dirt;
+    p.gravel = !snowy && biome <= 1;
+    return p;
 }
 
 void VoxelWorld::regenAll() {

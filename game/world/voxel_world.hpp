@@ -182,7 +182,15 @@ class VoxelWorld {
 
     std::uint8_t* chunkFor(int chunkIndex);
     void generateChunk(int chunkIndex, std::uint8_t* out);
-    void genColumn(int x, int z, std::uint8_t* chunk, int localOffset);
+    // What a column is made of: its level, surface and subsoil.
+    struct ColumnPlan {
+        int level;
+        Block surface;
+        Block subsoil;
+        int subsoilDepth; // layers of subsoil under the surface
+        bool gravel;      // inner rings: subsoil may turn to gravel
+    };
+    ColumnPlan genColumn(int x, int z) const;
     void dropChunk(int chunkIndex);
     void reapplyEdits(int chunkIndex, std::uint8_t* data);
 
