@@ -19,6 +19,7 @@ std::vector<std::string> OpTable::names() const {
 Automation::Automation(std::optional<std::uint64_t> rngSeed)
     : rngSeed_(rngSeed), game_(rngSeed ? std::make_unique<Game>(*rngSeed) : std::make_unique<Game>()) {
     registerCoreOps(ops_);
+    registerWorldOps(ops_);
 }
 
 Json Automation::call(std::string_view op, const Json& args) {
