@@ -195,10 +195,10 @@ void writeBlockAtlas(const Sink& sink) {
                                    dirtTex,
                                    stoneTex,
                                    sandTex,
-                                   ore(stone, hex(0xD9884A), 70),
-                                   ore(stone, hex(0xD8C8B8), 80),
-                                   ore(stone, hex(0xF0D060), 90),
-                                   ore(hex(0x8A94A0), hex(0xC8D4E0), 100),
+                                   ore(hex(0xAE7A52), hex(0xE08A48), 70),
+                                   ore(hex(0xB8B0A8), hex(0x9A6A4A), 80),
+                                   ore(hex(0xC8AC56), hex(0xFFF0A8), 90),
+                                   ore(hex(0x949EAA), hex(0xE8ECF4), 100),
                                    speckled(bedrock, 110, 0.5f),
                                    cobbles(path, hex(0xA89068), 120),
                                    water(130),
@@ -211,13 +211,13 @@ void writeBlockAtlas(const Sink& sink) {
                                    colored(hex(0xE0B04A), 200),
                                    speckled(hex(0xE8D8B0), 210, 0.15f),
                                    colored(hex(0xFFFFFF), 220),
-                                   ore(hex(0x6E665C), hex(0x2A2A30), 230)};
+                                   ore(hex(0x46464C), hex(0x24242A), 230)};
     std::vector<Tex> sides = tops;
     sides[0] = sideWithCap(dirtTex, grass, 11, 7);
     sides[1] = sideWithCap(dirtTex, turf, 21, 6);
     sides[2] = sideWithCap(dirtTex, snow, 31, 9);
     sides[4] = roughStone;
-    sides[6] = ore(stone, hex(0xC8743E), 71);
+    sides[6] = ore(hex(0xA07452), hex(0xD07A40), 71);
     sides[11] = sideWithCap(dirtTex, path, 121, 5);
     sides[12] = water(131);
     std::vector<Tex> bottoms = sides;

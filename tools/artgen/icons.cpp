@@ -318,8 +318,7 @@ const std::map<std::string, Draw>& vectorIcons() {
         {"iron_rod",
          [](Pen& p) {
              for (int i = 0; i < 3; ++i)
-                 p.stroke({{4.0f + i * 2, 19.0f - i * 0}, {18.0f + i * 2, 5.0f - i * 0}}, 1.8f,
-                          0xA8AEB6);
+                 p.stroke({{3.0f + i * 3.5f, 20.0f}, {13.0f + i * 3.5f, 4.0f}}, 2.2f, 0xA8AEB6);
          }},
         {"dirt", [](Pen& p) { pile(p, 0x8A6A45, 0x5E4630, 1); }},
         {"sand", [](Pen& p) { pile(p, 0xE6D5A0, 0xC8B078, 3); }},
