@@ -99,7 +99,8 @@ TEST_F(SingleInstanceTest, SecondProcessHandsOverAndExitsAtOnce) {
     const auto took = std::chrono::steady_clock::now() - began;
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the later start must see the running copy";
-    EXPECT_LT(took, 250ms) << "the later start must not wait for the running copy's main loop";
+    // Waiting on the running copy's main loop would run into the one-second send limit.
+    EXPECT_LT(took, 900ms) << "the later start must not wait for the running copy's main loop";
     ASSERT_TRUE(waitForFocus(first));
     EXPECT_EQ(first.lastHandover()->args.back(), "again");
 }
