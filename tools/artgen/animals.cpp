@@ -93,10 +93,10 @@ Model beast(const Beast& b) {
     const glm::vec3 hp = J[QHead].pos;
     const float h = b.head;
     const glm::vec3 hc = hp + glm::vec3(0, b.neckUp + h * 0.3f, h * 0.35f);
-    k.color = b.coat;
+    k.color = b.woolly ? b.dark : b.coat; // a sheep's face is dark under its fleece
     k.tube(hp + glm::vec3(0, -h * 0.2f, -h * 0.2f), hc, h * 0.32f, h * 0.28f, 6);
     k.bevelBox(hc, {h * 0.8f, h * 0.75f, h * 0.8f}, h * 0.18f);
-    k.color = b.snout > 0.5f ? b.belly : b.coat;
+    k.color = b.woolly ? b.dark : (b.snout > 0.5f ? b.belly : b.coat);
     k.bevelBox(hc + glm::vec3(0, -h * 0.12f, h * (0.3f + b.snout * 0.35f)),
                {h * 0.5f, h * 0.4f, h * b.snout * 0.8f + 0.01f}, h * 0.1f);
     k.color = b.nose;
@@ -431,10 +431,7 @@ void addAnimalModels(ModelTable& t) {
     t["pets/animal-fox"] = [fox] { return beast(fox); };
     t["pets/animal-bunny"] = [bunny] { return beast(bunny); };
     t["animals/cow"] = [cow] { return beast(cow); };
-    t["animals/sheep"] = [sheep] {
-        Model m = beast(sheep);
-        return m;
-    };
+    t["animals/sheep"] = [sheep] { return beast(sheep); };
     t["animals/chicken"] = [] { return chicken(); };
     t["enemies/skeleton"] = [] { return skeletonRaider(); };
     t["enemies/slime"] = [] { return slime(); };

@@ -31,16 +31,18 @@ void drawAppIcon(Canvas& c) {
     });
     c.circle(P(0.72f, 0.3f), s * 0.12f, rgba(0xFFD27A));
     c.circle(P(0.72f, 0.3f), s * 0.09f, rgba(0xFFE9A8));
-    // Hill, clipped to the badge by staying inside it.
-    std::vector<V> hill;
-    for (int i = 0; i <= 24; ++i) {
-        const float x = 0.06f + 0.88f * i / 24;
-        hill.push_back(P(x, 0.62f - 0.08f * std::sin(3.14159f * (x - 0.06f) / 0.88f)));
-    }
-    for (const auto& q : roundRectPoints(P(0.06f, 0.5f), P(0.94f, 0.94f), s * 0.17f))
-        if (q.y > s * 0.72f) hill.push_back(q);
-    std::sort(hill.begin() + 25, hill.end(), [](V a, V b) { return a.x > b.x; });
-    c.polygon(hill, rgba(0x6DB552));
+    // The hill fills the badge below its crest.
+    const V lo = P(0.03f, 0.03f), hi = P(0.97f, 0.97f);
+    const float radius = s * 0.2f;
+    c.fillShape(
+        P(0.0f, 0.4f), P(1.0f, 1.0f),
+        [&](V q) {
+            const V inner = glm::clamp(q, lo + V(radius), hi - V(radius));
+            const float crest = s * (0.62f - 0.08f * std::sin(3.14159f * q.x / s));
+            return glm::length(q - inner) <= radius && q.x >= lo.x && q.x <= hi.x && q.y <= hi.y &&
+                   q.y >= crest;
+        },
+        [](V) { return rgba(0x6DB552); });
     // Field rows.
     for (int i = 0; i < 4; ++i) {
         const float y = 0.74f + i * 0.05f;

@@ -83,7 +83,7 @@ void potatoPlant(Kit& k, glm::vec3 p, float g, bool ripe, int i) {
         k.color = hex(0xF4F0E0);
         k.sphere(p + glm::vec3(0.02f, 0.3f, 0), glm::vec3(0.03f), 0);
         k.sphere(p + glm::vec3(-0.08f, 0.27f, 0.05f), glm::vec3(0.03f), 0);
-        potato(k, p + glm::vec3(0.16f, 0, 0.1f * (i % 2 ? 1 : -1)), 0.12f);
+        potato(k, p + glm::vec3(0.16f, 0, 0.1f * (i % 2 ? 1 : -1)), 0.18f);
     }
 }
 
@@ -158,7 +158,7 @@ void tomatoPlant(Kit& k, glm::vec3 p, float g, bool ripe, int) {
             tomato(k,
                    p + glm::vec3(std::cos(s * 1.6f) * 0.2f, 0.25f + 0.12f * (s % 2),
                                  std::sin(s * 1.6f) * 0.2f),
-                   0.1f);
+                   0.16f);
 }
 
 void pepperPlant(Kit& k, glm::vec3 p, float g, bool ripe, int) {
@@ -166,7 +166,7 @@ void pepperPlant(Kit& k, glm::vec3 p, float g, bool ripe, int) {
     if (ripe)
         for (int s = 0; s < 3; ++s)
             paprika(k, p + glm::vec3(std::cos(s * 2.1f) * 0.18f, 0.14f, std::sin(s * 2.1f) * 0.18f),
-                    0.13f, s == 1 ? hex(0xD9483B) : hex(0x4FA43A));
+                    0.2f, s == 1 ? hex(0xD9483B) : hex(0x4FA43A));
 }
 
 void strawberryPlant(Kit& k, glm::vec3 p, float g, bool ripe, int) {
@@ -180,7 +180,7 @@ void strawberryPlant(Kit& k, glm::vec3 p, float g, bool ripe, int) {
         for (int s = 0; s < 3; ++s)
             strawberry(k,
                        p + glm::vec3(std::cos(s * 2.1f) * 0.15f, 0.0f, std::sin(s * 2.1f) * 0.15f),
-                       0.08f);
+                       0.13f);
 }
 
 void eggplantPlant(Kit& k, glm::vec3 p, float g, bool ripe, int) {
@@ -193,7 +193,7 @@ void eggplantPlant(Kit& k, glm::vec3 p, float g, bool ripe, int) {
         for (int s = 0; s < 2; ++s)
             k.with(move(p + glm::vec3(s ? 0.18f : -0.16f, 0.3f, s ? 0.06f : -0.05f)) * rotZ(75),
                    [&] {
-                       eggplant(k, {0, -0.05f, 0}, 0.24f);
+                       eggplant(k, {0, -0.08f, 0}, 0.36f);
                    });
 }
 
@@ -228,7 +228,7 @@ void grapePlant(Kit& k, glm::vec3 p, float g, bool ripe, int) {
     if (ripe)
         for (int s = 0; s < 2; ++s)
             k.with(move(p + glm::vec3(0.1f, 0.62f, s ? 0.22f : -0.22f)) * rotX(180), [&] {
-                grapes(k, {0, -0.24f, 0}, 0.26f);
+                grapes(k, {0, -0.3f, 0}, 0.34f);
             });
 }
 

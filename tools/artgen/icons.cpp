@@ -311,8 +311,8 @@ const std::map<std::string, Draw>& vectorIcons() {
              p.poly({{4, 17}, {6, 9}, {12, 6}, {19, 8}, {21, 15}, {16, 20}, {8, 20}}, 0x3C3C42);
              p.poly({{12, 6}, {19, 8}, {14, 11}}, 0x5A5A62);
          }},
-        {"iron_ore", [](Pen& p) { oreLump(p, 0x8A8176, 0x9A7A5A); }},
-        {"copper_ore", [](Pen& p) { oreLump(p, 0x8A8176, 0xC07038); }},
+        {"iron_ore", [](Pen& p) { oreLump(p, 0x9A948C, 0x8A4A32); }},
+        {"copper_ore", [](Pen& p) { oreLump(p, 0x8A8176, 0xF08A3A); }},
         {"iron_ingot", [](Pen& p) { ingot(p, 0xA8AEB6); }},
         {"copper_ingot", [](Pen& p) { ingot(p, 0xD9884A); }},
         {"iron_rod",
@@ -325,8 +325,10 @@ const std::map<std::string, Draw>& vectorIcons() {
         {"gravel", [](Pen& p) { pebbles(p, 0x9AA0A8, 0xB8BCC2); }},
         {"clay",
          [](Pen& p) {
-             p.poly({{3, 15}, {6, 11}, {18, 11}, {21, 15}, {21, 19}, {3, 19}}, 0xC27C4E);
-             p.poly({{6, 11}, {9, 7}, {15, 7}, {18, 11}}, 0xD08B5B);
+             p.poly({{3, 18}, {4, 12}, {8, 8}, {14, 7}, {19, 10}, {21, 16}, {19, 19}, {6, 19}},
+                    0xB5763A);
+             p.poly({{9, 15}, {20, 15}, {20, 20}, {9, 20}}, 0xD08B5B);
+             p.plainLine({{9, 17.5f}, {20, 17.5f}}, 0.6f, Rgba{0.55f, 0.3f, 0.2f, 0.8f});
          }},
         {"glass",
          [](Pen& p) {

@@ -5,6 +5,7 @@
 //
 //   bramblecroft-artgen-preview --list assets/art/model_list.txt --out DIR [--only A,B]
 //                               [--clip NAME --frames N]
+//   bramblecroft-artgen-preview --montage PNG_FOLDER --out DIR   (tiles pictures into one sheet)
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -15,6 +16,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
+
+#include <stb_image.h>
 
 #include "canvas.hpp"
 #include "registry.hpp"
@@ -154,7 +157,7 @@ void save(const std::filesystem::path& path, const Canvas& c) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string listPath, outDir = ".", clipName;
+    std::string listPath, outDir = ".", clipName, montage;
     std::set<std::string> only;
     int frames = 8;
     for (int i = 1; i + 1 < argc; i += 2) {
@@ -167,10 +170,40 @@ int main(int argc, char** argv) {
             clipName = v;
         else if (a == "--frames")
             frames = std::stoi(v);
+        else if (a == "--montage")
+            montage = v;
         else if (a == "--only") {
             std::stringstream ss(v);
             for (std::string n; std::getline(ss, n, ',');) only.insert(n);
         }
+    }
+    if (!montage.empty()) {
+        std::vector<std::filesystem::path> files;
+        for (const auto& e : std::filesystem::directory_iterator(montage))
+            if (e.path().extension() == ".png") files.push_back(e.path());
+        std::sort(files.begin(), files.end());
+        const int tile = 96, across = 8;
+        const int rows = static_cast<int>((files.size() + across - 1) / across);
+        Canvas sheet(across * tile, std::max(1, rows) * tile, Rgba{0.93f, 0.9f, 0.84f, 1});
+        for (size_t i = 0; i < files.size(); ++i) {
+            int w = 0, h = 0, ch = 0;
+            stbi_uc* px = stbi_load(files[i].string().c_str(), &w, &h, &ch, 4);
+            if (!px) continue;
+            const int ox = static_cast<int>(i % across) * tile,
+                      oy = static_cast<int>(i / across) * tile;
+            for (int y = 0; y < tile - 8; ++y)
+                for (int x = 0; x < tile - 8; ++x) {
+                    const stbi_uc* p = px + ((y * h / (tile - 8)) * w + x * w / (tile - 8)) * 4;
+                    sheet.blend(ox + 4 + x, oy + 4 + y,
+                                Rgba{p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1},
+                                p[3] / 255.0f);
+                }
+            stbi_image_free(px);
+            std::printf("%zu: %s\n", i, files[i].filename().string().c_str());
+        }
+        std::filesystem::create_directories(outDir);
+        save(std::filesystem::path(outDir) / "montage.png", sheet);
+        return 0;
     }
     const auto listed = readModelList(listPath);
     const auto table = allModels();
