@@ -53,12 +53,13 @@ struct Extent {
 // One scale for everything: a settler is 1.45 m, a Cottage 4 x 8 m (less its margin), and the
 // houses grow tier by tier.
 const Extent kExtents[] = {
-    {"kc/kc_female_a", 1, 1.38f, 1.52f}, {"kc/kc_male_c", 1, 1.38f, 1.52f},
-    {"home_cottage", 0, 3.4f, 4.0f},     {"home_cottage", 2, 6.4f, 8.0f},
-    {"home_farmhouse", 0, 5.0f, 6.0f},   {"home_townhouse", 0, 6.4f, 8.0f},
-    {"home_manor", 0, 8.4f, 10.0f},      {"bld_townhall", 0, 5.0f, 6.0f},
-    {"bld_storage", 0, 3.4f, 4.0f},      {"water_well", 0, 1.4f, 2.1f},
-    {"cozytree_oak", 1, 2.5f, 4.5f},     {"animals/cow", 1, 1.1f, 1.8f},
+    {"kc/kc_female_a", 1, 1.449f, 1.451f}, {"kc/kc_male_c", 1, 1.449f, 1.451f},
+    {"kc/kc_male_e", 1, 1.449f, 1.451f},   {"home_cottage", 0, 3.4f, 4.0f},
+    {"home_cottage", 2, 6.4f, 8.0f},       {"home_farmhouse", 0, 5.0f, 6.0f},
+    {"home_townhouse", 0, 6.4f, 8.0f},     {"home_manor", 0, 8.4f, 10.0f},
+    {"bld_townhall", 0, 5.0f, 6.0f},       {"bld_storage", 0, 3.4f, 4.0f},
+    {"water_well", 0, 1.4f, 2.1f},         {"cozytree_oak", 1, 2.5f, 4.5f},
+    {"animals/cow", 1, 1.1f, 1.8f},
 };
 
 float extent(const std::string& model, int axis) {

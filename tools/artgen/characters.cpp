@@ -174,6 +174,7 @@ Model character(const Look& l) {
     hat(k, l);
     m.mesh = std::move(k.mesh);
     m.clips = settlerClips(m.joints);
+    normaliseHeight(m, 1.45f); // hats and hair differ; every settler stands exactly 1.45 m
     return m;
 }
 

@@ -53,6 +53,23 @@ Clip sampleClip(const std::string& name, const std::vector<Joint>& joints, float
     return clip;
 }
 
+void normaliseHeight(Model& model, float height) {
+    if (model.mesh.verts.empty()) return;
+    float lo = model.mesh.verts[0].pos.y, hi = lo;
+    for (const auto& v : model.mesh.verts) {
+        lo = std::min(lo, v.pos.y);
+        hi = std::max(hi, v.pos.y);
+    }
+    if (hi - lo <= 0) return;
+    const float f = height / (hi - lo);
+    for (auto& v : model.mesh.verts) v.pos *= f;
+    for (auto& j : model.joints) j.pos *= f;
+    for (auto& c : model.clips)
+        for (auto& t : c.tracks)
+            if (t.path == Track::Translation)
+                for (auto& v : t.values) v = glm::vec4(glm::vec3(v) * f, 0);
+}
+
 void completeTracks(Model& model) {
     // Every clip animates the same set of joint properties (the union over all clips), so a
     // cross-fade never leaves a joint stuck in the previous clip's pose.

@@ -53,6 +53,9 @@ struct Model {
 Clip sampleClip(const std::string& name, const std::vector<Joint>& joints, float seconds,
                 int framesPerSecond, const std::function<void(float, Pose&)>& pose);
 
+// Scales a model uniformly (mesh, skeleton and moving clips) so its bind pose is `height` tall.
+void normaliseHeight(Model& model, float height);
+
 // Gives every clip of a rigged model a track for each joint property any clip animates.
 void completeTracks(Model& model);
 
