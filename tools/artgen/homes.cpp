@@ -38,14 +38,19 @@ Model tent() {
     Kit k;
     k.color = pal::canvas;
     k.gableRoof({0, 0, 0}, 1.7f, 1.7f, 1.3f, 0.05f);
-    k.color = hex(0xC9B48A);
-    k.with(rotY(180), [&] {
-        k.at({0, 0, 0.85f}, [&] { k.prism({{-0.85f, 0}, {0.85f, 0}, {0, 1.3f}}, 0.02f); });
-    });
+    // Canvas gables front and back, a dark door flap in front.
+    k.color = hex(0xD9CBA8);
+    for (int s : {-1, 1})
+        k.with(move({0, 0, 0.84f * s}) * (s < 0 ? rotY(180) : glm::mat4(1)), [&] {
+            k.prism({{-0.84f, 0}, {0.84f, 0}, {0, 1.28f}}, 0.02f);
+        });
     k.color = hex(0x6E4A2E);
     k.at({0, 0, 0.86f}, [&] { k.prism({{-0.3f, 0}, {0.3f, 0}, {0, 0.8f}}, 0.02f); });
     k.color = pal::woodDark;
     for (int s : {-1, 1}) k.block({0, 0, 0.9f * s}, {0.06f, 1.4f, 0.06f});
+    // Guy ropes pegged to the ground.
+    k.color = pal::cloth;
+    for (int s : {-1, 1}) k.tube({0, 1.3f, 0.9f * s}, {0, 0, 1.4f * s}, 0.012f, 0.012f, 3);
     return finish(k);
 }
 

@@ -280,13 +280,13 @@ void groundPile(Kit& k) {
 
 void soilTile(Kit& k) {
     // A tilled slab 0.96 of a cell with three furrow ridges.
-    k.color = pal::soilDark;
-    k.block({0, 0, 0}, {1.92f, 0.22f, 1.92f});
     k.color = pal::soil;
+    k.block({0, 0, 0}, {1.92f, 0.22f, 1.92f});
+    k.color = hex(0x8A6040);
     for (int i = 0; i < 3; ++i)
         k.with(move({0, 0.22f, -0.6f + i * 0.6f}), [&] {
             k.with(rotY(90), [&] {
-                k.prism({{-0.28f, 0}, {0.28f, 0}, {0.12f, 0.09f}, {-0.12f, 0.09f}}, 1.8f);
+                k.prism({{-0.26f, 0}, {0.26f, 0}, {0.14f, 0.07f}, {-0.14f, 0.07f}}, 1.8f);
             });
         });
 }
