@@ -46,7 +46,7 @@ TEST(VoxelHash, ReferenceValuesOfSeedZero) {
 
 TEST(VoxelHash, StaysInUnitRangeAtExtremes) {
     for (std::int32_t v : {INT32_MIN, -1, 0, 1, INT32_MAX}) {
-        const double h = blockHash(v, -v, v, v);
+        const double h = blockHash(v, v ^ 1, v, v);
         EXPECT_GE(h, 0.0);
         EXPECT_LT(h, 1.0);
         const double q = columnShade(v, v);
