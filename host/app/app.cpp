@@ -6,12 +6,14 @@
 #include "game/presentation/audio/sound_control.hpp"
 #include "game/presentation/render/gl.hpp"
 #include "game/presentation/render/scene_renderer.hpp"
+#include "game/world/blocks.hpp"
 #include "host/assets/embedded_assets.hpp"
 
 #include <SDL.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
+#include <stb_image.h>
 #include <stb_image_write.h>
 
 #include <chrono>
@@ -101,7 +103,9 @@ bool App::start() {
         error_ = std::string("Bramblecroft could not open its window: ") + SDL_GetError();
         return false;
     }
-    SDL_SetWindowMinimumSize(window_, MIN_WIDTH, MIN_HEIGHT);
+    // Players can't shrink the window below what the interface needs; screenshots may ask for
+    // any size.
+    if (!options_.offscreen) SDL_SetWindowMinimumSize(window_, MIN_WIDTH, MIN_HEIGHT);
     gl_ = SDL_GL_CreateContext(window_);
     if (gl_ == nullptr) {
         error_ = std::string("Bramblecroft needs OpenGL 3.3: ") + SDL_GetError();
@@ -141,8 +145,22 @@ bool App::start() {
     if (options_.hour) g.setHour(*options_.hour);
     g.lastGreetedDay = g.dayNum;
     g.applySeason();
+    loadBlockAtlas();
     if (sound_) sound_->startAmbient();
     return true;
+}
+
+void App::loadBlockAtlas() {
+    // Without the atlas the world keeps its per-block colours; nothing to tell the player.
+    const auto png = embeddedAssets().get(BLOCK_ATLAS_PATH);
+    if (!png) return;
+    int w = 0, h = 0, n = 0;
+    unsigned char* rgba =
+        stbi_load_from_memory(png->data(), static_cast<int>(png->size()), &w, &h, &n, 4);
+    if (rgba == nullptr) return;
+    renderer_->setBlockAtlas(rgba, w, h);
+    stbi_image_free(rgba);
+    game_->voxel.setAtlasReady(true);
 }
 
 void App::updateSize() {

@@ -72,6 +72,7 @@ class App {
     void updateSize();
     void drawFrame();
     void playOutbox();
+    void loadBlockAtlas();
 
     AppOptions options_;
     std::string error_;

@@ -11,6 +11,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
 namespace bramble {
@@ -65,6 +66,8 @@ SceneRenderer::~SceneRenderer() {
     glDeleteBuffers(1, &riverVbo_);
     glDeleteBuffers(1, &riverEbo_);
     glDeleteVertexArrays(1, &emptyVao_);
+    if (atlasTex_) glDeleteTextures(1, &atlasTex_);
+    if (waterTex_) glDeleteTextures(1, &waterTex_);
     for (Target* t : {&hdr_, &bloomA_, &bloomB_, &graded_, &ldr_}) freeTarget(*t);
 }
 
@@ -165,10 +168,10 @@ void SceneRenderer::uploadChunk(ChunkGpu& gpu, const ChunkMesh& mesh) {
         glGenBuffers(1, &gpu.ebo);
         gpu.uploaded = true;
     }
-    // One buffer, three 4-byte-aligned sections: positions, normals, colours.
+    // One buffer, four 4-byte-aligned sections: positions, normals, colours, uvs.
     const std::size_t pos = 0, nrm = align4(mesh.positions.size()),
                       col = nrm + align4(mesh.normals.size()),
-                      total = col + align4(mesh.colors.size());
+                      uvo = col + align4(mesh.colors.size()), total = uvo + mesh.uvs.size() * 2;
     glBindVertexArray(gpu.vao);
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(total), nullptr, GL_STATIC_DRAW);
@@ -178,12 +181,21 @@ void SceneRenderer::uploadChunk(ChunkGpu& gpu, const ChunkMesh& mesh) {
                     static_cast<GLsizeiptr>(mesh.normals.size()), mesh.normals.data());
     glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(col),
                     static_cast<GLsizeiptr>(mesh.colors.size()), mesh.colors.data());
+    if (!mesh.uvs.empty())
+        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(uvo),
+                        static_cast<GLsizeiptr>(mesh.uvs.size() * 2), mesh.uvs.data());
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_UNSIGNED_BYTE, GL_FALSE, 3, reinterpret_cast<void*>(pos));
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_BYTE, GL_TRUE, 3, reinterpret_cast<void*>(nrm));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 3, GL_UNSIGNED_BYTE, GL_TRUE, 3, reinterpret_cast<void*>(col));
+    if (!mesh.uvs.empty()) {
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 2, GL_UNSIGNED_SHORT, GL_TRUE, 4, reinterpret_cast<void*>(uvo));
+    } else {
+        glDisableVertexAttribArray(3);
+    }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ebo);
     if (!mesh.indices32.empty()) {
         gpu.indexType = GL_UNSIGNED_INT;
@@ -216,15 +228,56 @@ void SceneRenderer::syncTerrain(const VoxelWorld& world) {
         }
 }
 
+void SceneRenderer::setBlockAtlas(const unsigned char* rgba, int width, int height) {
+    if (!ready_ || rgba == nullptr || width <= 0 || height <= 0) return;
+    if (atlasTex_ == 0) glGenTextures(1, &atlasTex_);
+    glBindTexture(GL_TEXTURE_2D, atlasTex_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 rgba);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+    // The water block's top tile, inner 48 x 48 px, repeated along the river.
+    constexpr int TILE = 64, INNER = 48, MARGIN = 8, COL = 13, ROW = 2;
+    if (width < (COL + 1) * TILE || height < (ROW + 1) * TILE) return;
+    std::vector<unsigned char> water(static_cast<std::size_t>(INNER) * INNER * 4);
+    for (int y = 0; y < INNER; ++y)
+        std::memcpy(&water[static_cast<std::size_t>(y) * INNER * 4],
+                    rgba + (static_cast<std::size_t>(ROW * TILE + MARGIN + y) * width + COL * TILE +
+                            MARGIN) *
+                               4,
+                    INNER * 4);
+    if (waterTex_ == 0) glGenTextures(1, &waterTex_);
+    glBindTexture(GL_TEXTURE_2D, waterTex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, INNER, INNER, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 water.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+}
+
 void SceneRenderer::syncRiver(const RiverSurface& river) {
     if (!ready_ || river.version == riverVersion_) return;
     riverVersion_ = river.version;
     glBindVertexArray(riverVao_);
     glBindBuffer(GL_ARRAY_BUFFER, riverVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(river.positions.size() * sizeof(float)),
-                 river.positions.data(), GL_DYNAMIC_DRAW);
+    const std::size_t posBytes = river.positions.size() * sizeof(float);
+    const std::size_t uvBytes = river.uvs.size() * sizeof(float);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(posBytes + uvBytes), nullptr,
+                 GL_DYNAMIC_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(posBytes), river.positions.data());
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(posBytes),
+                    static_cast<GLsizeiptr>(uvBytes), river.uvs.data());
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 12, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 8, reinterpret_cast<void*>(posBytes));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, riverEbo_);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(river.indices.size() * 2),
                  river.indices.data(), GL_DYNAMIC_DRAW);
@@ -299,6 +352,10 @@ void SceneRenderer::drawScene(const Game& game, const CameraRig& camera,
     terrain_.set("uClipY", 1e6f);
     terrain_.set("uShadowTexel", 1.0f / SHADOW_SIZE);
     terrain_.set("uShadow", 0);
+    terrain_.set("uAtlas", 1);
+    terrain_.set("uUseAtlas", atlasTex_ != 0 ? 1 : 0);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, atlasTex_);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
     drawTerrain(terrain_, viewProj, true);
@@ -311,7 +368,13 @@ void SceneRenderer::drawScene(const Game& game, const CameraRig& camera,
         glDisable(GL_CULL_FACE);
         water_.use();
         water_.set("uViewProj", viewProj);
-        water_.set("uWaterColor", srgb(rgbOf(frozen ? 0xDFEEF8 : RiverSurface::PLAIN_COLOR)));
+        const bool textured = waterTex_ != 0 && !frozen;
+        water_.set("uUseTexture", textured ? 1 : 0);
+        water_.set("uWaterTex", 0);
+        glBindTexture(GL_TEXTURE_2D, waterTex_);
+        water_.set("uWaterColor", srgb(rgbOf(frozen     ? 0xDFEEF8
+                                             : textured ? RiverSurface::TEXTURED_COLOR
+                                                        : RiverSurface::PLAIN_COLOR)));
         water_.set("uOpacity", static_cast<float>(frozen ? 1.0 : RiverSurface::OPACITY));
         water_.set("uGloss", frozen ? 0.6f : 1.0f);
         water_.set("uSunDir", sunDir);

@@ -44,6 +44,10 @@ class SceneRenderer {
     // Uploads every render chunk whose mesh changed since the last call.
     void syncTerrain(const VoxelWorld& world);
     void syncRiver(const RiverSurface& river);
+    // Installs the block atlas (RGBA, sRGB, 1024 x 1024) and cuts the river's repeating
+    // water texture from its water tile. The world must then mesh for the atlas.
+    void setBlockAtlas(const unsigned char* rgba, int width, int height);
+    bool hasAtlas() const { return atlasTex_ != 0; }
     // Asks for a shadow redraw on the next frame (the clock asks 12 times per game second,
     // and any terrain change near the settlement does too).
     void requestShadow() { shadowDirty_ = true; }
@@ -85,6 +89,7 @@ class SceneRenderer {
     GLsizei riverIndices_ = 0;
     std::uint32_t riverVersion_ = 0;
     GLuint emptyVao_ = 0;
+    GLuint atlasTex_ = 0, waterTex_ = 0;
     Target hdr_, bloomA_, bloomB_, graded_, ldr_;
     RenderStats stats_;
     std::array<glm::vec4, 6> frustum_{};

@@ -10,6 +10,7 @@ const char* const TERRAIN_VS = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec3 aColor;
+layout(location = 3) in vec2 aUv;
 uniform vec3 uOrigin;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
@@ -17,11 +18,13 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec3 vColor;
 out vec4 vLight;
+out vec2 vUv;
 void main() {
     vec3 w = aPos + uOrigin;
     vWorld = w;
     vNormal = aNormal;
     vColor = aColor;
+    vUv = aUv;
     vLight = uLightViewProj * vec4(w + aNormal * 0.06, 1.0);
     gl_Position = uViewProj * vec4(w, 1.0);
 }
@@ -32,6 +35,9 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec3 vColor;
 in vec4 vLight;
+in vec2 vUv;
+uniform bool uUseAtlas;
+uniform sampler2D uAtlas;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform float uSunI;
@@ -62,7 +68,10 @@ float sunShadow() {
 void main() {
     if (vWorld.y > uClipY) discard;
     vec3 n = normalize(vNormal);
-    vec3 base = pow(clamp(vColor * uColorScale, 0.0, 1.0), vec3(2.2));
+    // With the atlas the vertex colour is the corner's light (a grey, already linear) over
+    // the tile's texel; without it the vertex colour carries the block's own colour.
+    vec3 base = uUseAtlas ? texture(uAtlas, vUv).rgb * vColor * uColorScale
+                          : pow(clamp(vColor * uColorScale, 0.0, 1.0), vec3(2.2));
     float ndl = max(dot(n, uSunDir), 0.0);
     vec3 hemi = mix(uHemiGround, uHemiSky, n.y * 0.5 + 0.5) * uHemiI;
     // Lambertian: every light's irradiance over pi, as physically based lights are.
@@ -87,16 +96,22 @@ void main() {}
 
 const char* const WATER_VS = R"(
 layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
 uniform mat4 uViewProj;
 out vec3 vWorld;
+out vec2 vUv;
 void main() {
     vWorld = aPos;
+    vUv = aUv;
     gl_Position = uViewProj * vec4(aPos, 1.0);
 }
 )";
 
 const char* const WATER_FS = R"(
 in vec3 vWorld;
+in vec2 vUv;
+uniform bool uUseTexture;
+uniform sampler2D uWaterTex;
 uniform vec3 uWaterColor;
 uniform float uOpacity;
 uniform vec3 uSunDir;
@@ -111,6 +126,7 @@ uniform float uGloss;
 out vec4 fragColor;
 void main() {
     vec3 base = pow(uWaterColor, vec3(2.2));
+    if (uUseTexture) base *= texture(uWaterTex, vUv).rgb;
     vec3 v = normalize(uCamPos - vWorld);
     vec3 h = normalize(v + uSunDir);
     float spec = pow(max(h.y, 0.0), 60.0) * uGloss;

@@ -156,7 +156,7 @@ const char* EmojiText::operator()(std::string_view text) {
         if (it != map_.end())
             appendUtf8(scratch_, it->second);
         else
-            scratch_.append(text.substr(i, end - i));
+            scratch_.append(clean); // not in the atlas: the text font tries, minus selectors
         i = end;
     }
     const std::size_t need = scratch_.size() + 1;

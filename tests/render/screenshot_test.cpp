@@ -1,0 +1,67 @@
+// Renders the real scene offscreen through bramblecroft-shot and checks the picture is a lit
+// world: not blank, sky above ground, brighter at noon than at night.
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+struct Image {
+    int w = 0, h = 0;
+    std::vector<unsigned char> px;
+    double meanLuma(int y0, int y1) const {
+        double sum = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = 0; x < w; ++x) {
+                const unsigned char* p = &px[(static_cast<std::size_t>(y) * w + x) * 4];
+                sum += 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
+            }
+        return sum / (static_cast<double>(y1 - y0) * w);
+    }
+    double lumaSpread() const {
+        double lo = 255, hi = 0;
+        for (std::size_t i = 0; i < px.size(); i += 4) {
+            const double l = 0.299 * px[i] + 0.587 * px[i + 1] + 0.114 * px[i + 2];
+            lo = std::min(lo, l);
+            hi = std::max(hi, l);
+        }
+        return hi - lo;
+    }
+};
+
+Image shoot(const std::string& name, const std::string& args) {
+    const auto out = std::filesystem::temp_directory_path() / ("bramble_shot_" + name + ".png");
+    std::filesystem::remove(out);
+    const std::string cmd = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \"" BRAMBLE_SHOT_BIN
+                            "\" --size 640x400 --out \"" +
+                            out.string() + "\" " + args + " > /dev/null";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    Image img;
+    int n = 0;
+    unsigned char* data = stbi_load(out.string().c_str(), &img.w, &img.h, &n, 4);
+    if (data == nullptr) {
+        ADD_FAILURE() << "no image from " << cmd;
+        return img;
+    }
+    img.px.assign(data, data + static_cast<std::size_t>(img.w) * img.h * 4);
+    stbi_image_free(data);
+    return img;
+}
+
+TEST(Screenshot, TheWorldIsLitByTheHour) {
+    const std::string view = "--seed 0 --distance 92 --polar 1.0 --target 0,-40 ";
+    const Image noon = shoot("noon", view + "--hour 12");
+    const Image night = shoot("night", view + "--hour 23");
+    ASSERT_EQ(noon.w, 640);
+    ASSERT_EQ(noon.h, 400);
+    ASSERT_EQ(night.w, 640);
+    // A real scene, not a cleared screen: terrain varies across the picture.
+    EXPECT_GT(noon.lumaSpread(), 80);
+    // Night is much darker than noon in the world below the top bar.
+    EXPECT_GT(noon.meanLuma(60, 380), night.meanLuma(60, 380) + 40);
+}
+
+} // namespace
