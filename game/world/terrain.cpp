@@ -5,6 +5,7 @@
 #include "game/core/game.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace bramble {
@@ -55,7 +56,9 @@ double smoothstep(double v, double a, double b) {
     return u * u * (3 - 2 * u);
 }
 
-int levelAt(int cx, int cz, const SeedPhase& p) {
+namespace {
+// The level of cell (cx, cz) once its noise is known.
+int levelFromNoise(int cx, int cz, double noise, const SeedPhase& p) {
     const double x = TILE * cx;
     const double z = TILE * cz;
     const double r = std::sqrt(x * x + z * z);
@@ -63,10 +66,15 @@ int levelAt(int cx, int cz, const SeedPhase& p) {
     const double far = smoothstep(r, 96, 300);
     const double amplitude = 1.35 + 4.1 * far;
     const double lift = 9 * far * far;
-    double h = roundHalfUp(rawNoise(x, z, p) * flat * amplitude + lift * flat);
+    double h = roundHalfUp(noise * flat * amplitude + lift * flat);
     // The river bed is carved only through the inner ring.
     if (r < RING_R[0] && std::abs(z - riverCz(x, p)) < 5) h = std::min(h, double(WATER_LEVEL));
     return static_cast<int>(std::clamp(h, double(MIN_LEVEL), double(MAX_LEVEL)));
+}
+} // namespace
+
+int levelAt(int cx, int cz, const SeedPhase& p) {
+    return levelFromNoise(cx, cz, rawNoise(TILE * cx, TILE * cz, p), p);
 }
 
 int worldToCell(double v) {
@@ -74,9 +82,26 @@ int worldToCell(double v) {
 }
 
 void fillLevels(std::int8_t* out, const SeedPhase& p) {
-    for (int cz = -THALF; cz <= THALF; ++cz)
-        for (int cx = -THALF; cx <= THALF; ++cx)
-            *out++ = static_cast<std::int8_t>(levelAt(cx, cz, p));
+    // The noise's first term is a product of a function of x and one of z: compute each once
+    // per column and row. Every other operation is rawNoise's own, in its order, so the levels
+    // are bit for bit those of levelAt.
+    std::array<double, TERRAIN_SIDE> sinX, cosZ;
+    for (int i = 0; i < TERRAIN_SIDE; ++i) {
+        const double v = TILE * (i - THALF);
+        sinX[i] = 2.1 * std::sin(0.035 * v + p.sx);
+        cosZ[i] = std::cos(0.04 * v + p.sz);
+    }
+    for (int cz = -THALF; cz <= THALF; ++cz) {
+        const double z = TILE * cz;
+        const double cz0 = cosZ[cz + THALF];
+        for (int cx = -THALF; cx <= THALF; ++cx) {
+            const double x = TILE * cx;
+            const double noise = sinX[cx + THALF] * cz0 +
+                                 1.3 * std::sin(0.08 * x + 0.05 * z + 1.7 * p.sx) +
+                                 0.9 * std::cos(0.06 * x - 0.11 * z + 2.3 * p.sz);
+            *out++ = static_cast<std::int8_t>(levelFromNoise(cx, cz, noise, p));
+        }
+    }
 }
 
 void TerrainLevels::fill(std::uint32_t seed, const SeedPhase& p) {

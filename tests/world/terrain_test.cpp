@@ -96,17 +96,19 @@ TEST(TerrainLevels, RiverBedStopsAtTheInnerRing) {
     EXPECT_GT(dryBeyond, 0);
 }
 
-TEST(TerrainLevels, EveryLevelIsWithinRange) {
-    const SeedPhase p = seedPhase(99);
-    std::vector<std::int8_t> levels(TERRAIN_CELLS);
-    fillLevels(levels.data(), p);
-    for (int cz = -THALF; cz <= THALF; cz += 37)
-        for (int cx = -THALF; cx <= THALF; cx += 41) {
-            const int l = levels[terrainIndex(cx, cz)];
-            EXPECT_EQ(l, levelAt(cx, cz, p));
-            EXPECT_GE(l, MIN_LEVEL);
-            EXPECT_LE(l, MAX_LEVEL);
-        }
+TEST(TerrainLevels, CacheFillMatchesTheFormulaEverywhere) {
+    for (std::uint32_t seed : {0u, 99u, 4294967295u}) {
+        const SeedPhase p = seedPhase(seed);
+        std::vector<std::int8_t> levels(TERRAIN_CELLS);
+        fillLevels(levels.data(), p);
+        for (int cz = -THALF; cz <= THALF; ++cz)
+            for (int cx = -THALF; cx <= THALF; ++cx) {
+                const int l = levels[terrainIndex(cx, cz)];
+                ASSERT_EQ(l, levelAt(cx, cz, p)) << seed << ": " << cx << "," << cz;
+                ASSERT_GE(l, MIN_LEVEL);
+                ASSERT_LE(l, MAX_LEVEL);
+            }
+    }
 }
 
 TEST(TerrainOverrides, OnlyCellsOfTheMapAndCounted) {
