@@ -45,7 +45,9 @@ void Game::frame(double realSeconds) {
 
     // 4. Block world: rebuild dirty chunk meshes within 5 ms; once the streaming after a new
     // map is done, the ore hints see every planned region.
+    const double flushStart = voxel.clockMs ? voxel.clockMs() : 0.0;
     const bool chunksLeft = voxel.flushDirty(5);
+    lastFlushMs = voxel.clockMs ? voxel.clockMs() - flushStart : 0.0;
     if (streamingWorld && !chunksLeft) {
         streamingWorld = false;
         rebuildOreHints();
@@ -101,9 +103,13 @@ void Game::setHour(double h) {
     updateDayNight(0);
 }
 
-const DifficultyDef& Game::diff() const { return difficultyOf(difficulty); }
+const DifficultyDef& Game::diff() const {
+    return difficultyOf(difficulty);
+}
 
-void Game::autosave(std::string_view reason) { pendingAutosave = std::string(reason); }
+void Game::autosave(std::string_view reason) {
+    pendingAutosave = std::string(reason);
+}
 
 void Game::tickFrameMeter(double realSeconds) {
     if (!frameMeter.addFrame(realSeconds)) return;

@@ -45,7 +45,7 @@ struct SeasonLook {
 };
 
 class Game {
-public:
+  public:
     Game();
     explicit Game(std::uint64_t rngSeed);
 
@@ -197,10 +197,12 @@ public:
 
     // ---- New farm (persistence/fresh_start.cpp) -------------------------------------------
     void freshStart();
+    // The same on a chosen map (automation, screenshots).
+    void freshStart(std::uint32_t seed);
     // The loose stock of a farm before anything happened: seeds 10, everything else 0.
     void resetInventory();
 
-private:
+  private:
     void dayRollover();
     // Rollovers since the pending dry spell was forecast: a forecast is due the day after it
     // was made, even when rain kept it waiting past that day.

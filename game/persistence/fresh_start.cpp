@@ -7,7 +7,11 @@
 namespace bramble {
 
 void Game::freshStart() {
-    worldSeed = static_cast<std::uint32_t>(std::floor(rng.random() * 2147483647.0));
+    freshStart(static_cast<std::uint32_t>(std::floor(rng.random() * 2147483647.0)));
+}
+
+void Game::freshStart(std::uint32_t seed) {
+    setWorldSeed(seed);
     gameMode = "standard";
     dayNum = 1;
     seasonIdx = 0;

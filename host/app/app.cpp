@@ -2,11 +2,13 @@
 #include "host/app/app.hpp"
 
 #include "game/core/format.hpp"
+#include "game/core/settings_store.hpp"
 #include "game/presentation/audio/audio_output_sdl.hpp"
 #include "game/presentation/audio/sound_control.hpp"
 #include "game/presentation/render/gl.hpp"
 #include "game/presentation/render/scene_renderer.hpp"
 #include "game/world/blocks.hpp"
+#include "host/analytics/analytics_client.hpp"
 #include "host/assets/embedded_assets.hpp"
 
 #include <SDL.h>
@@ -61,6 +63,7 @@ App::App(AppOptions options) : options_(options) {
 }
 
 App::~App() {
+    analytics_.reset();
     renderer_.reset();
     sound_.reset();
     audio_.reset();
@@ -130,15 +133,22 @@ bool App::start() {
     }
     updateSize();
 
+    // Settings live in memory until the saved store lands; switches reset on restart.
+    settings_ = std::make_unique<MemorySettingsStore>();
     if (options_.audio) {
         audio_ = std::make_unique<audio::AudioOutputSdl>();
         sound_ = std::make_unique<audio::SoundControl>(*audio_);
+        sound_->useSettings(settings_.get());
     }
+    // Sends nothing unless the build names a service and the player opted in.
+    analytics_ = std::make_unique<AnalyticsClient>(AnalyticsConfig::built(APP_VERSION), *settings_);
 
     // Until the launcher exists the game starts straight into a fresh farm.
     Game& g = *game_;
-    g.freshStart();
-    g.setWorldSeed(options_.worldSeed ? *options_.worldSeed : g.worldSeed);
+    if (options_.worldSeed)
+        g.freshStart(*options_.worldSeed);
+    else
+        g.freshStart();
     g.worldReady = true;
     g.farmActive = true;
     g.launcherShowing = false;
@@ -146,6 +156,8 @@ bool App::start() {
     g.lastGreetedDay = g.dayNum;
     g.applySeason();
     loadBlockAtlas();
+    analytics_->start();
+    g.outbox.analytics("app_open", {{"returning", false}});
     if (sound_) sound_->startAmbient();
     return true;
 }
@@ -276,6 +288,7 @@ void App::playOutbox() {
     Game& g = *game_;
     g.outbox.drainInto(events_);
     if (g.outbox.takeShadowRedraws() > 0) renderer_->requestShadow();
+    analytics_->captureOutbox(events_);
     if (sound_) {
         const glm::dvec3 focus = camera_.target();
         sound_->playOutbox(events_, focus.x, focus.z);
@@ -351,6 +364,7 @@ int App::run() {
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     while (!quit_) {
         handleEvents();
+        if (focusRequests_ && focusRequests_()) raise();
         const Uint64 now = SDL_GetPerformanceCounter();
         const double real = static_cast<double>(now - last) / freq;
         last = now;

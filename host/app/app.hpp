@@ -7,6 +7,7 @@
 #include "game/presentation/render/camera_rig.hpp"
 #include "game/presentation/ui/hud.hpp"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +18,8 @@ typedef void* SDL_GLContext;
 namespace bramble {
 
 class SceneRenderer;
+class SettingsStore;
+class AnalyticsClient;
 namespace audio {
 class AudioOutputSdl;
 class SoundControl;
@@ -59,6 +62,8 @@ class App {
     bool writeScreenshot(const std::string& path);
     // Asks the running window to come to the front (a second start was refused).
     void raise();
+    // Polled once per frame: true when another start asked this window to come forward.
+    void setFocusRequests(std::function<bool()> poll) { focusRequests_ = std::move(poll); }
 
     Game& game() { return *game_; }
     CameraRig& camera() { return camera_; }
@@ -82,6 +87,9 @@ class App {
     bool quit_ = false;
     int pixelW_ = 1280, pixelH_ = 800;
     std::unique_ptr<Game> game_;
+    std::unique_ptr<SettingsStore> settings_;
+    std::unique_ptr<AnalyticsClient> analytics_;
+    std::function<bool()> focusRequests_;
     std::unique_ptr<SceneRenderer> renderer_;
     std::unique_ptr<audio::AudioOutputSdl> audio_;
     std::unique_ptr<audio::SoundControl> sound_;

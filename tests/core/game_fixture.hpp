@@ -1,5 +1,6 @@
-// Shared set-up for core tests: a fresh farm, active and off the launcher, with a fixed
-// random seed, and helpers to run it forward.
+// Shared set-up for core tests: a farm at its starting values, active and off the launcher,
+// with a fixed random seed, and helpers to run it forward. No map is generated: the clock,
+// weather and message tests don't need one, and generating it costs far more than they do.
 #pragma once
 
 #include "game/core/game.hpp"
@@ -12,7 +13,6 @@ namespace bramble::test {
 
 inline Game activeGame(std::uint64_t seed = 7) {
     Game g(seed);
-    g.freshStart();
     g.worldReady = true;
     g.farmActive = true;
     g.launcherShowing = false;

@@ -99,7 +99,7 @@ TEST(Automation, BadRequestsGetClearErrors) {
         {R"({"op":"setHour","args":["x"]})", "h must be a number"},
         {R"({"op":"simSteps","args":[-1]})", "n must be a whole number 0..10000000"},
         {R"({"op":"get","args":["nothing"]})", "unknown field: nothing"},
-        {R"({"op":"newFarm","args":[-5]})", "worldSeed must be 0..2^32-1"},
+        {R"({"op":"newFarm","args":[-5]})", "worldSeed must be a whole number 0..2^32-1"},
         {R"({"op":"setHour","args":{"h":1}})", "args must be an array"},
     };
     for (const Case& c : cases) {

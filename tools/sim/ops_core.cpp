@@ -125,24 +125,26 @@ const std::vector<Field>& fields() {
         f.push_back(counts("marketFactor", &Game::marketFactor));
         f.push_back(readOnly("dayLog", [](const Game& g) { return Json(g.dayLog); }));
         f.push_back(readOnly("clockText", [](const Game& g) { return Json(g.clockText); }));
-        f.push_back(readOnly("lighting",
-                     [](const Game& g) {
-                         const Lighting& L = g.lighting;
-                         return Json{{"daylight", L.daylight},       {"softDay", L.softDay},
-                                     {"sunPos", L.sunPos},           {"sky", L.sky},
-                                     {"sunColor", L.sunColor},       {"sunIntensity", L.sunIntensity},
-                                     {"hemiIntensity", L.hemiIntensity},
-                                     {"ambientIntensity", L.ambientIntensity},
-                                     {"envIntensity", L.envIntensity}, {"exposure", L.exposure}};
-                     }));
-        f.push_back(readOnly("season",
-                     [](const Game& g) {
-                         static constexpr const char* LOOKS[] = {"fair", "rain", "snow", "hidden"};
-                         return Json{{"grass", g.seasonLook.grass},
-                                     {"riverFrozen", g.seasonLook.riverFrozen},
-                                     {"weather", LOOKS[static_cast<int>(g.weatherFx.look)]},
-                                     {"particles", g.weatherFx.particles.count}};
-                     }));
+        f.push_back(readOnly("lighting", [](const Game& g) {
+            const Lighting& L = g.lighting;
+            return Json{{"daylight", L.daylight},
+                        {"softDay", L.softDay},
+                        {"sunPos", L.sunPos},
+                        {"sky", L.sky},
+                        {"sunColor", L.sunColor},
+                        {"sunIntensity", L.sunIntensity},
+                        {"hemiIntensity", L.hemiIntensity},
+                        {"ambientIntensity", L.ambientIntensity},
+                        {"envIntensity", L.envIntensity},
+                        {"exposure", L.exposure}};
+        }));
+        f.push_back(readOnly("season", [](const Game& g) {
+            static constexpr const char* LOOKS[] = {"fair", "rain", "snow", "hidden"};
+            return Json{{"grass", g.seasonLook.grass},
+                        {"riverFrozen", g.seasonLook.riverFrozen},
+                        {"weather", LOOKS[static_cast<int>(g.weatherFx.look)]},
+                        {"particles", g.weatherFx.particles.count}};
+        }));
         return f;
     }();
     return table;
@@ -164,10 +166,12 @@ Json propsJson(const std::vector<Prop>& props) {
 
 Json newFarm(Automation& a, const Json& args) {
     Game& g = a.game();
-    g.freshStart();
     if (auto seed = optionalNumberArg(args, 0, "worldSeed")) {
-        if (*seed < 0 || *seed > 4294967295.0) throw AutomationError("worldSeed must be 0..2^32-1");
-        g.worldSeed = static_cast<std::uint32_t>(*seed);
+        if (*seed < 0 || *seed > 4294967295.0 || *seed != std::floor(*seed))
+            throw AutomationError("worldSeed must be a whole number 0..2^32-1");
+        g.freshStart(static_cast<std::uint32_t>(*seed));
+    } else {
+        g.freshStart();
     }
     g.worldReady = true;
     g.launcherShowing = false;
@@ -183,7 +187,8 @@ Json frame(Automation& a, const Json& args) {
 
 Json simSteps(Automation& a, const Json& args) {
     const double n = numberArg(args, 0, "n");
-    if (n < 0 || n > 10'000'000 || n != std::floor(n)) throw AutomationError("n must be a whole number 0..10000000");
+    if (n < 0 || n > 10'000'000 || n != std::floor(n))
+        throw AutomationError("n must be a whole number 0..10000000");
     const double step = optionalNumberArg(args, 1, "step").value_or(0.05);
     a.game().simSteps(static_cast<int>(n), step);
     return {{"timeAcc", a.game().timeAcc}};
@@ -222,14 +227,10 @@ Json set(Automation& a, const Json& args) {
 Json item(Automation&, const Json& args) {
     const std::string key = stringArg(args, 0, "item key");
     const ItemDescription d = describeItem(key);
-    return {{"name", d.name},
-            {"emoji", d.emoji},
-            {"value", itemValue(key)},
-            {"sellable", isSellable(key)},
-            {"kind", itemKind(key)},
-            {"origin", itemOrigin(key)},
-            {"tree", isTree(key)},
-            {"growSecs", growSecsOf(key)}};
+    return {{"name", d.name},          {"emoji", d.emoji},
+            {"value", itemValue(key)}, {"sellable", isSellable(key)},
+            {"kind", itemKind(key)},   {"origin", itemOrigin(key)},
+            {"tree", isTree(key)},     {"growSecs", growSecsOf(key)}};
 }
 
 Json outbox(Automation& a, const Json&) {
