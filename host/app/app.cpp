@@ -8,6 +8,7 @@
 #include "game/presentation/render/gl.hpp"
 #include "game/presentation/render/scene_renderer.hpp"
 #include "game/world/blocks.hpp"
+#include "game/world/raycast.hpp"
 #include "host/analytics/analytics_client.hpp"
 #include "host/assets/embedded_assets.hpp"
 
@@ -106,6 +107,7 @@ bool App::start() {
         error_ = std::string("Bramblecroft could not open its window: ") + SDL_GetError();
         return false;
     }
+    setWindowIcon();
     // Players can't shrink the window below what the interface needs; screenshots may ask for
     // any size.
     if (!options_.offscreen) SDL_SetWindowMinimumSize(window_, MIN_WIDTH, MIN_HEIGHT);
@@ -160,6 +162,31 @@ bool App::start() {
     g.outbox.analytics("app_open", {{"returning", false}});
     if (sound_) sound_->startAmbient();
     return true;
+}
+
+void App::setWindowIcon() {
+    const auto png = embeddedAssets().get("/branding/icon_app.png");
+    if (!png) return;
+    int w = 0, h = 0, n = 0;
+    unsigned char* rgba =
+        stbi_load_from_memory(png->data(), static_cast<int>(png->size()), &w, &h, &n, 4);
+    if (rgba == nullptr) return;
+    SDL_Surface* icon =
+        SDL_CreateRGBSurfaceWithFormatFrom(rgba, w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+    if (icon != nullptr) {
+        SDL_SetWindowIcon(window_, icon);
+        SDL_FreeSurface(icon);
+    }
+    stbi_image_free(rgba);
+}
+
+std::optional<GroundHit> App::groundUnderPointer(int x, int y) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    if (w <= 0 || h <= 0) return std::nullopt;
+    glm::dvec3 origin, dir;
+    camera_.ray(2.0 * x / w - 1.0, 1.0 - 2.0 * y / h, origin, dir);
+    return raycastGround(game_->voxel, {origin.x, origin.y, origin.z}, {dir.x, dir.y, dir.z});
 }
 
 void App::loadBlockAtlas() {
@@ -261,6 +288,8 @@ void App::handleEvents() {
         case SDL_MOUSEBUTTONDOWN:
             if (io.WantCaptureMouse) break;
             if (sound_) sound_->startAmbient();
+            if (ev.button.button == SDL_BUTTON_LEFT)
+                lastGroundClick_ = groundUnderPointer(ev.button.x, ev.button.y);
             if (ev.button.button == SDL_BUTTON_MIDDLE) middleDrag_ = true;
             if (ev.button.button == SDL_BUTTON_RIGHT) rightDrag_ = true;
             break;

@@ -6,6 +6,7 @@
 #include "game/core/game.hpp"
 #include "game/presentation/render/camera_rig.hpp"
 #include "game/presentation/ui/hud.hpp"
+#include "game/world/raycast.hpp"
 
 #include <functional>
 #include <memory>
@@ -62,6 +63,11 @@ class App {
     bool writeScreenshot(const std::string& path);
     // Asks the running window to come to the front (a second start was refused).
     void raise();
+    // The ground point under a window position (logical pixels): the terrain surface the
+    // player sees, found by a ray through the block world.
+    std::optional<GroundHit> groundUnderPointer(int x, int y);
+    // Where the last left click on the world landed (the interaction modes read it).
+    const std::optional<GroundHit>& lastGroundClick() const { return lastGroundClick_; }
     // Polled once per frame: true when another start asked this window to come forward.
     void setFocusRequests(std::function<bool()> poll) { focusRequests_ = std::move(poll); }
 
@@ -78,6 +84,7 @@ class App {
     void drawFrame();
     void playOutbox();
     void loadBlockAtlas();
+    void setWindowIcon();
 
     AppOptions options_;
     std::string error_;
@@ -99,6 +106,7 @@ class App {
     FrameTimes times_;
     bool middleDrag_ = false, rightDrag_ = false;
     std::vector<OutboxEvent> events_; // reused every frame
+    std::optional<GroundHit> lastGroundClick_;
 };
 
 } // namespace bramble

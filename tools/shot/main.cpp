@@ -2,8 +2,9 @@
 //
 //   bramblecroft-shot [--seed N] [--hour H] [--size WxH] [--out FILE] [--frames N]
 //                     [--target X,Z] [--distance D] [--polar RAD] [--azimuth RAD]
-//                     [--effects on|off] [--stats] [--list-assets]
+//                     [--effects on|off] [--grid] [--stats] [--list-assets]
 #include "host/app/app.hpp"
+#include "host/assets/embedded_assets.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
     int frames = 3;
     bool stats = false;
     bool listAssets = false;
+    bool grid = false;
     std::optional<double> distance, polar, azimuth, effects;
     std::optional<std::pair<double, double>> target;
 
@@ -90,12 +92,18 @@ int main(int argc, char** argv) {
             stats = true;
         } else if (a == "--list-assets") {
             listAssets = true;
+        } else if (a == "--grid") {
+            grid = true;
         } else {
             usage();
             return 2;
         }
     }
-    (void)listAssets;
+    if (listAssets) {
+        for (const std::string& path : bramble::embeddedAssets().paths())
+            std::printf("%s\n", path.c_str());
+        return 0;
+    }
 
     bramble::App app(options);
     if (!app.start()) {
@@ -106,6 +114,7 @@ int main(int argc, char** argv) {
     g.effectsOn = !effects || *effects > 0;
     g.showFps = stats;
     g.paused = true; // a still picture: the clock stands where it was put
+    g.buildGridVisible = grid;
     bramble::CameraRig& cam = app.camera();
     const glm::dvec3 t0 = cam.target();
     const glm::dvec3 off = cam.position() - t0;

@@ -66,6 +66,8 @@ SceneRenderer::~SceneRenderer() {
     glDeleteBuffers(1, &riverVbo_);
     glDeleteBuffers(1, &riverEbo_);
     glDeleteVertexArrays(1, &emptyVao_);
+    glDeleteVertexArrays(1, &gridVao_);
+    glDeleteBuffers(1, &gridVbo_);
     if (atlasTex_) glDeleteTextures(1, &atlasTex_);
     if (waterTex_) glDeleteTextures(1, &waterTex_);
     for (Target* t : {&hdr_, &bloomA_, &bloomB_, &graded_, &ldr_}) freeTarget(*t);
@@ -75,6 +77,7 @@ void SceneRenderer::init() {
     terrain_.build("terrain", shaders::TERRAIN_VS, shaders::TERRAIN_FS);
     shadow_.build("shadow", shaders::SHADOW_VS, shaders::SHADOW_FS);
     water_.build("water", shaders::WATER_VS, shaders::WATER_FS);
+    grid_.build("grid", shaders::GRID_VS, shaders::GRID_FS);
     bright_.build("bright", shaders::FULLSCREEN_VS, shaders::BRIGHT_FS);
     blur_.build("blur", shaders::FULLSCREEN_VS, shaders::BLUR_FS);
     grade_.build("grade", shaders::FULLSCREEN_VS, shaders::GRADE_FS);
@@ -106,6 +109,8 @@ void SceneRenderer::init() {
     glGenBuffers(1, &riverVbo_);
     glGenBuffers(1, &riverEbo_);
     glGenVertexArrays(1, &emptyVao_);
+    glGenVertexArrays(1, &gridVao_);
+    glGenBuffers(1, &gridVbo_);
     ready_ = true;
     resize(width_, height_);
 }
@@ -394,7 +399,57 @@ void SceneRenderer::drawScene(const Game& game, const CameraRig& camera,
         glDisable(GL_BLEND);
     }
     glDisable(GL_CULL_FACE);
+    if (game.buildGridVisible) drawGrid(game, viewProj);
     glDisable(GL_DEPTH_TEST);
+}
+
+void SceneRenderer::drawGrid(const Game& game, const glm::mat4& viewProj) {
+    // 150 cells of 2 m each way around the centre, lines on the cell borders (odd metres),
+    // each segment lifted to the higher ground of the cells it separates.
+    constexpr int HALF = 75;
+    if (!gridBuilt_ || gridSeed_ != game.worldSeed) {
+        std::vector<float> v;
+        v.reserve(static_cast<std::size_t>(2 * HALF + 1) * 2 * HALF * 2 * 2 * 3);
+        auto ground = [&](double x, double z) {
+            return static_cast<float>(game.heightAt(x, z)) + 0.06f;
+        };
+        for (int i = -HALF; i <= HALF; ++i) {
+            const float line = static_cast<float>(2 * i - 1);
+            for (int j = -HALF; j < HALF; ++j) {
+                const float a = static_cast<float>(2 * j - 1), b = a + 2;
+                const float mid = (a + b) * 0.5f;
+                // Along z at x = line.
+                const float hx = std::max(ground(line - 0.5, mid), ground(line + 0.5, mid));
+                v.insert(v.end(), {line, hx, a, line, hx, b});
+                // Along x at z = line.
+                const float hz = std::max(ground(mid, line - 0.5), ground(mid, line + 0.5));
+                v.insert(v.end(), {a, hz, line, b, hz, line});
+            }
+        }
+        glBindVertexArray(gridVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, gridVbo_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(),
+                     GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 12, nullptr);
+        glBindVertexArray(0);
+        gridVertices_ = static_cast<GLsizei>(v.size() / 3);
+        gridBuilt_ = true;
+        gridSeed_ = game.worldSeed;
+    }
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    grid_.use();
+    grid_.set("uViewProj", viewProj);
+    const glm::vec3 c = linear(rgbOf(0x3A5A2A));
+    glUniform4f(grid_.uniform("uColor"), c.r, c.g, c.b, 0.22f);
+    glBindVertexArray(gridVao_);
+    glDrawArrays(GL_LINES, 0, gridVertices_);
+    glBindVertexArray(0);
+    ++stats_.drawCalls;
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
 }
 
 void SceneRenderer::fullscreen() {

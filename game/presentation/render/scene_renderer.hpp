@@ -53,6 +53,8 @@ class SceneRenderer {
     void requestShadow() { shadowDirty_ = true; }
 
     void render(const Game& game, const CameraRig& camera, bool effects);
+    // The build grid follows the ground; rebuild it when the terrain changed.
+    void invalidateGrid() { gridBuilt_ = false; }
     const RenderStats& stats() const { return stats_; }
 
   private:
@@ -78,10 +80,15 @@ class SceneRenderer {
     void makeTarget(Target& t, int w, int h, GLenum internal, bool depth);
     void freeTarget(Target& t);
     void fullscreen();
+    void drawGrid(const Game& game, const glm::mat4& viewProj);
 
     bool ready_ = false;
     int width_ = 1, height_ = 1;
-    GlProgram terrain_, shadow_, water_, bright_, blur_, grade_, output_, fxaa_;
+    GlProgram terrain_, shadow_, water_, grid_, bright_, blur_, grade_, output_, fxaa_;
+    GLuint gridVao_ = 0, gridVbo_ = 0;
+    GLsizei gridVertices_ = 0;
+    bool gridBuilt_ = false;
+    std::uint32_t gridSeed_ = 0;
     std::vector<ChunkGpu> chunks_;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
     bool shadowDirty_ = true;

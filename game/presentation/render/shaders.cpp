@@ -137,6 +137,19 @@ void main() {
 }
 )";
 
+// The build grid: thin lines laid just over the ground.
+const char* const GRID_VS = R"(
+layout(location = 0) in vec3 aPos;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * vec4(aPos, 1.0); }
+)";
+
+const char* const GRID_FS = R"(
+uniform vec4 uColor;
+out vec4 fragColor;
+void main() { fragColor = uColor; }
+)";
+
 const char* const FULLSCREEN_VS = R"(
 out vec2 vUv;
 void main() {

@@ -9,6 +9,8 @@ extern const char* const SHADOW_VS;
 extern const char* const SHADOW_FS;
 extern const char* const WATER_VS;
 extern const char* const WATER_FS;
+extern const char* const GRID_VS;
+extern const char* const GRID_FS;
 extern const char* const FULLSCREEN_VS;
 extern const char* const BRIGHT_FS;
 extern const char* const BLUR_FS;
