@@ -2,6 +2,7 @@
 #include "game/presentation/render/scene_renderer.hpp"
 
 #include "game/core/game.hpp"
+#include "game/presentation/models/model_drawer.hpp"
 #include "game/presentation/render/camera_rig.hpp"
 #include "game/presentation/render/shaders.hpp"
 #include "game/world/chunk_mesh.hpp"
@@ -319,6 +320,11 @@ void SceneRenderer::drawShadowMap(const glm::mat4& lightViewProj) {
     shadow_.use();
     shadow_.set("uLightViewProj", lightViewProj);
     drawTerrain(shadow_, lightViewProj, true);
+    if (modelDrawer_) {
+        const ModelDrawStats m = modelDrawer_->drawShadow(lightViewProj);
+        stats_.drawCalls += m.drawCalls;
+        stats_.triangles += m.triangles;
+    }
     glDisable(GL_POLYGON_OFFSET_FILL);
     ++stats_.shadowRedraws;
 }
@@ -364,6 +370,12 @@ void SceneRenderer::drawScene(const Game& game, const CameraRig& camera,
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
     drawTerrain(terrain_, viewProj, true);
+    if (modelDrawer_) {
+        const ModelDrawStats m =
+            modelDrawer_->drawMain({&L, viewProj, lightViewProj, camPos, shadowTex_});
+        stats_.drawCalls += m.drawCalls;
+        stats_.triangles += m.triangles;
+    }
 
     if (riverIndices_ > 0) {
         const bool frozen = game.seasonLook.riverFrozen;

@@ -18,6 +18,7 @@ class VoxelWorld;
 class CameraRig;
 struct ChunkMesh;
 struct RiverSurface;
+class ModelDrawer;
 
 struct RenderStats {
     int drawCalls = 0;
@@ -53,6 +54,8 @@ class SceneRenderer {
     void requestShadow() { shadowDirty_ = true; }
 
     void render(const Game& game, const CameraRig& camera, bool effects);
+    // Models (game/presentation/models) draw through this in the shadow and scene passes.
+    void setModelDrawer(ModelDrawer* drawer) { modelDrawer_ = drawer; }
     // The build grid follows the ground; rebuild it when the terrain changed.
     void invalidateGrid() { gridBuilt_ = false; }
     const RenderStats& stats() const { return stats_; }
@@ -100,6 +103,7 @@ class SceneRenderer {
     Target hdr_, bloomA_, bloomB_, graded_, ldr_;
     RenderStats stats_;
     std::array<glm::vec4, 6> frustum_{};
+    ModelDrawer* modelDrawer_ = nullptr;
 };
 
 } // namespace bramble

@@ -1,0 +1,370 @@
+// GPU meshes, instanced batches and the model shaders.
+#include "game/presentation/models/model_renderer.hpp"
+
+#include "game/core/lighting.hpp"
+#include "game/presentation/render/scene_renderer.hpp"
+
+#include <cmath>
+#include <cstddef>
+
+namespace bramble {
+
+namespace {
+
+// One vertex shader for both passes: optional skinning (rigid or blended, up to four joints),
+// then either the instance's matrix attribute or the single model matrix.
+const char* const MODEL_VS = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec3 aColor;
+layout(location = 3) in uvec4 aJoints;
+layout(location = 4) in vec4 aWeights;
+layout(location = 5) in mat4 aInstance;
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+uniform mat4 uModel;
+uniform bool uInstanced;
+uniform bool uSkinned;
+uniform mat4 uJoints[32];
+out vec3 vWorld;
+out vec3 vNormal;
+out vec3 vColor;
+out vec4 vLight;
+void main() {
+    mat4 model = uInstanced ? aInstance : uModel;
+    vec4 p = vec4(aPos, 1.0);
+    vec3 n = aNormal;
+    if (uSkinned) {
+        mat4 s = uJoints[aJoints.x] * aWeights.x + uJoints[aJoints.y] * aWeights.y +
+                 uJoints[aJoints.z] * aWeights.z + uJoints[aJoints.w] * aWeights.w;
+        p = s * p;
+        n = mat3(s) * n;
+    }
+    vec4 w = model * p;
+    vWorld = w.xyz;
+    vNormal = normalize(mat3(model) * n);
+    vColor = aColor;
+    vLight = uLightViewProj * vec4(w.xyz + vNormal * 0.06, 1.0);
+    gl_Position = uViewProj * w;
+}
+)";
+
+// The terrain's lighting with the material on top: vertex colours are linear already; glow
+// adds the warm window and lamp light, brighter at night; glossy water gets a sun highlight.
+const char* const MODEL_FS = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec3 vColor;
+in vec4 vLight;
+uniform vec3 uBaseColor;
+uniform vec3 uEmissive;
+uniform float uRoughness;
+uniform float uGlow;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform float uSunI;
+uniform vec3 uHemiSky;
+uniform vec3 uHemiGround;
+uniform float uHemiI;
+uniform float uAmbI;
+uniform float uEnvI;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+uniform vec3 uCamPos;
+uniform sampler2DShadow uShadow;
+uniform float uShadowTexel;
+out vec4 fragColor;
+
+float sunShadow() {
+    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    float lit = 0.0;
+    for (int y = -1; y <= 1; ++y)
+        for (int x = -1; x <= 1; ++x)
+            lit += texture(uShadow, vec3(p.xy + vec2(x, y) * uShadowTexel, p.z - 0.0006));
+    return lit / 9.0;
+}
+
+void main() {
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 base = vColor * uBaseColor;
+    float ndl = max(dot(n, uSunDir), 0.0);
+    float sh = sunShadow();
+    vec3 hemi = mix(uHemiGround, uHemiSky, n.y * 0.5 + 0.5) * uHemiI;
+    vec3 light = hemi + vec3(uAmbI + uEnvI) + uSunColor * uSunI * ndl * sh;
+    vec3 col = base * light * 0.31831;
+    if (uRoughness < 0.5) {
+        vec3 v = normalize(uCamPos - vWorld);
+        vec3 h = normalize(v + uSunDir);
+        float gloss = 1.0 - uRoughness;
+        col += uSunColor * uSunI * sh * pow(max(dot(n, h), 0.0), 80.0 * gloss) * 0.3 * gloss;
+    }
+    col += uEmissive * uGlow;
+    float d = length(vWorld - uCamPos);
+    float fog = 1.0 - exp(-uFogDensity * uFogDensity * d * d);
+    fragColor = vec4(mix(col, uFogColor, clamp(fog, 0.0, 1.0)), 1.0);
+}
+)";
+
+const char* const DEPTH_FS = R"(
+void main() {}
+)";
+
+glm::vec3 linear(const Rgb& c) {
+    return {std::pow(static_cast<float>(c[0]), 2.2f), std::pow(static_cast<float>(c[1]), 2.2f),
+            std::pow(static_cast<float>(c[2]), 2.2f)};
+}
+glm::vec3 srgb(const Rgb& c) {
+    return {static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2])};
+}
+
+void set3(GLint loc, const glm::vec3& v) {
+    glUniform3f(loc, v.x, v.y, v.z);
+}
+
+} // namespace
+
+void ModelRenderer::Uniforms::find(const GlProgram& p) {
+    viewProj = p.uniform("uViewProj");
+    lightViewProj = p.uniform("uLightViewProj");
+    model = p.uniform("uModel");
+    instanced = p.uniform("uInstanced");
+    skinned = p.uniform("uSkinned");
+    joints = p.uniform("uJoints");
+    baseColor = p.uniform("uBaseColor");
+    emissive = p.uniform("uEmissive");
+    roughness = p.uniform("uRoughness");
+    sunDir = p.uniform("uSunDir");
+    sunColor = p.uniform("uSunColor");
+    sunI = p.uniform("uSunI");
+    hemiSky = p.uniform("uHemiSky");
+    hemiGround = p.uniform("uHemiGround");
+    hemiI = p.uniform("uHemiI");
+    ambI = p.uniform("uAmbI");
+    envI = p.uniform("uEnvI");
+    fogColor = p.uniform("uFogColor");
+    fogDensity = p.uniform("uFogDensity");
+    camPos = p.uniform("uCamPos");
+    shadow = p.uniform("uShadow");
+    shadowTexel = p.uniform("uShadowTexel");
+    glow = p.uniform("uGlow");
+}
+
+ModelRenderer::~ModelRenderer() {
+    if (!ready_) return;
+    for (GpuModel& m : models_)
+        for (GpuMesh& mesh : m.meshes) {
+            glDeleteVertexArrays(1, &mesh.vao);
+            glDeleteBuffers(1, &mesh.vbo);
+            glDeleteBuffers(1, &mesh.ebo);
+        }
+    for (std::size_t i = 0; i < batches_.size(); ++i) removeBatch(static_cast<int>(i));
+}
+
+void ModelRenderer::init() {
+    main_.build("model", MODEL_VS, MODEL_FS);
+    shadow_.build("model shadow", MODEL_VS, DEPTH_FS);
+    mainU_.find(main_);
+    shadowU_.find(shadow_);
+    ready_ = true;
+}
+
+void ModelRenderer::setMeshAttributes(const GpuMesh& mesh) {
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
+    const auto stride = static_cast<GLsizei>(sizeof(ModelVertex));
+    auto at = [](std::size_t offset) { return reinterpret_cast<void*>(offset); };
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(ModelVertex, pos)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(ModelVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(ModelVertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribIPointer(3, 4, GL_UNSIGNED_BYTE, stride, at(offsetof(ModelVertex, joints)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(ModelVertex, weights)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.ebo);
+}
+
+void ModelRenderer::sync(const ModelLibrary& library) {
+    if (!ready_) return;
+    while (models_.size() < library.size()) {
+        const ModelData& data = library.model(static_cast<int>(models_.size()));
+        GpuModel gm;
+        gm.materials = data.materials;
+        gm.castShadow = data.castShadow;
+        gm.jointCount = static_cast<int>(data.joints.size());
+        for (const ModelMesh& mesh : data.meshes) {
+            GpuMesh g;
+            g.skinned = mesh.skinned && gm.jointCount > 0 && gm.jointCount <= MAX_JOINTS;
+            g.primitives = mesh.primitives;
+            glGenVertexArrays(1, &g.vao);
+            glGenBuffers(1, &g.vbo);
+            glGenBuffers(1, &g.ebo);
+            glBindVertexArray(g.vao);
+            glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+            glBufferData(GL_ARRAY_BUFFER,
+                         static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(ModelVertex)),
+                         mesh.vertices.data(), GL_STATIC_DRAW);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                         static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
+                         mesh.indices.data(), GL_STATIC_DRAW);
+            setMeshAttributes(g);
+            glBindVertexArray(0);
+            gm.meshes.push_back(std::move(g));
+        }
+        models_.push_back(std::move(gm));
+    }
+}
+
+void ModelRenderer::fillBatch(Batch& b, const InstancedBatch& batch) {
+    b.model = batch.model;
+    b.castShadow = batch.castShadow;
+    b.count = static_cast<GLsizei>(batch.matrices.size());
+    glBindBuffer(GL_ARRAY_BUFFER, b.instanceVbo);
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(batch.matrices.size() * sizeof(glm::mat4)),
+                 batch.matrices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+int ModelRenderer::addBatch(const InstancedBatch& batch) {
+    if (!ready_ || batch.model < 0 || static_cast<std::size_t>(batch.model) >= models_.size())
+        return -1;
+    std::size_t slot = 0;
+    while (slot < batches_.size() && batches_[slot].alive) ++slot;
+    if (slot == batches_.size()) batches_.emplace_back();
+    Batch& b = batches_[slot];
+    b.alive = true;
+    glGenBuffers(1, &b.instanceVbo);
+    fillBatch(b, batch);
+    for (const GpuMesh& mesh : models_[static_cast<std::size_t>(batch.model)].meshes) {
+        GLuint vao = 0;
+        glGenVertexArrays(1, &vao);
+        glBindVertexArray(vao);
+        setMeshAttributes(mesh);
+        glBindBuffer(GL_ARRAY_BUFFER, b.instanceVbo);
+        for (int c = 0; c < 4; ++c) {
+            const auto loc = static_cast<GLuint>(5 + c);
+            glEnableVertexAttribArray(loc);
+            glVertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
+                                  reinterpret_cast<void*>(sizeof(glm::vec4) * c));
+            glVertexAttribDivisor(loc, 1);
+        }
+        glBindVertexArray(0);
+        b.vaos.push_back(vao);
+    }
+    return static_cast<int>(slot);
+}
+
+void ModelRenderer::updateBatch(int handle, const InstancedBatch& batch) {
+    if (handle < 0 || static_cast<std::size_t>(handle) >= batches_.size()) return;
+    Batch& b = batches_[static_cast<std::size_t>(handle)];
+    if (!b.alive || b.model != batch.model) return;
+    fillBatch(b, batch);
+}
+
+void ModelRenderer::removeBatch(int handle) {
+    if (handle < 0 || static_cast<std::size_t>(handle) >= batches_.size()) return;
+    Batch& b = batches_[static_cast<std::size_t>(handle)];
+    if (!b.alive) return;
+    glDeleteBuffers(1, &b.instanceVbo);
+    glDeleteVertexArrays(static_cast<GLsizei>(b.vaos.size()), b.vaos.data());
+    b = Batch{};
+}
+
+void ModelRenderer::drawMesh(const Uniforms& u, const GpuModel& m, const GpuMesh& mesh, GLuint vao,
+                             GLsizei instances, bool materials, ModelDrawStats& stats) const {
+    glBindVertexArray(vao);
+    for (const ModelPrimitive& p : mesh.primitives) {
+        if (materials) {
+            const ModelMaterial& mat = m.materials[static_cast<std::size_t>(p.material)];
+            set3(u.baseColor, mat.baseColor);
+            set3(u.emissive, mat.emissive);
+            glUniform1f(u.roughness, mat.roughness);
+        }
+        const void* first = reinterpret_cast<void*>(std::size_t(p.firstIndex) * 4);
+        if (instances > 0)
+            glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(p.indexCount),
+                                    GL_UNSIGNED_INT, first, instances);
+        else
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(p.indexCount), GL_UNSIGNED_INT,
+                           first);
+        ++stats.drawCalls;
+        stats.triangles += static_cast<long>(p.indexCount / 3) * std::max<GLsizei>(1, instances);
+    }
+}
+
+ModelDrawStats ModelRenderer::drawAll(const Uniforms& u, bool shadowPass, bool materials) {
+    ModelDrawStats stats;
+    // Single instances, each with its own matrix and joints.
+    glUniform1i(u.instanced, 0);
+    for (const ModelInstance* inst : frame_) {
+        if (!inst->visible || inst->model < 0 ||
+            static_cast<std::size_t>(inst->model) >= models_.size())
+            continue;
+        const GpuModel& m = models_[static_cast<std::size_t>(inst->model)];
+        if (shadowPass && !m.castShadow) continue;
+        glUniformMatrix4fv(u.model, 1, GL_FALSE, &inst->transform[0][0]);
+        for (const GpuMesh& mesh : m.meshes) {
+            const bool skinned = mesh.skinned && inst->skin.size() == std::size_t(m.jointCount);
+            glUniform1i(u.skinned, skinned ? 1 : 0);
+            if (skinned) glUniformMatrix4fv(u.joints, m.jointCount, GL_FALSE, &inst->skin[0][0][0]);
+            drawMesh(u, m, mesh, mesh.vao, 0, materials, stats);
+        }
+    }
+    // Batches: one draw per mesh primitive, every copy at once, in the rest pose.
+    glUniform1i(u.instanced, 1);
+    glUniform1i(u.skinned, 0);
+    for (const Batch& b : batches_) {
+        if (!b.alive || b.count == 0 || (shadowPass && !b.castShadow)) continue;
+        const GpuModel& m = models_[static_cast<std::size_t>(b.model)];
+        for (std::size_t i = 0; i < m.meshes.size(); ++i)
+            drawMesh(u, m, m.meshes[i], b.vaos[i], b.count, materials, stats);
+    }
+    glBindVertexArray(0);
+    return stats;
+}
+
+ModelDrawStats ModelRenderer::drawShadow(const glm::mat4& lightViewProj) {
+    if (!ready_) return {};
+    shadow_.use();
+    glUniformMatrix4fv(shadowU_.viewProj, 1, GL_FALSE, &lightViewProj[0][0]);
+    glUniformMatrix4fv(shadowU_.lightViewProj, 1, GL_FALSE, &lightViewProj[0][0]);
+    glDisable(GL_CULL_FACE);
+    return drawAll(shadowU_, true, false);
+}
+
+ModelDrawStats ModelRenderer::drawMain(const ModelMainPass& pass) {
+    if (!ready_ || pass.lighting == nullptr) return {};
+    const Lighting& L = *pass.lighting;
+    const Uniforms& u = mainU_;
+    main_.use();
+    glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, &pass.viewProj[0][0]);
+    glUniformMatrix4fv(u.lightViewProj, 1, GL_FALSE, &pass.lightViewProj[0][0]);
+    set3(u.sunDir, glm::normalize(glm::vec3(L.sunPos[0], L.sunPos[1], L.sunPos[2])));
+    set3(u.sunColor, srgb(L.sunColor));
+    glUniform1f(u.sunI, static_cast<float>(L.sunIntensity));
+    set3(u.hemiSky, linear(L.hemiSky));
+    set3(u.hemiGround, linear(L.hemiGround));
+    glUniform1f(u.hemiI, static_cast<float>(L.hemiIntensity));
+    glUniform1f(u.ambI, static_cast<float>(L.ambientIntensity));
+    glUniform1f(u.envI, static_cast<float>(L.envIntensity));
+    set3(u.fogColor, linear(L.sky));
+    glUniform1f(u.fogDensity, SceneRenderer::FOG_DENSITY);
+    set3(u.camPos, pass.camPos);
+    glUniform1f(u.glow, static_cast<float>(L.windowGlow));
+    glUniform1i(u.shadow, 0);
+    glUniform1f(u.shadowTexel, 1.0f / SceneRenderer::SHADOW_SIZE);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, pass.shadowTex);
+    // Thin parts (leaves, sails, fences) are single-sided; draw both faces.
+    glDisable(GL_CULL_FACE);
+    ModelDrawStats stats = drawAll(u, false, true);
+    glEnable(GL_CULL_FACE);
+    return stats;
+}
+
+} // namespace bramble
