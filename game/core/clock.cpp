@@ -76,6 +76,7 @@ void Game::dayRollover() {
     prodRepToday = 0;
     rpFromProdToday = 0;
     if (drySpellDay > 0) ++drySpellForecastAge_;
+    tickNodeRespawns();
 
     // Market prices recover overnight; a factor back at normal is forgotten.
     ItemCounts recovered;
@@ -105,6 +106,8 @@ void Game::dayRollover() {
         seasonIdx = (seasonIdx + 1) % SEASON_COUNT;
         applySeason();
         toast(seasonOf(seasonIdx).message);
+        shiftNodeRespawnsForNewSeason();
+        seasonSoilRest();
     }
 }
 

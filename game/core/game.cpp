@@ -61,6 +61,10 @@ void Game::frame(double realSeconds) {
     // 8. Clock, lighting, rain and dry spells.
     updateDayNight(t);
 
+    // 10. Crop growth and the ripe count of the HUD.
+    growCrops(t);
+    updateRipeCount();
+
     // 12. Toast timer.
     tickToasts(t);
 }
@@ -91,8 +95,10 @@ void Game::simSteps(int n, double step) {
     if (!std::isfinite(step)) return;
     for (int i = 0; i < n; ++i) {
         timeAcc += step;
-        // The crop, settler, building and particle ticks join here as their subsystems land,
-        // in the order growCrops, tickTasks, updateWorkers, tickConstruction, tickNeeds,
+        growCrops(step);
+        updateRipeCount();
+        // The settler, building and particle ticks join here as their subsystems land,
+        // in the order tickTasks, updateWorkers, tickConstruction, tickNeeds,
         // tickSickness, tickWells, tickSpoilage, tickPostAnims, tickTownHall, updateParticles.
     }
 }

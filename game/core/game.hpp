@@ -13,12 +13,18 @@
 #include "game/core/outbox.hpp"
 #include "game/core/random.hpp"
 #include "game/core/seasons.hpp"
+#include "game/farming/cell_mask.hpp"
+#include "game/farming/plots.hpp"
+#include "game/world/forest.hpp"
+#include "game/world/nodes.hpp"
+#include "game/world/scenery.hpp"
 #include "game/world/river.hpp"
 #include "game/world/terrain.hpp"
 #include "game/world/voxel_world.hpp"
 
 #include <deque>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -96,6 +102,31 @@ class Game {
     RiverSurface riverMesh;
     double riverTime = 0;
     std::vector<VeinHint> oreHints; // shallow vein hints (depth 5) of the planned regions
+
+    // ---- Resource nodes (game/world/nodes.cpp) ----------------------------------------------
+    std::vector<ResourceNode> nodes; // creation order
+    int nextNodeId = 1;
+    std::vector<NodeRespawn> nodeRespawns;
+    std::set<std::int64_t> removedDecor; // decorKey of cleared scenery and node spots
+    bool frontierSeeded = false;
+
+    // ---- Scenery and forest (game/world/scenery.cpp, forest.cpp) ---------------------------
+    std::vector<SceneryItem> trees;
+    std::vector<SceneryItem> rocks;
+    std::vector<GrassTuft> grass;
+    Forest forest;
+
+    // ---- Cells in use (shared by plots, buildings and paths) -------------------------------
+    CellMask occupiedCells;
+    CellMask pathCells;
+
+    // ---- Farming (game/farming/plots.cpp, growth.cpp) --------------------------------------
+    std::vector<Plot> plots; // creation order
+    CellMask plotCells;
+    int ripeCount = 0;
+    int ripePops = 0;      // times the ripe count rose (the HUD chip pops)
+    std::string ripeText;  // "🌾 {n} ready", empty when none
+    double ripeChimeCooldown = 0;
 
     // ---- Settlers -------------------------------------------------------------------------
     int workStart = 6;
@@ -192,6 +223,62 @@ class Game {
     void applyTerraformAt(int bx, int bz);
     void layFoundation(std::span<const Cell> cells, double baseY);
 
+    // ---- Resource nodes (game/world/nodes.cpp) ----------------------------------------------
+    // Reference valid until the next node is spawned.
+    ResourceNode& spawnNode(std::string_view kind, double x, double z,
+                            std::optional<double> amount = std::nullopt);
+    ResourceNode* findNode(int id);
+    bool removeNode(int id);
+    void buildResourceNodes();
+    void backfillFrontierNodes();
+    void scatterNodeClusters(Mulberry32& random, double minRadius);
+    void tickNodeRespawns();
+    // At the turn of a season: pending respawn days above 28 become this season's days.
+    void shiftNodeRespawnsForNewSeason();
+    bool nodeOverlaps(double x, double z, double d) const;
+    std::vector<const ResourceNode*> nodesInRadius(NodeJob job, double x, double z,
+                                                   double radius) const;
+    bool canHarvestNode(std::string_view kind) const;
+    // One settler's work on a node: the load carried and, for a tree, the dropped bundles.
+    NodeYield workNode(int id);
+
+    // ---- Scenery and forest (game/world/scenery.cpp) ---------------------------------------
+    void buildNature();
+    void dropRemovedScenery();
+    void buildGrass();
+    void buildForest();
+    bool forestClearAt(double x, double z) const;
+    void clearGrassCells(std::span<const Cell> cells);
+    // A new farm's land: no plots, full scenery and grass, a fresh node scatter, the forest.
+    void newFarmLand();
+
+    // ---- Farming (game/farming/plots.cpp, growth.cpp) --------------------------------------
+    Plot* findPlot(int cx, int cz);
+    bool canPlant(int cx, int cz) const;
+    bool cropUnlocked(std::string_view key) const;
+    Plot& addPlotAt(int cx, int cz, std::string_view assigned = {});
+    // The Plant click (or a drag step): checks, pays and places; refusals toast on a press.
+    bool placePlot(int cx, int cz, std::string_view cropKey, bool dragging = false);
+    bool removePlot(int cx, int cz);
+    bool buySeeds();
+    bool sowPlot(Plot& p, std::string_view postCrop = {});
+    double fertilityOf(const Plot& p) const;
+    double fertilityMult(const Plot& p) const;
+    void applyFertility(Plot& p, double delta, double cap = FERTILITY_MAX);
+    void seasonSoilRest();
+    // Clamps every number of a plot to its range and makes its crop state consistent.
+    void sanitizePlot(Plot& p);
+    Plot& restorePlot(const PlotState& s);
+    double growthMult() const;
+    double drainReduction() const;
+    void growCrops(double dt);
+    void updateRipeCount();
+    CareGrade cropQuality(const Plot& p) const;
+    HarvestOutcome resolveHarvest(Plot& p);
+    bool manualHarvest(int cx, int cz);
+    // Coins for goods that found no room, at the storage rate (the price drops per unit).
+    double overflowSale(std::string_view item, double qty);
+
     // ---- Frame-rate guard (game.cpp) ------------------------------------------------------
     void tickFrameMeter(double realSeconds);
 
@@ -208,6 +295,7 @@ class Game {
     // was made, even when rain kept it waiting past that day.
     int drySpellForecastAge_ = 0;
     long clockMinuteKey_ = -1; // the minute clockText shows
+    std::vector<std::uint8_t> forestGaps_; // 4 m squares the forest keeps clear
 };
 
 // "6a", "8p", "12a" (midnight), "12p" (noon).

@@ -20,6 +20,8 @@ Automation::Automation(std::optional<std::uint64_t> rngSeed)
     : rngSeed_(rngSeed), game_(rngSeed ? std::make_unique<Game>(*rngSeed) : std::make_unique<Game>()) {
     registerCoreOps(ops_);
     registerWorldOps(ops_);
+    registerPersistenceOps(ops_);
+    registerNatureOps(ops_);
 }
 
 Json Automation::call(std::string_view op, const Json& args) {

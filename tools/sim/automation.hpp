@@ -4,6 +4,7 @@
 #pragma once
 
 #include "game/core/game.hpp"
+#include "game/persistence/key_value_store.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -43,6 +44,9 @@ public:
 
     Game& game() { return *game_; }
     std::optional<std::uint64_t> rngSeed() const { return rngSeed_; }
+    // The key-value store of the save operations: in memory unless the tool opened one on disk.
+    KeyValueStore& store() { return *store_; }
+    void useStore(std::unique_ptr<KeyValueStore> store) { store_ = std::move(store); }
 
     // Runs one operation; throws AutomationError on bad arguments or an unknown name.
     Json call(std::string_view op, const Json& args = Json::array());
@@ -52,6 +56,7 @@ public:
 private:
     std::optional<std::uint64_t> rngSeed_;
     std::unique_ptr<Game> game_;
+    std::unique_ptr<KeyValueStore> store_ = std::make_unique<MemoryKeyValueStore>();
     OpTable ops_;
 };
 
@@ -64,5 +69,7 @@ std::string stringArg(const Json& args, std::size_t i, std::string_view what);
 // Registration, one function per subsystem.
 void registerCoreOps(OpTable& ops);
 void registerWorldOps(OpTable& ops);
+void registerPersistenceOps(OpTable& ops);
+void registerNatureOps(OpTable& ops);
 
 } // namespace bramble

@@ -173,6 +173,7 @@ Json newFarm(Automation& a, const Json& args) {
     } else {
         g.freshStart();
     }
+    g.newFarmLand(); // the new map's scenery, nodes and forest, as a new farm gets them
     g.worldReady = true;
     g.launcherShowing = false;
     g.farmActive = true;

@@ -1,0 +1,49 @@
+// A set of build cells as one byte per map cell: the occupied cells, path cells and plot cells
+// are asked about for every placement, drag step and forest tree, so a lookup is an index, not
+// a hash. Cells off the map are never in a mask (nothing can be built there).
+#pragma once
+
+#include "game/world/terrain.hpp"
+
+#include <cstdint>
+#include <vector>
+
+namespace bramble {
+
+class CellMask {
+  public:
+    bool contains(int cx, int cz) const {
+        return count_ > 0 && inTerrain(cx, cz) && cells_[terrainIndex(cx, cz)] != 0;
+    }
+    // False when the cell lies off the map (nothing is stored then).
+    bool insert(int cx, int cz) {
+        if (!inTerrain(cx, cz)) return false;
+        if (cells_.empty()) cells_.assign(TERRAIN_CELLS, 0);
+        std::uint8_t& c = cells_[terrainIndex(cx, cz)];
+        if (c == 0) ++count_;
+        c = 1;
+        return true;
+    }
+    void erase(int cx, int cz) {
+        if (count_ == 0 || !inTerrain(cx, cz)) return;
+        std::uint8_t& c = cells_[terrainIndex(cx, cz)];
+        if (c != 0) --count_;
+        c = 0;
+    }
+    void clear() {
+        cells_.clear();
+        count_ = 0;
+    }
+    std::size_t size() const { return count_; }
+
+  private:
+    std::vector<std::uint8_t> cells_;
+    std::size_t count_ = 0;
+};
+
+// A cell as one integer (inside the program); "{cx},{cz}" is only for saves and messages.
+inline std::int64_t packCell(int cx, int cz) {
+    return (static_cast<std::int64_t>(cx) << 32) | static_cast<std::uint32_t>(cz);
+}
+
+} // namespace bramble

@@ -1,0 +1,148 @@
+// Crop growth every frame, ripeness and the HUD ripe count, care grades and the harvest
+// shared by settlers and the player.
+#include "game/core/format.hpp"
+#include "game/core/game.hpp"
+#include "game/core/items.hpp"
+#include "game/farming/plots.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace bramble {
+
+namespace {
+constexpr double RAIN_GROWTH = 1.5;
+constexpr double THIRSTY_GROWTH = 0.4;
+constexpr double CARE_MIN_SECS = 0.5;
+constexpr double PRICE_DROP_PER_UNIT = 0.985;
+} // namespace
+
+double Game::growthMult() const {
+    return 1.0; // the product of the growth researches; none exist on this farm yet
+}
+
+double Game::drainReduction() const {
+    return 0.0; // the sum of the soil researches, capped at 0.9; none exist yet
+}
+
+void Game::growCrops(double dt) {
+    if (!(dt > 0) || !std::isfinite(dt)) return;
+    const double r = raining ? RAIN_GROWTH : 1.0;
+    const double mult = growthMult();
+    for (Plot& p : plots) {
+        if (p.stage < 0 || p.ready || !p.planted()) continue;
+        const CropDef* c = findCrop(p.cropType);
+        if (c == nullptr) continue;
+        double m = 1;
+        if (!c->tree) {
+            if (raining)
+                p.moisture = std::min(100.0, p.moisture + RAIN_MOISTURE_GAIN * dt);
+            else
+                p.moisture = std::max(0.0, p.moisture - MOISTURE_DRAIN_PER_SEC * dt);
+            p.thirsty = p.moisture < DRY_MOISTURE;
+            m = p.moisture < PARCHED_MOISTURE ? 0
+                                              : (p.moisture < DRY_MOISTURE ? THIRSTY_GROWTH : 1);
+            p.careAll += dt;
+            if (p.moisture >= DRY_MOISTURE) p.careGood += dt;
+        }
+        p.growth = std::min(1.0, p.growth + dt * mult * r * m / c->growSecs);
+        const int n = c->stageCount;
+        p.stage = std::min(n - 1, static_cast<int>(std::floor(p.growth * n)));
+        if (p.growth >= 1) {
+            p.ready = true;
+            outbox.push("burst", "ripe", {{"x", p.x}, {"z", p.z}});
+            if (ripeChimeCooldown <= 0) {
+                outbox.sound("ripe");
+                ripeChimeCooldown = RIPE_CHIME_GAP;
+            }
+        }
+    }
+    ripeChimeCooldown -= dt;
+}
+
+void Game::updateRipeCount() {
+    int n = 0;
+    for (const Plot& p : plots) n += p.ready ? 1 : 0;
+    if (n == ripeCount) return;
+    if (n > ripeCount) ++ripePops;
+    ripeCount = n;
+    ripeText = n > 0 ? "🌾 " + std::to_string(n) + " ready" : std::string();
+}
+
+CareGrade Game::cropQuality(const Plot& p) const {
+    const double share = p.careAll > CARE_MIN_SECS ? p.careGood / p.careAll : 1.0;
+    return careGradeFor(share);
+}
+
+double Game::overflowSale(std::string_view item, double qty) {
+    // Sold at the storage rate; the price falls with every unit sold.
+    const double n = std::floor(qty);
+    if (n <= 0 || !isSellable(item)) return 0;
+    const double factor = marketFactor.has(item) ? marketFactor.get(item) : 1.0;
+    const double paid = std::floor(n * itemValue(item) * factor * STORAGE_SALE_RATE);
+    marketFactor.set(item, std::max(MARKET_FLOOR, factor * std::pow(PRICE_DROP_PER_UNIT, n)));
+    return paid;
+}
+
+HarvestOutcome Game::resolveHarvest(Plot& p) {
+    HarvestOutcome out;
+    const CropDef* c = findCrop(p.cropType);
+    const bool tree = c != nullptr && c->tree;
+    out.goods = tree ? "wood" : p.cropType;
+    if (tree) {
+        out.yield = c->woodYield > 0 ? c->woodYield : 4;
+    } else {
+        const CareGrade g = cropQuality(p);
+        out.grade = g;
+        out.yield = std::max(1.0, roundHalfUp((HARVEST_BASE_YIELD + g.bonus) * fertilityMult(p)));
+        const double drain = c ? c->drain : 0;
+        applyFertility(p, -drain * (1 - std::min(0.9, drainReduction())));
+    }
+    p.cropType.clear();
+    p.stage = -1;
+    p.growth = 0;
+    p.ready = false;
+    p.moisture = 100;
+    p.thirsty = false;
+    p.careAll = 0;
+    p.careGood = 0;
+    cropsHarvested += 1;
+    if (!tree) inventory.add("seeds", SEEDS_PER_HARVEST);
+    outbox.sound("harvest");
+    outbox.push("burst", tree ? "harvestTree" : "harvestCrop", {{"x", p.x}, {"z", p.z}});
+    updateRipeCount();
+    return out;
+}
+
+bool Game::manualHarvest(int cx, int cz) {
+    Plot* p = findPlot(cx, cz);
+    if (p == nullptr || !p->ready || !p->planted()) return false;
+    const std::string cropKey = p->cropType;
+    const double px = p->x, py = p->baseY + 2.4, pz = p->z;
+    const HarvestOutcome h = resolveHarvest(*p);
+    // No storage building exists on the farm yet, so the whole yield is what did not fit.
+    if (isSellable(h.goods)) {
+        const double paid = overflowSale(h.goods, h.yield);
+        if (paid > 0) {
+            coins += paid;
+            outbox.push("float", "+" + formatNumber(paid) + "🪙",
+                        {{"x", px}, {"y", py}, {"z", pz}});
+        }
+    } else {
+        // Wood with nowhere to go stays in the loose stock rather than being lost.
+        inventory.add(h.goods, h.yield);
+        outbox.push("float", "+" + formatNumber(h.yield) + "🪵",
+                    {{"x", px}, {"y", py}, {"z", pz}});
+    }
+    if (h.grade && h.grade->bonus > 0) {
+        const ItemDescription d = describeItem(cropKey);
+        outbox.push("float",
+                    std::string(h.grade->emoji) + " " + std::string(h.grade->name) + "! +" +
+                        formatNumber(h.yield) + " " + d.emoji,
+                    {{"x", px}, {"y", py}, {"z", pz}});
+    }
+    autosave("harvest");
+    return true;
+}
+
+} // namespace bramble

@@ -1,0 +1,229 @@
+// Plots: where one can go, placing one (the Plant click and drag), seed packs, sowing, soil
+// fertility and the season rest, and restoring a plot from outside numbers.
+#include "game/farming/plots.hpp"
+
+#include "game/core/game.hpp"
+#include "game/core/items.hpp"
+#include "game/economy/ranks.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace bramble {
+
+namespace {
+
+constexpr double PLOT_GROUND_MARGIN = 0.4; // above RIVER_Y: not in the river bed
+
+constexpr std::array<CareGrade, 4> CARE_GRADES = {{
+    {"Premium", "🌟", 3},
+    {"Great", "✨", 2},
+    {"Good", "⭐", 1},
+    {"Normal", "", 0},
+}};
+constexpr std::array<double, 3> CARE_THRESHOLDS = {0.93, 0.78, 0.55};
+
+constexpr std::array<SoilState, 4> SOIL_STATES = {{
+    {"🟤 Rich", 0x54391E},
+    {"🟫 Healthy", 0x6E4A2A},
+    {"🟡 Tired", 0x8A6A45},
+    {"⚪ Exhausted", 0xA08D70},
+}};
+
+// A number from outside: the value when it is a finite number, else nothing.
+std::optional<double> finite(std::optional<double> v) {
+    if (v && std::isfinite(*v)) return v;
+    return std::nullopt;
+}
+
+} // namespace
+
+const CareGrade& careGradeFor(double share) {
+    for (std::size_t i = 0; i < CARE_THRESHOLDS.size(); ++i)
+        if (share >= CARE_THRESHOLDS[i]) return CARE_GRADES[i];
+    return CARE_GRADES.back();
+}
+
+const SoilState& soilStateFor(double fertility) {
+    if (fertility >= 110) return SOIL_STATES[0];
+    if (fertility >= 80) return SOIL_STATES[1];
+    if (fertility >= 50) return SOIL_STATES[2];
+    return SOIL_STATES[3];
+}
+
+Plot* Game::findPlot(int cx, int cz) {
+    if (!plotCells.contains(cx, cz)) return nullptr;
+    for (Plot& p : plots)
+        if (p.cx == cx && p.cz == cz) return &p;
+    return nullptr;
+}
+
+bool Game::canPlant(int cx, int cz) const {
+    if (occupiedCells.contains(cx, cz) || pathCells.contains(cx, cz) || plotCells.contains(cx, cz))
+        return false;
+    const double x = cx * TILE, z = cz * TILE;
+    return heightAt(x, z) >= RIVER_Y + PLOT_GROUND_MARGIN && std::hypot(x, z) < BUILD_R;
+}
+
+bool Game::cropUnlocked(std::string_view key) const {
+    const CropDef* c = findCrop(key);
+    return c != nullptr && rankIdx >= c->unlockRank;
+}
+
+Plot& Game::addPlotAt(int cx, int cz, std::string_view assigned) {
+    Plot p;
+    p.cx = cx;
+    p.cz = cz;
+    p.x = cx * TILE;
+    p.z = cz * TILE;
+    p.baseY = heightAt(p.x, p.z);
+    p.assigned = findCrop(assigned) ? std::string(assigned) : std::string();
+    plots.push_back(std::move(p));
+    plotCells.insert(cx, cz);
+    outbox.push("narrator", "plot");
+    return plots.back();
+}
+
+bool Game::placePlot(int cx, int cz, std::string_view cropKey, bool dragging) {
+    // "plot" or nothing: an undedicated plot, the farm post picks its crop.
+    const bool autoPlot = cropKey.empty() || cropKey == "plot";
+    if (!autoPlot) {
+        const CropDef* c = findCrop(cropKey);
+        if (c == nullptr) return false;
+        if (!cropUnlocked(cropKey)) {
+            if (!dragging)
+                alert("🔒 " + std::string(c->name) + " unlocks at " +
+                          std::string(rankName(c->unlockRank)),
+                      "error");
+            return false;
+        }
+    }
+    if (!canPlant(cx, cz)) {
+        if (!dragging) alert("🚫 Can’t place a plot there.", "warn");
+        return false;
+    }
+    if (coins < PLOT_COIN_COST) {
+        if (!dragging) alert("Need 🪙5 coins to till a plot.", "error");
+        return false;
+    }
+    coins -= PLOT_COIN_COST;
+    const Plot& p = addPlotAt(cx, cz, autoPlot ? std::string_view() : cropKey);
+    occupiedCells.insert(cx, cz);
+    const Cell cell{cx, cz};
+    clearGrassCells({&cell, 1});
+    outbox.sound("plant");
+    outbox.push("burst", "soil", {{"x", p.x}, {"z", p.z}});
+    if (!dragging) autosave("plot");
+    return true;
+}
+
+bool Game::removePlot(int cx, int cz) {
+    auto it = std::find_if(plots.begin(), plots.end(),
+                           [&](const Plot& p) { return p.cx == cx && p.cz == cz; });
+    if (it == plots.end()) return false;
+    outbox.push("burst", "soil", {{"x", it->x}, {"z", it->z}});
+    plots.erase(it);
+    plotCells.erase(cx, cz);
+    occupiedCells.erase(cx, cz);
+    toast("🧹 Cleared plot");
+    updateRipeCount();
+    return true;
+}
+
+bool Game::buySeeds() {
+    if (coins < SEED_PACK_COST) {
+        alert("Seed packs cost 🪙10 — sell surplus at a 📦 Storage to earn coins.", "error");
+        return false;
+    }
+    coins -= SEED_PACK_COST;
+    inventory.add("seeds", SEED_PACK_SIZE);
+    alert("🌱 Bought 5 seeds for 🪙10.", "good");
+    autosave("seeds");
+    return true;
+}
+
+bool Game::sowPlot(Plot& p, std::string_view postCrop) {
+    if (p.planted()) return false;
+    if (inventory.get("seeds") < 1) return false;
+    std::string_view crop = p.assigned;
+    if (crop.empty() && findCrop(postCrop)) crop = postCrop;
+    if (crop.empty()) crop = cropOrder().front();
+    p.cropType = std::string(crop);
+    p.stage = 0;
+    p.growth = 0;
+    p.ready = false;
+    p.moisture = 100;
+    p.thirsty = false;
+    p.careAll = 0;
+    p.careGood = 0;
+    inventory.set("seeds", std::max(0.0, inventory.get("seeds") - 1));
+    outbox.sound("plant");
+    outbox.push("burst", "soil", {{"x", p.x}, {"z", p.z}});
+    outbox.push("narrator", "plant");
+    return true;
+}
+
+double Game::fertilityOf(const Plot& p) const {
+    return std::isfinite(p.fertility) ? p.fertility : 100;
+}
+
+double Game::fertilityMult(const Plot& p) const {
+    return std::clamp(fertilityOf(p) / 100, 0.5, 1.4);
+}
+
+void Game::applyFertility(Plot& p, double delta, double cap) {
+    if (!std::isfinite(delta)) return;
+    p.fertility = std::clamp(fertilityOf(p) + delta, 0.0, cap);
+}
+
+void Game::seasonSoilRest() {
+    for (Plot& p : plots) {
+        if (p.planted() || fertilityOf(p) >= REST_FERTILITY_CAP) continue;
+        applyFertility(p, REST_FERTILITY_GAIN, REST_FERTILITY_CAP);
+    }
+}
+
+void Game::sanitizePlot(Plot& p) {
+    p.moisture = std::isfinite(p.moisture) ? std::clamp(p.moisture, 0.0, 100.0) : 100;
+    p.fertility = std::isfinite(p.fertility) ? std::clamp(p.fertility, 0.0, FERTILITY_MAX) : 100;
+    p.growth = std::isfinite(p.growth) ? std::clamp(p.growth, 0.0, 1.0) : 0;
+    p.careAll = std::isfinite(p.careAll) ? std::max(0.0, p.careAll) : 0;
+    p.careGood = std::isfinite(p.careGood) ? std::clamp(p.careGood, 0.0, p.careAll) : 0;
+    if (!p.assigned.empty() && findCrop(p.assigned) == nullptr) p.assigned.clear();
+    const CropDef* c = findCrop(p.cropType);
+    if (c == nullptr || p.stage < 0) {
+        // Unknown crop or no stage: an empty plot.
+        p.cropType.clear();
+        p.stage = -1;
+        p.growth = 0;
+        p.ready = false;
+        p.careAll = 0;
+        p.careGood = 0;
+    } else {
+        p.stage = std::min(p.stage, c->stageCount - 1);
+        if (p.ready) p.growth = 1;
+    }
+    p.thirsty = p.planted() && !p.ready && c != nullptr && !c->tree && p.moisture < DRY_MOISTURE;
+}
+
+Plot& Game::restorePlot(const PlotState& s) {
+    Plot& p = addPlotAt(s.cx, s.cz, s.assigned);
+    occupiedCells.insert(s.cx, s.cz);
+    const Cell cell{s.cx, s.cz};
+    clearGrassCells({&cell, 1});
+    p.cropType = s.cropType;
+    const auto stage = finite(s.stage);
+    p.stage = stage ? static_cast<int>(std::clamp(std::floor(*stage), -1.0, 8.0)) : -1;
+    p.growth = finite(s.growth).value_or(0);
+    p.ready = s.ready;
+    p.moisture = finite(s.moisture).value_or(100);
+    p.fertility = finite(s.fertility).value_or(100);
+    p.careAll = finite(s.careAll).value_or(0);
+    p.careGood = finite(s.careGood).value_or(0);
+    sanitizePlot(p);
+    updateRipeCount();
+    return p;
+}
+
+} // namespace bramble

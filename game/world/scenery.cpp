@@ -1,0 +1,138 @@
+// Scenery trees and rocks, grass tufts, and the forest as the game builds it: the gaps cut
+// around nodes and scenery, and the nature of a new farm.
+#include "game/core/game.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace bramble {
+
+namespace {
+
+constexpr double GOLDEN_ANGLE = 2.39996;
+constexpr double SCENERY_GROUND_MARGIN = 0.6; // above RIVER_Y
+constexpr double FOREST_GAP_HALF = 3;         // metres around a node or scenery tree
+constexpr int GAP_SIDE = 256;                 // 4 m squares -128..127 on each axis
+
+} // namespace
+
+void Game::buildNature() {
+    trees.clear();
+    rocks.clear();
+    for (int i = 0; i < SCENERY_COUNT; ++i) {
+        const double ang = i * GOLDEN_ANGLE;
+        const double dist = 13 + std::sqrt(i / 120.0) * 105;
+        const double x = std::cos(ang) * dist + ((13 * i % 9) - 4) * 0.55;
+        const double z = std::sin(ang) * dist + ((7 * i % 9) - 4) * 0.55;
+        const double y = heightAt(x, z);
+        if (y < RIVER_Y + SCENERY_GROUND_MARGIN) continue;
+        Mulberry32 r(posHash(std::floor(2 * x + 0.5), std::floor(2 * z + 0.5)));
+        const double h = r.next();
+        SceneryItem s;
+        s.index = i;
+        s.x = x;
+        s.z = z;
+        s.baseY = y;
+        s.rot = r.next() * 2 * std::numbers::pi;
+        if (h < 0.78) {
+            s.hardwood = h < 0.2;
+            s.scale = 1.3 + (i % 4) * 0.16;
+            trees.push_back(s);
+        } else {
+            s.large = h > 0.9;
+            s.scale = s.large ? 2.4 : 1.6;
+            s.model = static_cast<int>(posHash(std::floor(x + 0.5), std::floor(z + 0.5)) % 6);
+            rocks.push_back(s);
+        }
+    }
+}
+
+void Game::dropRemovedScenery() {
+    auto cleared = [this](const SceneryItem& s) {
+        return removedDecor.contains(decorKey(s.x, s.z));
+    };
+    std::erase_if(trees, cleared);
+    std::erase_if(rocks, cleared);
+}
+
+void Game::buildGrass() {
+    grass.clear();
+    grass.reserve(GRASS_TUFTS);
+    for (int i = 0; i < GRASS_TUFTS; ++i) {
+        const double ang = i * 2.399;
+        const double dist = 2 + std::sqrt(i / 1240.0) * 48;
+        GrassTuft t;
+        t.x = std::cos(ang) * dist + ((13 * i % 7) - 3) * 0.18;
+        t.z = std::sin(ang) * dist + ((7 * i % 7) - 3) * 0.18;
+        t.cx = worldToCell(t.x);
+        t.cz = worldToCell(t.z);
+        grass.push_back(t);
+    }
+}
+
+void Game::clearGrassCells(std::span<const Cell> cells) {
+    for (const Cell& c : cells) {
+        for (GrassTuft& t : grass)
+            if (t.cx == c.cx && t.cz == c.cz) t.hidden = true;
+        forest.removeTreeAt(c.cx * TILE, c.cz * TILE);
+    }
+}
+
+bool Game::forestClearAt(double x, double z) const {
+    const int gx = static_cast<int>(std::floor(x / 4)) + GAP_SIDE / 2;
+    const int gz = static_cast<int>(std::floor(z / 4)) + GAP_SIDE / 2;
+    if (gx >= 0 && gz >= 0 && gx < GAP_SIDE && gz < GAP_SIDE && !forestGaps_.empty() &&
+        forestGaps_[static_cast<std::size_t>(gz) * GAP_SIDE + gx])
+        return false;
+    if (heightAt(x, z) < RIVER_Y + SCENERY_GROUND_MARGIN) return false;
+    const int cx = worldToCell(x), cz = worldToCell(z);
+    return !occupiedCells.contains(cx, cz) && !pathCells.contains(cx, cz);
+}
+
+void Game::buildForest() {
+    // Gaps: every 4 m square touching the 6 m square around a node or a scenery tree.
+    forestGaps_.assign(static_cast<std::size_t>(GAP_SIDE) * GAP_SIDE, 0);
+    auto cut = [this](double x, double z, double half) {
+        const int x0 = static_cast<int>(std::floor((x - half) / 4)),
+                  x1 = static_cast<int>(std::floor((x + half) / 4));
+        const int z0 = static_cast<int>(std::floor((z - half) / 4)),
+                  z1 = static_cast<int>(std::floor((z + half) / 4));
+        for (int gz = z0; gz <= z1; ++gz)
+            for (int gx = x0; gx <= x1; ++gx) {
+                const int ix = gx + GAP_SIDE / 2, iz = gz + GAP_SIDE / 2;
+                if (ix >= 0 && iz >= 0 && ix < GAP_SIDE && iz < GAP_SIDE)
+                    forestGaps_[static_cast<std::size_t>(iz) * GAP_SIDE + ix] = 1;
+            }
+    };
+    for (const ResourceNode& n : nodes) cut(n.x, n.z, FOREST_GAP_HALF);
+    for (const SceneryItem& t : trees) cut(t.x, t.z, FOREST_GAP_HALF);
+    ForestOptions o;
+    o.heightAt = [this](double x, double z) { return heightAt(x, z); };
+    o.biomeAt = [this](double x, double z) { return biomeAt(x, z); };
+    o.isClear = [this](double x, double z) { return forestClearAt(x, z); };
+    o.seed = worldSeed;
+    o.thalf = THALF;
+    forest.generate(o);
+}
+
+void Game::newFarmLand() {
+    // A new farm: no plots, its map's full scenery and a fresh scatter; the forest last, so
+    // its gaps are cut around the nodes that now stand.
+    plots.clear();
+    plotCells.clear();
+    occupiedCells.clear();
+    pathCells.clear();
+    updateRipeCount();
+    nodes.clear();
+    nodeRespawns.clear();
+    removedDecor.clear();
+    nextNodeId = 1;
+    frontierSeeded = true;
+    buildNature();
+    buildGrass();
+    buildResourceNodes();
+    buildForest();
+}
+
+} // namespace bramble
