@@ -12,6 +12,9 @@ void Game::freshStart() {
 
 void Game::freshStart(std::uint32_t seed) {
     setWorldSeed(seed);
+    // The same seed as before keeps the generated map: the old farm's block edits must go.
+    if (voxel.editCount() > 0) voxel.applyEdits(std::vector<BlockEdit>{});
+    terraLevelOverride.clear();
     gameMode = "standard";
     dayNum = 1;
     seasonIdx = 0;

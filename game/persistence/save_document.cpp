@@ -1,0 +1,468 @@
+// The save document's table of keys: each top-level key with its writer and its reader, in
+// writing order. Records of subsystems that do not exist yet are written as empty collections
+// (or their starting counter) so every document has the full shape; when a subsystem lands,
+// its entry here gets a real writer and reader and nothing else changes.
+//
+// Loading runs the readers by stage (the order of the load steps), not by key order: later
+// steps refer to things restored earlier.
+#include "game/persistence/save_document.hpp"
+
+#include "game/core/items.hpp"
+#include "game/settlers/difficulty.hpp"
+#include "game/world/blocks.hpp"
+#include "game/world/terrain.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <utility>
+
+namespace bramble {
+
+namespace {
+
+using Out = nlohmann::ordered_json;
+using In = SaveDocument;
+
+// The load steps, in the order they run.
+enum class Stage {
+    Never, // written only (or not built yet)
+    Seed,
+    Edits,
+    TerraformJobs,
+    Identity,
+    Progress,
+    GroundItems,
+    Camp,
+    Inventory,
+    Clock,
+    Paths,
+    Nodes,
+    Pois,
+    Storages,
+    TownHalls,
+    Houses,
+    Wells,
+    Reservoirs,
+    Troughs,
+    AutoWaterers,
+    Cookhouses,
+    Buildings,
+    Posts,
+    Settlers,
+    PowerSources,
+    Links,
+    Decor,
+    IdCounters,
+    Plots,
+    Sites,
+    Shells,
+    Count
+};
+
+struct WriteContext {
+    double savedAtMs;
+};
+
+// A writer returns nothing when the value is unset (the key is then omitted). A reader gets
+// the key's value, or null when the document lacks it, and the whole document.
+using Writer = std::optional<Out> (*)(const Game&, const WriteContext&);
+using Reader = void (*)(Game&, const In* value, const In& doc);
+
+struct SaveField {
+    std::string_view key;
+    Stage stage;
+    Writer write;
+    Reader read;
+};
+
+// ---- Value checks -------------------------------------------------------------------------
+
+std::optional<double> finite(const In* v) {
+    if (v == nullptr || !v->is_number()) return std::nullopt;
+    const double d = v->get<double>();
+    if (!std::isfinite(d)) return std::nullopt;
+    return d;
+}
+
+// A whole number in [lo, hi] (fractions floored), else the fallback.
+int wholeIn(const In* v, int lo, int hi, int fallback) {
+    const auto d = finite(v);
+    if (!d) return fallback;
+    const double f = std::floor(*d);
+    if (f < lo || f > hi) return fallback;
+    return static_cast<int>(f);
+}
+
+double clampedOr(const In* v, double lo, double hi, double fallback) {
+    const auto d = finite(v);
+    return d ? std::clamp(*d, lo, hi) : fallback;
+}
+
+std::optional<bool> boolean(const In* v) {
+    if (v == nullptr || !v->is_boolean()) return std::nullopt;
+    return v->get<bool>();
+}
+
+bool isItemKey(std::string_view key) {
+    return key == "seeds" || findProduceName(key) != nullptr || findCrop(key) != nullptr ||
+           findMaterial(key) != nullptr;
+}
+
+// Counts far beyond any farm are a damaged save, not wealth.
+constexpr double MAX_COUNT = 1e12;
+
+Out countsOut(const ItemCounts& counts) {
+    Out o = Out::object();
+    for (const auto& [k, n] : counts) o[k] = n;
+    return o;
+}
+
+// ---- Writers ------------------------------------------------------------------------------
+
+template <typename T>
+std::optional<Out> constant(const Game&, const WriteContext&) {
+    return Out(T::value());
+}
+struct EmptyList {
+    static Out value() { return Out::array(); }
+};
+struct EmptyMap {
+    static Out value() { return Out::object(); }
+};
+struct FirstId {
+    static Out value() { return 1; }
+};
+struct Zero {
+    static Out value() { return 0; }
+};
+struct True {
+    static Out value() { return true; }
+};
+
+constexpr Writer emptyList = constant<EmptyList>;
+constexpr Writer emptyMap = constant<EmptyMap>;
+constexpr Writer firstId = constant<FirstId>;
+constexpr Writer zero = constant<Zero>;
+
+#define FIELD_OUT(expr)                                                                            \
+    [](const Game& g, const WriteContext&) -> std::optional<Out> {                                 \
+        (void)g;                                                                                   \
+        return Out(expr);                                                                          \
+    }
+
+// ---- Readers ------------------------------------------------------------------------------
+
+void readSeed(Game& g, const In* v, const In&) {
+    const auto d = finite(v);
+    const std::uint32_t seed = d ? wrapSeed(std::floor(*d)) : 0;
+    g.setWorldSeed(seed);
+    // The seed was unchanged: the ground still carries the previous farm's edits.
+    if (g.voxel.editCount() > 0) g.voxel.applyEdits(std::vector<BlockEdit>{});
+    g.terraLevelOverride.clear();
+}
+
+void readEdits(Game& g, const In* v, const In&) {
+    std::vector<BlockEdit> edits;
+    if (v != nullptr && v->is_array()) {
+        edits.reserve(v->size());
+        for (const In& entry : *v) {
+            if (!entry.is_array() || entry.size() < 2 || !entry[0].is_string()) continue;
+            const auto pos = parseBlockKey(entry[0].get_ref<const std::string&>());
+            const int id = wholeIn(&entry[1], 0, BLOCK_KINDS - 1, -1);
+            if (!pos || id < 0 || (entry[1].get<double>() != std::floor(entry[1].get<double>())))
+                continue;
+            const auto [x, y, z] = *pos;
+            if (!VoxelWorld::inExtent(x, z) || !VoxelWorld::inLayers(y)) continue;
+            edits.push_back({x, y, z, id});
+        }
+    }
+    g.voxel.applyEdits(edits);
+    // Every cell with an edited block gets its level re-derived once.
+    std::set<std::pair<int, int>> cells;
+    for (const BlockEdit& e : edits)
+        if (cells.insert({blockToCell(e.x), blockToCell(e.z)}).second) g.applyTerraformAt(e.x, e.z);
+}
+
+void readMode(Game& g, const In* v, const In&) {
+    const bool known = v != nullptr && v->is_string() &&
+                       (v->get_ref<const std::string&>() == "standard" ||
+                        v->get_ref<const std::string&>() == "freeplay");
+    g.gameMode = known ? v->get<std::string>() : "standard";
+}
+
+// A name replaces the current one only when the save has a non-empty one.
+template <std::string Game::*Member, std::size_t Max>
+void readName(Game& g, const In* v, const In&) {
+    if (v == nullptr || !v->is_string()) return;
+    std::string name = cutToChars(v->get_ref<const std::string&>(), Max);
+    if (!name.empty()) g.*Member = std::move(name);
+}
+
+void readDifficulty(Game& g, const In* v, const In&) {
+    if (v != nullptr && v->is_string() && isDifficultyKey(v->get_ref<const std::string&>()))
+        g.difficulty = v->get<std::string>();
+}
+
+void readRep(Game& g, const In* v, const In&) {
+    g.rep = clampedOr(v, 0, MAX_COUNT, 0);
+}
+void readCoins(Game& g, const In* v, const In&) {
+    g.coins = clampedOr(v, 0, MAX_COUNT, START_COINS);
+}
+void readRp(Game& g, const In* v, const In&) {
+    g.rp = clampedOr(v, 0, MAX_COUNT, 0);
+}
+void readTutorialDone(Game& g, const In* v, const In&) {
+    g.tutorialDone = boolean(v).value_or(true);
+}
+
+void readMarketFactor(Game& g, const In* v, const In&) {
+    g.marketFactor.clear();
+    if (v == nullptr || !v->is_object()) return;
+    for (const auto& [k, n] : v->items()) {
+        const auto f = finite(&n);
+        if (f && isItemKey(k)) g.marketFactor.set(k, std::clamp(*f, MARKET_FLOOR, 1.0));
+    }
+}
+
+void readRankIdx(Game& g, const In* v, const In&) {
+    const auto d = finite(v);
+    g.rankIdx = d ? static_cast<int>(std::clamp(std::floor(*d), 0.0, 6.0)) : 0;
+}
+
+// A fresh stock first, then the saved counts: an older save never inherits the previous
+// farm's stock of keys it lacks.
+void readInventory(Game& g, const In* v, const In&) {
+    g.resetInventory();
+    if (v == nullptr || !v->is_object()) return;
+    for (const auto& [k, n] : v->items()) {
+        const auto c = finite(&n);
+        if (c && isItemKey(k)) g.inventory.set(k, std::clamp(*c, 0.0, MAX_COUNT));
+    }
+}
+
+void readGameHour(Game& g, const In* v, const In&) {
+    if (const auto h = finite(v)) g.gameHour = std::fmod(std::fmod(*h, 24.0) + 24.0, 24.0);
+}
+void readDayNum(Game& g, const In* v, const In&) {
+    if (const auto d = finite(v))
+        g.dayNum = static_cast<int>(std::clamp(std::floor(*d), 1.0, double(SEASON_DAYS)));
+    g.lastGreetedDay = g.dayNum; // no greeting for a day the player already had
+}
+void readSeasonIdx(Game& g, const In* v, const In&) {
+    if (const auto d = finite(v))
+        g.seasonIdx = static_cast<int>(std::clamp(std::floor(*d), 0.0, double(SEASON_COUNT - 1)));
+}
+void readWorkStart(Game& g, const In* v, const In&) {
+    g.workStart = wholeIn(v, 0, 23, 6);
+}
+void readWorkEnd(Game& g, const In* v, const In&) {
+    g.workEnd = wholeIn(v, 0, 23, 20);
+}
+
+// ---- The table ----------------------------------------------------------------------------
+// Writing order is the order below. Entries with `Stage::Never` and a placeholder writer
+// belong to subsystems still to come.
+
+const std::vector<SaveField>& saveFields() {
+    static const std::vector<SaveField> table = {
+        {"version", Stage::Never, FIELD_OUT(SAVE_FORMAT_VERSION), nullptr},
+        {"savedAt", Stage::Never,
+         [](const Game&, const WriteContext& c) -> std::optional<Out> {
+             return Out(std::floor(c.savedAtMs));
+         },
+         nullptr},
+        {"playerName", Stage::Identity, FIELD_OUT(g.playerName),
+         readName<&Game::playerName, PLAYER_NAME_MAX>},
+        {"farmName", Stage::Identity, FIELD_OUT(g.farmName),
+         readName<&Game::farmName, FARM_NAME_MAX>},
+        {"difficulty", Stage::Identity, FIELD_OUT(g.difficulty), readDifficulty},
+        {"worldSeed", Stage::Seed, FIELD_OUT(g.worldSeed), readSeed},
+        {"mode", Stage::Identity, FIELD_OUT(g.gameMode), readMode},
+        {"voxelEdits", Stage::Edits, FIELD_OUT(g.voxel.serializeEdits()), readEdits},
+        {"pathBlocks", Stage::Paths, emptyList, nullptr},
+        {"terraformJobs", Stage::TerraformJobs, emptyList, nullptr},
+        {"rep", Stage::Progress, FIELD_OUT(g.rep), readRep},
+        {"coins", Stage::Progress, FIELD_OUT(g.coins), readCoins},
+        {"rp", Stage::Progress, FIELD_OUT(g.rp), readRp},
+        {"researched", Stage::Progress, emptyList, nullptr},
+        {"rerollsToday", Stage::Progress, zero, nullptr},
+        {"tutorialDone", Stage::Progress, FIELD_OUT(g.tutorialDone), readTutorialDone},
+        // The gift goes with the tutorial until the tutorial keeps its own flag.
+        {"tutGifted", Stage::Progress, FIELD_OUT(g.tutorialDone), nullptr},
+        {"frontierSeeded", Stage::Nodes, constant<True>, nullptr},
+        {"nodeRespawns", Stage::Progress, emptyList, nullptr},
+        {"groundItems", Stage::GroundItems, emptyList, nullptr},
+        // `founding` is omitted while there is no camp, which is always until camps exist.
+        {"founding", Stage::Camp, nullptr, nullptr},
+        {"marketFactor", Stage::Camp, FIELD_OUT(countsOut(g.marketFactor)), readMarketFactor},
+        {"rankIdx", Stage::Camp, FIELD_OUT(g.rankIdx), readRankIdx},
+        {"accoladeAnnounced", Stage::Camp, zero, nullptr},
+        {"inventory", Stage::Inventory, FIELD_OUT(countsOut(g.inventory)), readInventory},
+        {"gameHour", Stage::Clock, FIELD_OUT(g.gameHour), readGameHour},
+        {"dayNum", Stage::Clock, FIELD_OUT(g.dayNum), readDayNum},
+        {"settlerJoinDays", Stage::Clock, emptyMap, nullptr},
+        {"seasonIdx", Stage::Clock, FIELD_OUT(g.seasonIdx), readSeasonIdx},
+        {"workStart", Stage::Clock, FIELD_OUT(g.workStart), readWorkStart},
+        {"workEnd", Stage::Clock, FIELD_OUT(g.workEnd), readWorkEnd},
+        {"nextPostId", Stage::IdCounters, firstId, nullptr},
+        {"nextWorkerId", Stage::IdCounters, firstId, nullptr},
+        {"nextHouseId", Stage::IdCounters, firstId, nullptr},
+        {"nextWellId", Stage::IdCounters, firstId, nullptr},
+        {"nextCookId", Stage::IdCounters, firstId, nullptr},
+        {"houses", Stage::Houses, emptyList, nullptr},
+        {"townHalls", Stage::TownHalls, emptyList, nullptr},
+        {"doneGoals", Stage::Camp, emptyList, nullptr},
+        {"rankReqMet", Stage::Camp, emptyList, nullptr},
+        {"firsts", Stage::Camp, emptyList, nullptr},
+        {"paths", Stage::Paths, emptyList, nullptr},
+        {"wells", Stage::Wells, emptyList, nullptr},
+        {"cookhouses", Stage::Cookhouses, emptyList, nullptr},
+        {"nextReservoirId", Stage::IdCounters, firstId, nullptr},
+        {"nextTroughId", Stage::IdCounters, firstId, nullptr},
+        {"nextAutoWaterId", Stage::IdCounters, firstId, nullptr},
+        {"reservoirs", Stage::Reservoirs, emptyList, nullptr},
+        {"troughs", Stage::Troughs, emptyList, nullptr},
+        {"autowaterers", Stage::AutoWaterers, emptyList, nullptr},
+        {"nextPowerId", Stage::IdCounters, firstId, nullptr},
+        {"powersources", Stage::PowerSources, emptyList, nullptr},
+        {"posts", Stage::Posts, emptyList, nullptr},
+        {"removedDecor", Stage::Decor, emptyList, nullptr},
+        // Nodes and landmarks are omitted, not written empty, until they exist: a save without
+        // them gets a fresh scatter when they land, where an empty list would mean "all gone".
+        {"nodes", Stage::Nodes, nullptr, nullptr},
+        {"nextPoiId", Stage::Pois, firstId, nullptr},
+        {"pois", Stage::Pois, nullptr, nullptr},
+        {"sites", Stage::Sites, emptyList, nullptr},
+        {"nextShellId", Stage::IdCounters, firstId, nullptr},
+        {"shells", Stage::Shells, emptyList, nullptr},
+        {"settlers", Stage::Settlers, emptyList, nullptr},
+        {"storages", Stage::Storages, emptyList, nullptr},
+        {"buildings", Stage::Buildings, emptyList, nullptr},
+        {"plots", Stage::Plots, emptyList, nullptr},
+    };
+    return table;
+}
+
+#undef FIELD_OUT
+
+// Step 6 of loading: the counters a save never carries start again at 0.
+void resetUnsavedCounters(Game& g) {
+    g.cropsHarvested = 0;
+    g.dayStartCrops = 0;
+    g.prodRepToday = 0;
+    g.rpFromProdToday = 0;
+}
+
+struct TooDeep {};
+
+} // namespace
+
+nlohmann::ordered_json serializeFarm(const Game& g, double savedAtMs) {
+    const WriteContext ctx{std::isfinite(savedAtMs) ? savedAtMs : 0.0};
+    Out doc = Out::object();
+    for (const SaveField& f : saveFields()) {
+        if (f.write == nullptr) continue;
+        if (auto v = f.write(g, ctx)) doc[std::string(f.key)] = std::move(*v);
+    }
+    return doc;
+}
+
+std::string saveText(const nlohmann::ordered_json& doc) {
+    return doc.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+std::optional<SaveDocument> parseSave(std::string_view text) {
+    if (text.size() > MAX_SAVE_BYTES) return std::nullopt;
+    try {
+        SaveDocument doc = SaveDocument::parse(
+            text.begin(), text.end(), [](int depth, SaveDocument::parse_event_t ev, SaveDocument&) {
+                if ((ev == SaveDocument::parse_event_t::object_start ||
+                     ev == SaveDocument::parse_event_t::array_start) &&
+                    depth >= MAX_SAVE_DEPTH)
+                    throw TooDeep{};
+                return true;
+            });
+        if (!doc.is_object()) return std::nullopt;
+        const auto day = doc.find("dayNum");
+        if (day == doc.end() || !day->is_number()) return std::nullopt;
+        return doc;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+bool isLoadableSave(const SaveDocument& doc) {
+    if (!doc.is_object()) return false;
+    for (const char* key : {"storages", "posts", "plots"}) {
+        const auto it = doc.find(key);
+        if (it == doc.end() || !it->is_array()) return false;
+    }
+    const auto day = doc.find("dayNum");
+    return day != doc.end() && day->is_number();
+}
+
+void clearFarmWorld(Game& g) {
+    // Settlers, posts, buildings, sites, plots, nodes and landmarks join this list as their
+    // subsystems land; the ground's own changes go with the map (see the seed reader).
+    g.terraLevelOverride.clear();
+    g.dayLog.clear();
+    g.dayHeroName.reset();
+    g.charm = 0;
+    g.pendingAutosave.reset();
+}
+
+bool applyFarm(Game& g, const SaveDocument& doc) {
+    if (!isLoadableSave(doc)) return false;
+    clearFarmWorld(g);
+    resetUnsavedCounters(g);
+    const auto& fields = saveFields();
+    for (int s = static_cast<int>(Stage::Seed); s < static_cast<int>(Stage::Count); ++s) {
+        for (const SaveField& f : fields) {
+            if (static_cast<int>(f.stage) != s || f.read == nullptr) continue;
+            const auto it = doc.find(f.key);
+            f.read(g, it == doc.end() ? nullptr : &*it, doc);
+        }
+    }
+    g.farmActive = true;
+    g.worldReady = true;
+    // Refresh what the restored values drive.
+    g.applySeason();
+    g.updateDayNight(0);
+    g.streamingWorld = true; // ore hints are taken again once the meshes have caught up
+    return true;
+}
+
+std::vector<std::string_view> saveKeyOrder() {
+    std::vector<std::string_view> keys;
+    for (const SaveField& f : saveFields()) keys.push_back(f.key);
+    return keys;
+}
+
+std::string cutToChars(std::string_view text, std::size_t maxChars) {
+    const auto space = [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+    };
+    std::size_t b = 0, e = text.size();
+    while (b < e && space(text[b])) ++b;
+    while (e > b && space(text[e - 1])) --e;
+    text = text.substr(b, e - b);
+    std::size_t chars = 0, i = 0;
+    while (i < text.size() && chars < maxChars) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t len = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : 4;
+        // A stray continuation byte or a sequence cut short counts as one character.
+        if ((lead & 0xC0) == 0x80 || i + len > text.size()) len = 1;
+        for (std::size_t k = 1; k < len; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
+                len = 1;
+                break;
+            }
+        i += len;
+        ++chars;
+    }
+    return std::string(text.substr(0, i));
+}
+
+} // namespace bramble

@@ -1,0 +1,261 @@
+// Save slots, backups and the ways into a farm. Store errors never escape: reads make a slot
+// look empty, failed writes are reported through the result (and to the player when they
+// asked for the save).
+#include "game/persistence/save_slots.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <vector>
+
+namespace bramble {
+
+namespace {
+
+int clampSlot(int n) {
+    return std::clamp(n, 1, SAVE_SLOTS);
+}
+
+double systemMs() {
+    using namespace std::chrono;
+    return duration<double, std::milli>(system_clock::now().time_since_epoch()).count();
+}
+
+std::optional<SaveDocument> loadable(const std::string& text) {
+    auto doc = parseSave(text);
+    if (doc && isLoadableSave(*doc)) return doc;
+    return std::nullopt;
+}
+
+std::string textOr(const SaveDocument& doc, const char* key, std::string_view fallback,
+                   std::size_t maxChars) {
+    const auto it = doc.find(key);
+    if (it != doc.end() && it->is_string()) {
+        std::string s = cutToChars(it->get_ref<const std::string&>(), maxChars);
+        if (!s.empty()) return s;
+    }
+    return std::string(fallback);
+}
+
+int wholeOr(const SaveDocument& doc, const char* key, int lo, int hi, int fallback) {
+    const auto it = doc.find(key);
+    if (it == doc.end() || !it->is_number()) return fallback;
+    const double d = it->get<double>();
+    if (!std::isfinite(d)) return fallback;
+    return static_cast<int>(std::clamp(std::floor(d), double(lo), double(hi)));
+}
+
+SlotMeta metaOf(const SaveDocument& doc, bool fromBackup) {
+    SlotMeta m;
+    m.name = textOr(doc, "farmName", m.name, FARM_NAME_MAX);
+    m.player = textOr(doc, "playerName", m.player, PLAYER_NAME_MAX);
+    m.day = wholeOr(doc, "dayNum", 1, SEASON_DAYS, 1);
+    m.season = wholeOr(doc, "seasonIdx", 0, SEASON_COUNT - 1, 0);
+    if (const auto it = doc.find("savedAt"); it != doc.end() && it->is_number()) {
+        const double t = it->get<double>();
+        if (std::isfinite(t)) m.savedAt = t;
+    }
+    m.fromBackup = fromBackup;
+    return m;
+}
+
+} // namespace
+
+std::string slotKey(int n) {
+    if (n <= 1) return std::string(SAVE_KEY);
+    return std::string(SAVE_KEY) + ".s" + std::to_string(n);
+}
+std::string backupKey(int n) {
+    return slotKey(n) + ".bak";
+}
+std::string damagedKey(int n) {
+    return slotKey(n) + ".bad";
+}
+
+SaveSlots::SaveSlots(Game& game, KeyValueStore& store, std::function<double()> clockMs)
+    : game_(game), store_(store), clockMs_(clockMs ? std::move(clockMs) : systemMs) {}
+
+std::optional<std::string> SaveSlots::readText(const std::string& key) {
+    try {
+        return store_.get(key);
+    } catch (...) {
+        return std::nullopt; // an unreadable store reads as empty
+    }
+}
+
+SaveSlots::SlotRead SaveSlots::readSlot(int n) {
+    SlotRead r;
+    if (auto text = readText(slotKey(n))) {
+        r.save = loadable(*text);
+        if (!r.save) r.damagedText = std::move(*text);
+    }
+    if (auto text = readText(backupKey(n))) {
+        r.backup = loadable(*text);
+        if (!r.backup && !r.damagedText) r.damagedText = std::move(*text);
+    }
+    return r;
+}
+
+std::optional<SlotMeta> SaveSlots::slotMeta(int n) {
+    if (n < 1 || n > SAVE_SLOTS) return std::nullopt;
+    SlotRead r = readSlot(n);
+    if (r.save) return metaOf(*r.save, false);
+    if (r.backup) return metaOf(*r.backup, true);
+    return std::nullopt;
+}
+
+std::optional<int> SaveSlots::latestSlot() {
+    std::optional<int> best;
+    double bestAt = 0;
+    for (int n = 1; n <= SAVE_SLOTS; ++n) {
+        const auto m = slotMeta(n);
+        if (!m) continue;
+        if (!best || m->savedAt >= bestAt) {
+            best = n;
+            bestAt = m->savedAt;
+        }
+    }
+    return best;
+}
+
+std::optional<SaveDocument> SaveSlots::loadSavedFarm() {
+    SlotRead r = readSlot(clampSlot(game_.saveSlot));
+    if (r.save) return std::move(r.save);
+    return std::move(r.backup);
+}
+
+SaveResult SaveSlots::saveFarm(std::string_view message) {
+    Game& g = game_;
+    if (!g.worldReady || !g.farmActive) return SaveResult::Skipped;
+    const int n = clampSlot(g.saveSlot);
+    try {
+        std::string text = saveText(serializeFarm(g, clockMs_()));
+        std::vector<KeyWrite> writes;
+        // The previous save becomes the backup, but only if it would load: a damaged text
+        // must never push out a good backup.
+        if (auto current = store_.get(slotKey(n)); current && loadable(*current))
+            writes.push_back({backupKey(n), std::move(*current)});
+        writes.insert(writes.begin(), KeyWrite{slotKey(n), std::move(text)});
+        store_.setMany(writes);
+    } catch (...) {
+        ++failedInARow_;
+        if (!message.empty()) {
+            g.alert("Could not save (storage unavailable).", "error");
+        } else if (failedInARow_ >= AUTOSAVE_WARN_AFTER && !warned_) {
+            g.alert("⚠️ Autosave keeps failing: recent progress is not being saved.", "warn");
+            warned_ = true;
+        }
+        return SaveResult::Failed;
+    }
+    failedInARow_ = 0;
+    warned_ = false;
+    // Only now, with the write committed, does the player hear that it worked.
+    if (!message.empty()) g.alert(message, "good");
+    return SaveResult::Saved;
+}
+
+void SaveSlots::welcomeBack() {
+    Game& g = game_;
+    g.alert("🌻 Welcome back to " + g.farmName + " — Day " + std::to_string(g.dayNum) + ", " +
+                std::string(seasonOf(g.seasonIdx).name) + ". Your settlers are glad to see you!",
+            "good");
+}
+
+void SaveSlots::enterGame() {
+    Game& g = game_;
+    g.launcherShowing = false;
+    g.outbox.analytics("game_entered", {{"day", double(g.dayNum)}, {"rank", double(g.rankIdx)}});
+}
+
+void SaveSlots::startNewFarm() {
+    Game& g = game_;
+    clearFarmWorld(g);
+    g.freshStart();
+    g.gameMode = "standard";
+    g.worldReady = true;
+    g.farmActive = true;
+    g.lastGreetedDay = g.dayNum;
+}
+
+void SaveSlots::removeSlot(int n) {
+    const KeyWrite writes[] = {
+        {slotKey(n), std::nullopt}, {backupKey(n), std::nullopt}, {damagedKey(n), std::nullopt}};
+    try {
+        store_.setMany(writes);
+    } catch (...) {
+        // The next save overwrites the slot anyway.
+    }
+}
+
+EnterOutcome SaveSlots::enterSlot(int n) {
+    Game& g = game_;
+    n = clampSlot(n);
+    g.saveSlot = n;
+    SlotRead r = readSlot(n);
+    // A save that will not load is kept aside before anything can overwrite it.
+    if (r.damagedText) {
+        try {
+            store_.set(damagedKey(n), *r.damagedText);
+        } catch (...) {}
+    }
+
+    EnterOutcome out;
+    for (const bool backup : {false, true}) {
+        const std::optional<SaveDocument>& doc = backup ? r.backup : r.save;
+        if (!doc) continue;
+        bool applied = false;
+        try {
+            applied = applyFarm(g, *doc);
+        } catch (...) {
+            applied = false; // a half-built farm is cleared below or by the backup's load
+        }
+        if (!applied) continue;
+        enterGame();
+        welcomeBack();
+        if (backup) {
+            g.alert("⚠️ The latest save of this farm was damaged; it was restored from its "
+                    "backup.",
+                    "warn");
+            out.result = EnterResult::LoadedBackup;
+        } else {
+            out.result = EnterResult::Loaded;
+        }
+        return out;
+    }
+
+    // Nothing loaded: a new farm, never the previous one under a new slot.
+    startNewFarm();
+    enterGame();
+    out.needsNaming = true;
+    out.result = r.damagedText ? EnterResult::Unreadable : EnterResult::Empty;
+    if (r.damagedText)
+        g.alert("⚠️ This farm's save could not be read, so a new farm begins. The damaged save "
+                "is kept.",
+                "warn");
+    return out;
+}
+
+void SaveSlots::newGameInSlot(int n) {
+    Game& g = game_;
+    n = clampSlot(n);
+    g.saveSlot = n;
+    removeSlot(n);
+    startNewFarm();
+    enterGame();
+}
+
+void SaveSlots::resetFarm() {
+    Game& g = game_;
+    clearFarmWorld(g);
+    g.freshStart();
+    removeSlot(clampSlot(g.saveSlot));
+    g.toast("🌱 Farm reset to a fresh start.");
+}
+
+void SaveSlots::deleteLegacySave() {
+    try {
+        store_.remove(LEGACY_SAVE_KEY);
+    } catch (...) {}
+}
+
+} // namespace bramble

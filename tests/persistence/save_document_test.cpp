@@ -1,0 +1,298 @@
+// The save document: key order, round trip, defaults and older-document conversions, and
+// text that is no save.
+#include "game/persistence/save_document.hpp"
+#include "save_fixture.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace bramble {
+namespace {
+
+using test::farmText;
+using test::playSomeFarm;
+
+SaveDocument reparse(const Game& g) {
+    auto doc = parseSave(farmText(g));
+    EXPECT_TRUE(doc.has_value());
+    return doc.value_or(SaveDocument::object());
+}
+
+TEST(SaveDocument, KeysInWritingOrder) {
+    Game g(1);
+    playSomeFarm(g);
+    const auto doc = serializeFarm(g, 1);
+    std::vector<std::string> written;
+    for (const auto& [k, v] : doc.items()) written.push_back(k);
+    const std::vector<std::string> expected = {"version",
+                                               "savedAt",
+                                               "playerName",
+                                               "farmName",
+                                               "difficulty",
+                                               "worldSeed",
+                                               "mode",
+                                               "voxelEdits",
+                                               "pathBlocks",
+                                               "terraformJobs",
+                                               "rep",
+                                               "coins",
+                                               "rp",
+                                               "researched",
+                                               "rerollsToday",
+                                               "tutorialDone",
+                                               "tutGifted",
+                                               "frontierSeeded",
+                                               "nodeRespawns",
+                                               "groundItems",
+                                               "marketFactor",
+                                               "rankIdx",
+                                               "accoladeAnnounced",
+                                               "inventory",
+                                               "gameHour",
+                                               "dayNum",
+                                               "settlerJoinDays",
+                                               "seasonIdx",
+                                               "workStart",
+                                               "workEnd",
+                                               "nextPostId",
+                                               "nextWorkerId",
+                                               "nextHouseId",
+                                               "nextWellId",
+                                               "nextCookId",
+                                               "houses",
+                                               "townHalls",
+                                               "doneGoals",
+                                               "rankReqMet",
+                                               "firsts",
+                                               "paths",
+                                               "wells",
+                                               "cookhouses",
+                                               "nextReservoirId",
+                                               "nextTroughId",
+                                               "nextAutoWaterId",
+                                               "reservoirs",
+                                               "troughs",
+                                               "autowaterers",
+                                               "nextPowerId",
+                                               "powersources",
+                                               "posts",
+                                               "removedDecor",
+                                               "nextPoiId",
+                                               "sites",
+                                               "nextShellId",
+                                               "shells",
+                                               "settlers",
+                                               "storages",
+                                               "buildings",
+                                               "plots"};
+    EXPECT_EQ(written, expected);
+    EXPECT_EQ(doc["version"], 11);
+    EXPECT_EQ(doc["savedAt"], 1);
+}
+
+TEST(SaveDocument, RoundTripRebuildsTheSameFarm) {
+    Game a(1);
+    playSomeFarm(a);
+    ASSERT_GT(a.voxel.editCount(), 0u);
+    ASSERT_GT(a.terraLevelOverride.size(), 0u);
+
+    // The loading game starts on another map with edits of its own, all of which must go.
+    Game b(2);
+    b.freshStart(99);
+    b.voxel.set(0, 3, 0, Block::Stone);
+    b.applyTerraformAt(0, 0);
+    b.inventory.set("iron_ingot", 50);
+
+    ASSERT_TRUE(applyFarm(b, reparse(a)));
+    EXPECT_EQ(serializeFarm(b, 5), serializeFarm(a, 5));
+    EXPECT_EQ(b.voxel.editList(), a.voxel.editList());
+    EXPECT_EQ(b.terraLevelOverride.entries(), a.terraLevelOverride.entries());
+    EXPECT_EQ(b.voxel.get(7, a.voxel.colTopY(7, 9), 9), a.voxel.get(7, a.voxel.colTopY(7, 9), 9));
+    EXPECT_EQ(b.cellLevel(-10, 2), a.cellLevel(-10, 2));
+    EXPECT_TRUE(b.farmActive);
+}
+
+TEST(SaveDocument, SameSeedLoadDropsTheOldGround) {
+    Game a(1);
+    playSomeFarm(a);
+    const std::string saved = farmText(a);
+    // More digging after the save on the same map...
+    a.voxel.set(30, 0, 30, Block::Air);
+    a.applyTerraformAt(30, 30);
+    const auto before = a.voxel.editList();
+    // ...is gone once the save is loaded again.
+    ASSERT_TRUE(applyFarm(a, *parseSave(saved)));
+    EXPECT_EQ(a.voxel.editCount() + 1, before.size());
+    EXPECT_EQ(farmText(a), saved);
+}
+
+// An older or hand-edited document: one change to a saved farm, and what loading makes of it.
+struct Conversion {
+    const char* name;
+    std::function<void(SaveDocument&)> edit;
+    std::function<void(const Game&)> check;
+};
+
+TEST(SaveDocument, DefaultsAndOlderDocuments) {
+    const std::vector<Conversion> cases = {
+        {"no coins: the starting purse", [](auto& d) { d.erase("coins"); },
+         [](const Game& g) { EXPECT_EQ(g.coins, START_COINS); }},
+        {"no tutorialDone: an older farm finished it", [](auto& d) { d.erase("tutorialDone"); },
+         [](const Game& g) { EXPECT_TRUE(g.tutorialDone); }},
+        {"work hours not numbers",
+         [](auto& d) {
+             d["workStart"] = "7";
+             d.erase("workEnd");
+         },
+         [](const Game& g) {
+             EXPECT_EQ(g.workStart, 6);
+             EXPECT_EQ(g.workEnd, 20);
+         }},
+        {"version 3 loads like 11", [](auto& d) { d["version"] = 3; },
+         [](const Game& g) { EXPECT_EQ(g.coins, 1234.5); }},
+        {"version 99 loads like 11", [](auto& d) { d["version"] = 99; },
+         [](const Game& g) { EXPECT_EQ(g.coins, 1234.5); }},
+        {"rank above the ladder", [](auto& d) { d["rankIdx"] = 9; },
+         [](const Game& g) { EXPECT_EQ(g.rankIdx, 6); }},
+        {"day and hour out of range",
+         [](auto& d) {
+             d["dayNum"] = 40;
+             d["gameHour"] = 25.5;
+             d["seasonIdx"] = -2;
+         },
+         [](const Game& g) {
+             EXPECT_EQ(g.dayNum, 28);
+             EXPECT_DOUBLE_EQ(g.gameHour, 1.5);
+             EXPECT_EQ(g.seasonIdx, 0);
+         }},
+        {"no names: the current ones stay",
+         [](auto& d) {
+             d.erase("playerName");
+             d["farmName"] = "   ";
+         },
+         [](const Game& g) {
+             EXPECT_EQ(g.playerName, "Current Player");
+             EXPECT_EQ(g.farmName, "Current Farm");
+         }},
+        {"names cut by characters",
+         [](auto& d) {
+             d["playerName"] = "Abcdefghijklmnopqrstuvwxy";
+             d["farmName"] = "🌻🌻🌻🌻🌻🌻🌻🌻🌻🌻🌻🌻🌻🌻🌻🌻🌻🌻🌻🌻🌻🌻🌻🌻";
+         },
+         [](const Game& g) {
+             EXPECT_EQ(g.playerName, "Abcdefghijklmnopqr");
+             std::string farm;
+             for (int i = 0; i < 22; ++i) farm += "🌻";
+             EXPECT_EQ(g.farmName, farm);
+         }},
+        {"unknown difficulty keeps the current one", [](auto& d) { d["difficulty"] = "brutal"; },
+         [](const Game& g) { EXPECT_EQ(g.difficulty, "peaceful"); }},
+        {"unknown mode is standard", [](auto& d) { d["mode"] = "creative"; },
+         [](const Game& g) { EXPECT_EQ(g.gameMode, "standard"); }},
+        {"older inventory does not inherit the previous farm's stock",
+         [](auto& d) {
+             d["inventory"] = {{"wheat", 3}, {"unobtainium", 5}, {"wood", -4}};
+         },
+         [](const Game& g) {
+             EXPECT_EQ(g.inventory.get("wheat"), 3);
+             EXPECT_EQ(g.inventory.get("iron_ingot"), 0);
+             EXPECT_EQ(g.inventory.get("seeds"), 10);
+             EXPECT_FALSE(g.inventory.has("unobtainium"));
+             EXPECT_EQ(g.inventory.get("wood"), 0);
+         }},
+        {"market factors of unknown goods skipped, others clamped",
+         [](auto& d) {
+             d["marketFactor"] = {{"wheat", 0.01}, {"gold_bar", 0.5}, {"corn", "x"}};
+         },
+         [](const Game& g) {
+             EXPECT_EQ(g.marketFactor.get("wheat"), MARKET_FLOOR);
+             EXPECT_EQ(g.marketFactor.size(), 1u);
+         }},
+        {"no seed: map 0",
+         [](auto& d) {
+             d.erase("worldSeed");
+             d.erase("voxelEdits");
+         },
+         [](const Game& g) {
+             EXPECT_EQ(g.worldSeed, 0u);
+             EXPECT_EQ(g.voxel.editCount(), 0u);
+         }},
+        {"malformed block edits skipped",
+         [](auto& d) {
+             d["voxelEdits"] = SaveDocument::parse(
+                 R"([["1,2",5],["1,2,3","5"],["1,2,3",999],["1,2,3",2.5],["1,99,3",5],"x",["4,1,4",5]])");
+         },
+         [](const Game& g) {
+             ASSERT_EQ(g.voxel.editCount(), 1u);
+             EXPECT_EQ(g.voxel.editList()[0], (BlockEdit{4, 1, 4, 5}));
+         }},
+    };
+    Game a(1);
+    playSomeFarm(a);
+    const SaveDocument saved = reparse(a);
+    Game g(3);
+    g.freshStart(test::FARM_SEED);
+    for (const Conversion& c : cases) {
+        SCOPED_TRACE(c.name);
+        SaveDocument doc = saved;
+        c.edit(doc);
+        g.playerName = "Current Player";
+        g.farmName = "Current Farm";
+        g.difficulty = "peaceful";
+        g.inventory.set("iron_ingot", 50);
+        ASSERT_TRUE(applyFarm(g, doc));
+        c.check(g);
+    }
+}
+
+TEST(SaveDocument, TextThatIsNoSave) {
+    Game a(1);
+    playSomeFarm(a);
+    const std::string good = farmText(a);
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"empty", ""},
+        {"null", "null"},
+        {"array", "[1,2]"},
+        {"no dayNum", "{}"},
+        {"text dayNum", R"({"dayNum":"3","storages":[],"posts":[],"plots":[]})"},
+        {"cut short", good.substr(0, good.size() / 2)},
+        {"too deep", std::string(100000, '[') + std::string(100000, ']')},
+        {"too deep inside",
+         R"({"dayNum":1,"x":)" + std::string(40, '[') + std::string(40, ']') + "}"},
+        {"too big", R"({"dayNum":1,"pad":")" + std::string(MAX_SAVE_BYTES, 'a') + "\"}"},
+        {"invalid UTF-8", "{\"dayNum\":1,\"farmName\":\"\xff\xfe\"}"},
+    };
+    for (const auto& [name, text] : cases) EXPECT_FALSE(parseSave(text)) << name;
+    EXPECT_TRUE(parseSave(good));
+}
+
+TEST(SaveDocument, MissingCollectionsLeaveTheRunningFarmAlone) {
+    Game a(1);
+    playSomeFarm(a);
+    for (const char* key : {"storages", "posts", "plots"}) {
+        SaveDocument doc = reparse(a);
+        doc.erase(key);
+        Game g(2);
+        playSomeFarm(g);
+        g.coins = 5;
+        const std::string before = farmText(g);
+        EXPECT_FALSE(applyFarm(g, doc)) << key;
+        EXPECT_EQ(farmText(g), before) << key;
+    }
+}
+
+TEST(SaveDocument, CutToChars) {
+    const struct {
+        const char* in;
+        std::size_t max;
+        const char* out;
+    } cases[] = {
+        {"  Farmer  ", 18, "Farmer"}, {"\t \n", 5, ""}, {"Ünïcödé", 3, "Ünï"}, {"a🌻b", 2, "a🌻"},
+        {"ab\xe2\x82", 3, "ab\xe2"}, // damaged text counts byte by byte, never over the limit
+    };
+    for (const auto& c : cases) EXPECT_EQ(cutToChars(c.in, c.max), c.out) << c.in;
+}
+
+} // namespace
+} // namespace bramble

@@ -1,0 +1,82 @@
+// Shared set-up for save tests: a small farm with something in every record that saves today
+// (block edits with the terrain overrides they cause, counters, stock, clock, names), and
+// stores that fail on purpose.
+#pragma once
+
+#include "game/core/game.hpp"
+#include "game/persistence/key_value_store.hpp"
+#include "game/persistence/save_document.hpp"
+#include "game/world/blocks.hpp"
+
+#include <string>
+
+namespace bramble::test {
+
+inline constexpr std::uint32_t FARM_SEED = 424242;
+
+// A farm on FARM_SEED that has been played a little.
+inline void playSomeFarm(Game& g) {
+    g.freshStart(FARM_SEED);
+    g.worldReady = true;
+    g.farmActive = true;
+    g.launcherShowing = false;
+    // A pit two blocks deep over one cell and a stone wall on another: both change levels.
+    for (int x : {7, 8})
+        for (int z : {9, 10}) {
+            const int top = g.voxel.colTopY(x, z);
+            g.voxel.set(x, top - 1, z, Block::Air);
+            g.voxel.set(x, top - 2, z, Block::Air);
+            g.applyTerraformAt(x, z);
+        }
+    for (int y = 0; y < 3; ++y) {
+        const int top = g.voxel.colTopY(-20, 4);
+        g.voxel.set(-20, top, 4, Block::Stone);
+    }
+    g.applyTerraformAt(-20, 4);
+    g.coins = 1234.5;
+    g.rep = 77;
+    g.rp = 12;
+    g.rankIdx = 2;
+    g.tutorialDone = true;
+    g.inventory.set("wood", 40);
+    g.inventory.set("wheat", 7);
+    g.marketFactor.set("wheat", 0.7);
+    g.gameHour = 17.25;
+    g.dayNum = 12;
+    g.seasonIdx = 2;
+    g.workStart = 7;
+    g.workEnd = 21;
+    g.playerName = "Marigold";
+    g.farmName = "Thistle Hollow";
+    g.difficulty = "hard";
+}
+
+inline std::string farmText(const Game& g, double savedAt = 1.7e12) {
+    return saveText(serializeFarm(g, savedAt));
+}
+
+// Every read and write fails, as with a locked or vanished database.
+class BrokenStore final : public KeyValueStore {
+  public:
+    bool failReads = true;
+    bool failWrites = true;
+    std::optional<std::string> get(std::string_view key) override {
+        if (failReads) throw StoreError("disk I/O error");
+        return inner.get(key);
+    }
+    void set(std::string_view key, std::string_view value) override {
+        if (failWrites) throw StoreError("database or disk is full");
+        inner.set(key, value);
+    }
+    void remove(std::string_view key) override {
+        if (failWrites) throw StoreError("database or disk is full");
+        inner.remove(key);
+    }
+    void setMany(std::span<const KeyWrite> writes) override {
+        if (failWrites) throw StoreError("database or disk is full");
+        inner.setMany(writes);
+    }
+    MemoryKeyValueStore inner;
+};
+
+} // namespace bramble::test

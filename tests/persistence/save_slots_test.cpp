@@ -1,0 +1,218 @@
+// Save slots: keys, backups, the damaged-save fallbacks, the newest slot, new farms and resets,
+// and stores that fail.
+#include "game/persistence/save_slots.hpp"
+#include "save_fixture.hpp"
+
+#include "../core/game_fixture.hpp"
+
+#include <gtest/gtest.h>
+
+namespace bramble {
+namespace {
+
+using test::farmText;
+using test::playSomeFarm;
+
+class SaveSlotsTest : public ::testing::Test {
+  protected:
+    SaveSlotsTest() : slots(game, store, [this] { return now; }) { playSomeFarm(game); }
+
+    Game game{1};
+    MemoryKeyValueStore store;
+    double now = 1.7e12;
+    SaveSlots slots;
+};
+
+TEST(SaveSlotKeys, ExactNames) {
+    EXPECT_EQ(slotKey(1), "bramblecroft.farm.v2");
+    EXPECT_EQ(slotKey(0), "bramblecroft.farm.v2");
+    EXPECT_EQ(slotKey(2), "bramblecroft.farm.v2.s2");
+    EXPECT_EQ(slotKey(3), "bramblecroft.farm.v2.s3");
+    EXPECT_EQ(backupKey(1), "bramblecroft.farm.v2.bak");
+    EXPECT_EQ(backupKey(3), "bramblecroft.farm.v2.s3.bak");
+}
+
+TEST_F(SaveSlotsTest, SavingTwiceKeepsTheFirstAsBackup) {
+    ASSERT_EQ(slots.saveFarm(), SaveResult::Saved);
+    const std::string first = *store.get(slotKey(1));
+    EXPECT_FALSE(store.get(backupKey(1)));
+    game.coins = 9;
+    now += 1000;
+    ASSERT_EQ(slots.saveFarm(), SaveResult::Saved);
+    EXPECT_EQ(*store.get(backupKey(1)), first);
+    EXPECT_EQ(*store.get(slotKey(1)), farmText(game, now));
+}
+
+TEST_F(SaveSlotsTest, NothingIsSavedBeforeAFarmIsEntered) {
+    game.farmActive = false;
+    EXPECT_EQ(slots.saveFarm(), SaveResult::Skipped);
+    EXPECT_EQ(store.size(), 0u);
+}
+
+TEST_F(SaveSlotsTest, ExplicitSaveConfirmsAfterTheWrite) {
+    game.toastShowing.reset();
+    game.toastQueue.clear();
+    ASSERT_EQ(slots.saveFarm("💾 Game saved."), SaveResult::Saved);
+    EXPECT_TRUE(test::hasToast(game, "💾 Game saved."));
+    EXPECT_EQ(test::countEvents(game, "sound", "coin"), 1);
+}
+
+// Damaged texts of a slot: the save, then the backup.
+const std::vector<std::pair<const char*, std::string>> DAMAGED = {
+    {"cut short", R"({"version":11,"dayNum":3,"pla)"},
+    {"not a save", "hello"},
+    {"parses but lacks plots", R"({"dayNum":3,"storages":[],"posts":[]})"},
+};
+
+TEST_F(SaveSlotsTest, DamagedSaveFallsBackToItsBackup) {
+    for (const auto& [name, damaged] : DAMAGED) {
+        SCOPED_TRACE(name);
+        game.saveSlot = 2;
+        game.farmActive = true;
+        game.farmName = "Backup Farm";
+        ASSERT_EQ(slots.saveFarm(), SaveResult::Saved);
+        store.set(backupKey(2), *store.get(slotKey(2)));
+        store.set(slotKey(2), damaged);
+
+        const auto meta = slots.slotMeta(2);
+        ASSERT_TRUE(meta);
+        EXPECT_EQ(meta->name, "Backup Farm");
+        EXPECT_TRUE(meta->fromBackup);
+
+        Game other(5);
+        other.freshStart(7);
+        SaveSlots otherSlots(other, store, [this] { return now; });
+        const EnterOutcome out = otherSlots.enterSlot(2);
+        EXPECT_EQ(out.result, EnterResult::LoadedBackup);
+        EXPECT_FALSE(out.needsNaming);
+        EXPECT_EQ(other.farmName, "Backup Farm");
+        EXPECT_EQ(other.coins, game.coins);
+        EXPECT_EQ(other.voxel.editList(), game.voxel.editList());
+        // The damaged text is kept aside, and the next save does not push it into the backup.
+        EXPECT_EQ(*store.get(damagedKey(2)), damaged);
+        const std::string goodBackup = *store.get(backupKey(2));
+        ASSERT_EQ(otherSlots.saveFarm(), SaveResult::Saved);
+        EXPECT_EQ(*store.get(backupKey(2)), goodBackup);
+    }
+}
+
+TEST_F(SaveSlotsTest, BothDamagedGiveAFreshFarmAndSaySo) {
+    store.set(slotKey(3), DAMAGED[0].second);
+    store.set(backupKey(3), DAMAGED[2].second);
+    EXPECT_FALSE(slots.slotMeta(3));
+    game.toastShowing.reset();
+    game.toastQueue.clear();
+    const EnterOutcome out = slots.enterSlot(3);
+    EXPECT_EQ(out.result, EnterResult::Unreadable);
+    EXPECT_TRUE(out.needsNaming);
+    EXPECT_EQ(game.saveSlot, 3);
+    EXPECT_TRUE(game.farmActive);
+    EXPECT_EQ(game.coins, START_COINS);
+    EXPECT_EQ(game.dayNum, 1);
+    EXPECT_EQ(game.voxel.editCount(), 0u);
+    EXPECT_EQ(game.farmName, "Bramblecroft Farm");
+    EXPECT_TRUE(test::hasToast(game, "⚠️ This farm's save could not be read, so a new farm "
+                                     "begins. The damaged save is kept."));
+    EXPECT_EQ(*store.get(damagedKey(3)), DAMAGED[0].second);
+}
+
+TEST_F(SaveSlotsTest, EmptySlotStartsANewFarm) {
+    const EnterOutcome out = slots.enterSlot(2);
+    EXPECT_EQ(out.result, EnterResult::Empty);
+    EXPECT_TRUE(out.needsNaming);
+    EXPECT_EQ(game.coins, START_COINS);
+    EXPECT_FALSE(game.launcherShowing);
+}
+
+TEST_F(SaveSlotsTest, EnteringASlotRestoresItAndWelcomesBack) {
+    ASSERT_EQ(slots.saveFarm(), SaveResult::Saved);
+    const std::string saved = *store.get(slotKey(1));
+    Game other(9);
+    other.freshStart(5);
+    SaveSlots otherSlots(other, store, [this] { return now; });
+    EXPECT_EQ(otherSlots.enterSlot(1).result, EnterResult::Loaded);
+    EXPECT_EQ(farmText(other, now), saved);
+    EXPECT_TRUE(test::hasToast(other, "🌻 Welcome back to Thistle Hollow — Day 12, Fall. Your "
+                                      "settlers are glad to see you!"));
+    EXPECT_EQ(test::countEvents(other, "analytics", "game_entered"), 1);
+}
+
+TEST_F(SaveSlotsTest, LatestSlot) {
+    EXPECT_FALSE(slots.latestSlot());
+    const auto saveAt = [&](int slot, double t) {
+        game.saveSlot = slot;
+        now = t;
+        ASSERT_EQ(slots.saveFarm(), SaveResult::Saved);
+    };
+    saveAt(2, 500);
+    saveAt(1, 300);
+    EXPECT_EQ(slots.latestSlot(), 2);
+    saveAt(3, 500); // same millisecond as slot 2: the higher slot wins
+    EXPECT_EQ(slots.latestSlot(), 3);
+    store.set(slotKey(1), "garbage"); // slot 1's backup does not exist: the slot is empty
+    saveAt(2, 900);
+    EXPECT_EQ(slots.latestSlot(), 2);
+    EXPECT_EQ(slots.slotMeta(2)->savedAt, 900);
+}
+
+TEST_F(SaveSlotsTest, NewGameAndResetDeleteTheSlot) {
+    game.saveSlot = 2;
+    ASSERT_EQ(slots.saveFarm(), SaveResult::Saved);
+    ASSERT_EQ(slots.saveFarm(), SaveResult::Saved);
+    slots.newGameInSlot(2);
+    EXPECT_FALSE(store.get(slotKey(2)));
+    EXPECT_FALSE(store.get(backupKey(2)));
+    EXPECT_EQ(game.coins, START_COINS);
+    EXPECT_TRUE(game.farmActive);
+
+    playSomeFarm(game);
+    game.saveSlot = 3;
+    ASSERT_EQ(slots.saveFarm(), SaveResult::Saved);
+    ASSERT_EQ(slots.saveFarm(), SaveResult::Saved);
+    const std::uint32_t oldSeed = game.worldSeed;
+    store.set(LEGACY_SAVE_KEY, "old");
+    slots.deleteLegacySave();
+    slots.resetFarm();
+    EXPECT_FALSE(store.get(LEGACY_SAVE_KEY));
+    EXPECT_FALSE(store.get(slotKey(3)));
+    EXPECT_FALSE(store.get(backupKey(3)));
+    EXPECT_NE(game.worldSeed, oldSeed);
+    EXPECT_EQ(game.voxel.editCount(), 0u);
+    EXPECT_TRUE(test::hasToast(game, "🌱 Farm reset to a fresh start."));
+}
+
+TEST(SaveSlotsFailingStore, NeverCrashesAndReportsOnce) {
+    Game g(1);
+    playSomeFarm(g);
+    test::BrokenStore store;
+    SaveSlots slots(g, store);
+    g.toastShowing.reset();
+    g.toastQueue.clear();
+
+    // An explicit save says it failed, and never that it worked.
+    EXPECT_EQ(slots.saveFarm("💾 Game saved."), SaveResult::Failed);
+    EXPECT_TRUE(test::hasToast(g, "Could not save (storage unavailable)."));
+    EXPECT_FALSE(test::hasToast(g, "💾 Game saved."));
+
+    // Autosaves fail quietly, then warn once.
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(slots.saveFarm(), SaveResult::Failed);
+    int warnings = 0;
+    for (const auto& t : test::allToasts(g)) warnings += t.rfind("⚠️ Autosave", 0) == 0;
+    EXPECT_EQ(warnings, 1);
+
+    // Reading reads as empty: no slots, and entering one starts a farm instead of crashing.
+    EXPECT_FALSE(slots.latestSlot());
+    EXPECT_FALSE(slots.slotMeta(1));
+    EXPECT_EQ(slots.enterSlot(1).result, EnterResult::Empty);
+    EXPECT_TRUE(g.farmActive);
+    slots.resetFarm();
+
+    // Once the store works again the next save lands.
+    store.failReads = store.failWrites = false;
+    EXPECT_EQ(slots.saveFarm(), SaveResult::Saved);
+    EXPECT_EQ(slots.failedSavesInARow(), 0);
+    EXPECT_TRUE(store.inner.get(slotKey(1)));
+}
+
+} // namespace
+} // namespace bramble
