@@ -270,7 +270,7 @@ const std::vector<SaveField>& saveFields() {
         {"version", Stage::Never, FIELD_OUT(SAVE_FORMAT_VERSION), nullptr},
         {"savedAt", Stage::Never,
          [](const Game&, const WriteContext& c) -> std::optional<Out> {
-             return Out(std::floor(c.savedAtMs));
+             return Out(static_cast<std::int64_t>(std::clamp(c.savedAtMs, 0.0, 9e15)));
          },
          nullptr},
         {"playerName", Stage::Identity, FIELD_OUT(g.playerName),

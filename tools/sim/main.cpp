@@ -2,18 +2,26 @@
 // input, {"op": NAME, "args": [...]}, and answers each with one line,
 // {"ok": true, "result": ...} or {"ok": false, "error": "..."}.
 //
-//   bramblecroft-sim [--rng-seed N] [--demo]
+//   bramblecroft-sim [--rng-seed N] [--demo] [--data-dir DIR]
+//
+// Saves go to an in-memory store unless --data-dir names a folder for the on-disk store (only
+// in builds that include the host; the core-only build refuses the option).
 #include "tools/sim/automation.hpp"
+
+#ifdef BRAMBLE_SIM_DISK_STORE
+#include "host/store/sqlite_store.hpp"
+#endif
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <string>
 
 namespace {
 
 void usage() {
-    std::fprintf(stderr, "usage: bramblecroft-sim [--rng-seed N] [--demo]\n"
+    std::fprintf(stderr, "usage: bramblecroft-sim [--rng-seed N] [--demo] [--data-dir DIR]\n"
                          "  reads {\"op\": NAME, \"args\": [...]} lines on standard input\n");
 }
 
@@ -46,6 +54,7 @@ int runDemo(bramble::Automation& automation) {
 int main(int argc, char** argv) {
     std::optional<std::uint64_t> seed;
     bool demo = false;
+    std::optional<std::string> dataDir;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--rng-seed") == 0 && i + 1 < argc) {
             char* end = nullptr;
@@ -54,6 +63,8 @@ int main(int argc, char** argv) {
                 usage();
                 return 2;
             }
+        } else if (std::strcmp(argv[i], "--data-dir") == 0 && i + 1 < argc) {
+            dataDir = argv[++i];
         } else if (std::strcmp(argv[i], "--demo") == 0) {
             demo = true;
         } else {
@@ -63,6 +74,22 @@ int main(int argc, char** argv) {
     }
 
     bramble::Automation automation(seed);
+    if (dataDir) {
+#ifdef BRAMBLE_SIM_DISK_STORE
+        try {
+            std::filesystem::create_directories(*dataDir);
+            automation.useStore(std::make_unique<bramble::SqliteStore>(
+                std::filesystem::path(*dataDir) / bramble::SqliteStore::FILE_NAME));
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "bramblecroft-sim: cannot use %s: %s\n", dataDir->c_str(),
+                         e.what());
+            return 1;
+        }
+#else
+        std::fprintf(stderr, "bramblecroft-sim: this build keeps saves in memory only\n");
+        return 2;
+#endif
+    }
     if (demo) return runDemo(automation);
 
     std::ios::sync_with_stdio(false);
