@@ -29,6 +29,8 @@ void Game::freshStart(std::uint32_t seed) {
     coins = 80;
     rp = 0;
     marketFactor.clear();
+    nodeRespawns.clear();
+    removedDecor.clear();
     tutorialDone = false;
     resetInventory();
     inventory.set("meals", 12);

@@ -8,11 +8,14 @@
 #include "game/persistence/save_document.hpp"
 
 #include "game/core/items.hpp"
+#include "game/farming/plots.hpp"
 #include "game/settlers/difficulty.hpp"
 #include "game/world/blocks.hpp"
+#include "game/world/nodes.hpp"
 #include "game/world/terrain.hpp"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <set>
 #include <utility>
@@ -261,6 +264,144 @@ void readWorkEnd(Game& g, const In* v, const In&) {
     g.workEnd = wholeIn(v, 0, 23, 20);
 }
 
+// ---- Nodes, scenery and plots -------------------------------------------------------------
+
+// A point on the map (metres); anything else is no place a record can stand.
+std::optional<std::pair<double, double>> mapPoint(const In& rec) {
+    if (!rec.is_object()) return std::nullopt;
+    const auto x = finite(rec.contains("x") ? &rec["x"] : nullptr);
+    const auto z = finite(rec.contains("z") ? &rec["z"] : nullptr);
+    constexpr double EDGE = (THALF + 1) * TILE;
+    if (!x || !z || std::abs(*x) > EDGE || std::abs(*z) > EDGE) return std::nullopt;
+    return std::pair{*x, *z};
+}
+
+std::string textField(const In& rec, const char* key) {
+    const auto it = rec.find(key);
+    return it != rec.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+const In* field(const In& rec, const char* key) {
+    const auto it = rec.find(key);
+    return it == rec.end() ? nullptr : &*it;
+}
+
+Out respawnsOut(const Game& g) {
+    Out list = Out::array();
+    for (const NodeRespawn& r : g.nodeRespawns)
+        list.push_back({{"kind", r.kind}, {"x", r.x}, {"z", r.z}, {"day", r.day}});
+    return list;
+}
+
+void readNodeRespawns(Game& g, const In* v, const In&) {
+    g.nodeRespawns.clear();
+    if (v == nullptr || !v->is_array()) return;
+    for (const In& rec : *v) {
+        const auto at = mapPoint(rec);
+        if (!at) continue;
+        std::string kind = textField(rec, "kind");
+        if (!findNodeKind(kind)) continue;
+        // Due days run up to a season ahead (above 28: the next season's days).
+        const int day = wholeIn(field(rec, "day"), 1, 2 * SEASON_DAYS, -1);
+        if (day < 0) continue;
+        g.nodeRespawns.push_back({std::move(kind), at->first, at->second, day});
+    }
+}
+
+Out nodesOut(const Game& g) {
+    Out list = Out::array();
+    for (const ResourceNode& n : g.nodes)
+        list.push_back({{"x", n.x}, {"z", n.z}, {"kind", n.kind}, {"amount", n.amount}});
+    return list;
+}
+
+// Nodes of known kinds with something left; a save without nodes gets the map's fresh
+// scatter, and one from before the far clusters gets those added.
+void readNodes(Game& g, const In* v, const In& doc) {
+    if (v == nullptr || !v->is_array()) {
+        g.buildResourceNodes();
+        g.frontierSeeded = true;
+        return;
+    }
+    for (const In& rec : *v) {
+        const auto at = mapPoint(rec);
+        if (!at) continue;
+        const std::string kind = textField(rec, "kind");
+        const auto amount = finite(field(rec, "amount"));
+        if (!findNodeKind(kind) || !amount || *amount <= 0) continue;
+        g.spawnNode(kind, at->first, at->second, *amount);
+    }
+    g.frontierSeeded = true;
+    if (!doc.contains("frontierSeeded")) g.backfillFrontierNodes();
+}
+
+Out decorOut(const Game& g) {
+    Out list = Out::array();
+    for (const std::int64_t key : g.removedDecor) list.push_back(decorKeyText(key));
+    return list;
+}
+
+// Cleared spots, read before the nodes so a fresh scatter leaves them empty too.
+void readRemovedDecor(Game& g, const In* v, const In&) {
+    g.removedDecor.clear();
+    if (v == nullptr || !v->is_array()) return;
+    for (const In& k : *v)
+        if (k.is_string())
+            if (const auto key = parseDecorKey(k.get_ref<const std::string&>()))
+                g.removedDecor.insert(*key);
+}
+
+// The map's scenery, grass and forest laid again around what now stands; cleared scenery
+// stays cleared.
+void layScenery(Game& g) {
+    g.buildNature();
+    g.dropRemovedScenery();
+    g.buildGrass();
+    g.buildForest();
+}
+
+Out plotsOut(const Game& g) {
+    Out list = Out::array();
+    for (const Plot& p : g.plots)
+        list.push_back({{"cx", p.cx},
+                        {"cz", p.cz},
+                        {"cropType", p.cropType},
+                        {"assigned", p.assigned},
+                        {"stage", p.stage},
+                        {"growth", p.growth},
+                        {"ready", p.ready},
+                        {"moisture", p.moisture},
+                        {"fertility", p.fertility},
+                        {"careAll", p.careAll},
+                        {"careGood", p.careGood}});
+    return list;
+}
+
+void readPlots(Game& g, const In* v, const In&) {
+    if (v == nullptr || !v->is_array()) return;
+    const auto opt = [](const In& rec, const char* key) { return finite(field(rec, key)); };
+    for (const In& rec : *v) {
+        if (!rec.is_object()) continue;
+        const int cx = wholeIn(field(rec, "cx"), -THALF, THALF, INT32_MIN);
+        const int cz = wholeIn(field(rec, "cz"), -THALF, THALF, INT32_MIN);
+        // One plot per cell: a repeated cell is a damaged save, not a second plot.
+        if (cx == INT32_MIN || cz == INT32_MIN || g.findPlot(cx, cz) != nullptr) continue;
+        PlotState s;
+        s.cx = cx;
+        s.cz = cz;
+        s.cropType = textField(rec, "cropType");
+        s.assigned = textField(rec, "assigned");
+        s.stage = opt(rec, "stage");
+        s.growth = opt(rec, "growth");
+        s.ready = boolean(field(rec, "ready")).value_or(false);
+        s.moisture = opt(rec, "moisture");
+        s.fertility = opt(rec, "fertility");
+        s.careAll = opt(rec, "careAll");
+        s.careGood = opt(rec, "careGood");
+        g.restorePlot(s);
+    }
+}
+
 // ---- The table ----------------------------------------------------------------------------
 // Writing order is the order below. Entries with `Stage::Never` and a placeholder writer
 // belong to subsystems still to come.
@@ -291,8 +432,8 @@ const std::vector<SaveField>& saveFields() {
         {"tutorialDone", Stage::Progress, FIELD_OUT(g.tutorialDone), readTutorialDone},
         // The gift goes with the tutorial until the tutorial keeps its own flag.
         {"tutGifted", Stage::Progress, FIELD_OUT(g.tutorialDone), nullptr},
-        {"frontierSeeded", Stage::Nodes, constant<True>, nullptr},
-        {"nodeRespawns", Stage::Progress, emptyList, nullptr},
+        {"frontierSeeded", Stage::Nodes, constant<True>, nullptr}, // read with `nodes`
+        {"nodeRespawns", Stage::Progress, FIELD_OUT(respawnsOut(g)), readNodeRespawns},
         {"groundItems", Stage::GroundItems, emptyList, nullptr},
         // `founding` is omitted while there is no camp, which is always until camps exist.
         {"founding", Stage::Camp, nullptr, nullptr},
@@ -328,11 +469,11 @@ const std::vector<SaveField>& saveFields() {
         {"nextPowerId", Stage::IdCounters, firstId, nullptr},
         {"powersources", Stage::PowerSources, emptyList, nullptr},
         {"posts", Stage::Posts, emptyList, nullptr},
-        {"removedDecor", Stage::Decor, emptyList, nullptr},
-        // Nodes and landmarks are omitted, not written empty, until they exist: a save without
-        // them gets a fresh scatter when they land, where an empty list would mean "all gone".
-        {"nodes", Stage::Nodes, nullptr, nullptr},
+        {"removedDecor", Stage::Progress, FIELD_OUT(decorOut(g)), readRemovedDecor},
+        {"nodes", Stage::Nodes, FIELD_OUT(nodesOut(g)), readNodes},
         {"nextPoiId", Stage::Pois, firstId, nullptr},
+        // Landmarks are omitted, not written empty, until they exist: a save without them gets
+        // a fresh set when they land, where an empty list would mean "all gone".
         {"pois", Stage::Pois, nullptr, nullptr},
         {"sites", Stage::Sites, emptyList, nullptr},
         {"nextShellId", Stage::IdCounters, firstId, nullptr},
@@ -340,7 +481,7 @@ const std::vector<SaveField>& saveFields() {
         {"settlers", Stage::Settlers, emptyList, nullptr},
         {"storages", Stage::Storages, emptyList, nullptr},
         {"buildings", Stage::Buildings, emptyList, nullptr},
-        {"plots", Stage::Plots, emptyList, nullptr},
+        {"plots", Stage::Plots, FIELD_OUT(plotsOut(g)), readPlots},
     };
     return table;
 }
@@ -404,8 +545,15 @@ bool isLoadableSave(const SaveDocument& doc) {
 }
 
 void clearFarmWorld(Game& g) {
-    // Settlers, posts, buildings, sites, plots, nodes and landmarks join this list as their
-    // subsystems land; the ground's own changes go with the map (see the seed reader).
+    // Settlers, posts, buildings, sites and landmarks join this list as their subsystems land;
+    // the ground's own changes go with the map (see the seed reader).
+    g.plots.clear();
+    g.plotCells.clear();
+    g.occupiedCells.clear();
+    g.pathCells.clear();
+    g.updateRipeCount();
+    g.nodes.clear();
+    g.nextNodeId = 1;
     g.terraLevelOverride.clear();
     g.dayLog.clear();
     g.dayHeroName.reset();
@@ -424,6 +572,8 @@ bool applyFarm(Game& g, const SaveDocument& doc) {
             const auto it = doc.find(f.key);
             f.read(g, it == doc.end() ? nullptr : &*it, doc);
         }
+        // Scenery after every node and building stands, before the plots clear their grass.
+        if (s == static_cast<int>(Stage::Decor)) layScenery(g);
     }
     g.farmActive = true;
     g.worldReady = true;

@@ -171,6 +171,7 @@ void SaveSlots::startNewFarm() {
     Game& g = game_;
     clearFarmWorld(g);
     g.freshStart();
+    g.newFarmLand(); // the new map's scenery, nodes and forest
     g.gameMode = "standard";
     g.worldReady = true;
     g.farmActive = true;
@@ -248,6 +249,7 @@ void SaveSlots::resetFarm() {
     Game& g = game_;
     clearFarmWorld(g);
     g.freshStart();
+    g.newFarmLand();
     removeSlot(clampSlot(g.saveSlot));
     g.toast("🌱 Farm reset to a fresh start.");
 }

@@ -1,10 +1,12 @@
 // The save document: key order, round trip, defaults and older-document conversions, and
 // text that is no save.
+#include "game/core/items.hpp"
 #include "game/persistence/save_document.hpp"
 #include "save_fixture.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 namespace bramble {
@@ -78,6 +80,7 @@ TEST(SaveDocument, KeysInWritingOrder) {
                                                "powersources",
                                                "posts",
                                                "removedDecor",
+                                               "nodes",
                                                "nextPoiId",
                                                "sites",
                                                "nextShellId",
@@ -217,6 +220,58 @@ TEST(SaveDocument, DefaultsAndOlderDocuments) {
          [](const Game& g) {
              EXPECT_EQ(g.worldSeed, 0u);
              EXPECT_EQ(g.voxel.editCount(), 0u);
+         }},
+        {"no nodes: a fresh scatter with the far clusters",
+         [](auto& d) {
+             d.erase("nodes");
+             d.erase("frontierSeeded");
+         },
+         [](const Game& g) {
+             Game fresh(1);
+             fresh.freshStart(test::FARM_SEED);
+             fresh.newFarmLand();
+             // The same scatter, less the spot the saved farm had cleared.
+             EXPECT_EQ(g.nodes.size() + 1, fresh.nodes.size());
+             for (const auto& n : g.nodes)
+                 EXPECT_FALSE(g.removedDecor.contains(decorKey(n.x, n.z)));
+             EXPECT_TRUE(g.frontierSeeded);
+         }},
+        {"nodes from before the far clusters get them added",
+         [](auto& d) {
+             d["nodes"] = SaveDocument::parse(R"([{"x":10,"z":12,"kind":"stone","amount":3}])");
+             d.erase("frontierSeeded");
+         },
+         [](const Game& g) {
+             EXPECT_GT(g.nodes.size(), 1u);
+             EXPECT_EQ(g.nodes[0].kind, "stone");
+             for (const auto& n : g.nodes)
+                 EXPECT_TRUE(n.id == g.nodes[0].id || std::hypot(n.x, n.z) >= 265);
+         }},
+        {"unknown, empty or misplaced nodes skipped",
+         [](auto& d) {
+             d["nodes"] = SaveDocument::parse(
+                 R"([{"x":1,"z":1,"kind":"dragon","amount":3},{"x":2,"z":2,"kind":"stone","amount":0},
+                     {"x":1e9,"z":2,"kind":"stone","amount":2},{"x":"2","z":2,"kind":"stone","amount":2},
+                     {"x":4,"z":4,"kind":"stone","amount":1e9}])");
+         },
+         [](const Game& g) {
+             ASSERT_EQ(g.nodes.size(), 1u);
+             EXPECT_EQ(g.nodes[0].amount, g.nodes[0].max);
+         }},
+        {"plot stage beyond the crop's last, repeated cells, unknown crops",
+         [](auto& d) {
+             d["plots"] = SaveDocument::parse(
+                 R"([{"cx":1,"cz":1,"cropType":"wheat","stage":9,"growth":0.9},
+                     {"cx":1,"cz":1,"cropType":"corn","stage":0},
+                     {"cx":2,"cz":1,"cropType":"mandrake","stage":1},
+                     {"cx":900,"cz":1},{"cx":"3","cz":1}])");
+         },
+         [](const Game& g) {
+             ASSERT_EQ(g.plots.size(), 2u);
+             EXPECT_EQ(g.plots[0].cropType, "wheat");
+             EXPECT_EQ(g.plots[0].stage, findCrop("wheat")->stageCount - 1);
+             EXPECT_FALSE(g.plots[1].planted());
+             EXPECT_EQ(g.plots[1].fertility, 100);
          }},
         {"malformed block edits skipped",
          [](auto& d) {

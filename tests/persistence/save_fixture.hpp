@@ -17,6 +17,7 @@ inline constexpr std::uint32_t FARM_SEED = 424242;
 // A farm on FARM_SEED that has been played a little.
 inline void playSomeFarm(Game& g) {
     g.freshStart(FARM_SEED);
+    g.newFarmLand();
     g.worldReady = true;
     g.farmActive = true;
     g.launcherShowing = false;
@@ -33,6 +34,24 @@ inline void playSomeFarm(Game& g) {
         g.voxel.set(-20, top, 4, Block::Stone);
     }
     g.applyTerraformAt(-20, 4);
+    // Nodes: one worked a little, one worked out (its spot cleared, maybe a respawn due).
+    g.nodes.at(0).amount -= 1.5;
+    g.removeNode(g.nodes.at(3).id);
+    // Plots: an empty one and a growing one.
+    PlotState empty;
+    empty.cx = 3;
+    empty.cz = 3;
+    g.restorePlot(empty);
+    PlotState growing = empty;
+    growing.cx = 4;
+    growing.cropType = growing.assigned = "wheat";
+    growing.stage = 1;
+    growing.growth = 0.4;
+    growing.moisture = 55;
+    growing.fertility = 90;
+    growing.careAll = 100;
+    growing.careGood = 80;
+    g.restorePlot(growing);
     g.coins = 1234.5;
     g.rep = 77;
     g.rp = 12;
