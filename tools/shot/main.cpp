@@ -3,7 +3,9 @@
 //   bramblecroft-shot [--seed N] [--hour H] [--size WxH] [--out FILE] [--frames N]
 //                     [--target X,Z] [--distance D] [--polar RAD] [--azimuth RAD]
 //                     [--effects on|off] [--grid] [--stats] [--list-assets]
+//                     [--contact-sheet DIR]
 #include "host/app/app.hpp"
+#include "tools/shot/contact_sheet.hpp"
 #include "host/assets/embedded_assets.hpp"
 
 #include <cstdio>
@@ -18,7 +20,8 @@ void usage() {
         stderr,
         "usage: bramblecroft-shot [--seed N] [--hour H] [--size WxH] [--out FILE] [--frames N]\n"
         "       [--target X,Z] [--distance D] [--polar RAD] [--azimuth RAD] [--effects on|off]\n"
-        "       [--stats] [--list-assets]\n");
+        "       [--stats] [--list-assets]\n"
+        "       [--contact-sheet DIR]\n");
 }
 
 bool parseNumber(const char* text, double& out) {
@@ -38,6 +41,7 @@ int main(int argc, char** argv) {
     int frames = 3;
     bool stats = false;
     bool listAssets = false;
+    std::string contactSheet; // folder for the model contact sheets
     bool grid = false;
     std::optional<double> distance, polar, azimuth, effects;
     std::optional<std::pair<double, double>> target;
@@ -92,6 +96,8 @@ int main(int argc, char** argv) {
             stats = true;
         } else if (a == "--list-assets") {
             listAssets = true;
+        } else if (a == "--contact-sheet" && i + 1 < argc) {
+            contactSheet = argv[++i];
         } else if (a == "--grid") {
             grid = true;
         } else {
@@ -104,6 +110,8 @@ int main(int argc, char** argv) {
             std::printf("%s\n", path.c_str());
         return 0;
     }
+
+    if (!contactSheet.empty()) return bramble::runContactSheet(contactSheet, options);
 
     bramble::App app(options);
     if (!app.start()) {
