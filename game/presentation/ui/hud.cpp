@@ -3,6 +3,7 @@
 
 #include "game/core/format.hpp"
 #include "game/core/game.hpp"
+#include "game/settlers/difficulty.hpp"
 
 #include <imgui.h>
 
@@ -24,7 +25,8 @@ constexpr std::uint32_t BARK = 0x5A3E2B;
 constexpr std::uint32_t LEAF = 0x6FA24A;
 constexpr std::uint32_t HONEY = 0xE9A93B;
 
-constexpr const char* ACTION_TABS[] = {"Plant", "Gather", "Build", "Terrain", "Workers"};
+constexpr const char* ACTION_TABS[] = {"🔨 Build",          "🌱 Plant",     "👷 Workers",
+                                       "⛏️ Terraform", "🪓 Gather", "❌ Demolish"};
 
 } // namespace
 
@@ -90,17 +92,29 @@ void Hud::topBar(Game& game) {
         if (fonts_.bold) ImGui::PopFont();
         ImGui::SameLine(0, 18);
         ImGui::AlignTextToFramePadding();
-        const std::string coins = "🪙 " + formatNumber(std::floor(game.coins));
-        ImGui::TextUnformatted(t(coins));
-        if (ImGui::IsItemHovered()) ImGui::SetTooltip("Coins");
+        // The resource line: storage, water and settler counts join it with their buildings.
+        const std::string line = "🌱 " + formatNumber(std::floor(game.inventory.get("seeds"))) +
+                                 " · 🍲 " + formatNumber(std::floor(game.inventory.get("meals")));
+        ImGui::TextUnformatted(t(line));
         ImGui::SameLine(0, 18);
-        const std::string seeds = "🌱 " + formatNumber(std::floor(game.inventory.get("seeds")));
-        ImGui::TextUnformatted(t(seeds));
-        if (ImGui::IsItemHovered()) ImGui::SetTooltip("Seeds");
+        const DifficultyDef& d = game.diff();
+        ImGui::TextUnformatted(t(std::string(d.emoji) + " " + std::string(d.label)));
+        if (ImGui::IsItemHovered())
+            ImGui::SetTooltip("%s", t("Survival difficulty (chosen at new-game)"));
         ImGui::SameLine(0, 18);
-        const std::string meals = "🍲 " + formatNumber(std::floor(game.inventory.get("meals")));
-        ImGui::TextUnformatted(t(meals));
-        if (ImGui::IsItemHovered()) ImGui::SetTooltip("Meals");
+        ImGui::TextUnformatted(t("🪙 " + formatNumber(std::floor(game.coins))));
+        if (ImGui::IsItemHovered())
+            ImGui::SetTooltip("%s",
+                              t("Coins — earn by selling surplus at a 📦 Storage; spend on plots, "
+                                "seeds & order rerolls"));
+        ImGui::SameLine(0, 18);
+        ImGui::TextUnformatted(t("⭐ " + formatNumber(std::floor(game.rep))));
+        ImGui::SameLine(0, 18);
+        ImGui::TextUnformatted(t("🔬 " + formatNumber(std::floor(game.rp))));
+        if (ImGui::IsItemHovered())
+            ImGui::SetTooltip(
+                "%s", t("Research Points — earned slowly from doing varied things; spend in "
+                        "the Research tab"));
     }
     ImGui::End();
 }
@@ -121,9 +135,9 @@ void Hud::speedPanel(Game& game) {
             const char* value;
         };
         static constexpr Speed SPEEDS[] = {{"⏸", "Pause", "pause"},
-                                           {"1×", "Normal speed", "1"},
-                                           {"2×", "Fast (2×)", "2"},
-                                           {"3×", "Faster (3×)", "3"}};
+                                           {"▶", "Normal speed", "1"},
+                                           {"⏩", "Fast (2×)", "2"},
+                                           {"⏩⏩", "Faster (3×)", "3"}};
         for (const Speed& s : SPEEDS) {
             ImGui::SameLine();
             const bool pause = std::string_view(s.value) == "pause";
@@ -158,8 +172,9 @@ void Hud::actionBar() {
             if (i > 0) ImGui::SameLine();
             const bool active = i == actionTab_;
             if (active) ImGui::PushStyleColor(ImGuiCol_Button, hex(LEAF));
-            if (ImGui::Button(ACTION_TABS[i], ImVec2(92, 0))) {
-                actionTab_ = i;
+            if (ImGui::Button(t(ACTION_TABS[i]))) {
+                // The same tab again clears the highlight (its panel arrives with its subsystem).
+                actionTab_ = active ? -1 : i;
                 click_ = true;
             }
             if (active) ImGui::PopStyleColor();

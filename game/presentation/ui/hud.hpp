@@ -48,7 +48,7 @@ class Hud {
     InterfaceFontFiles files_;
     InterfaceFonts fonts_;
     EmojiText emoji_;
-    int actionTab_ = 0;
+    int actionTab_ = -1; // none highlighted
     bool click_ = false;
 };
 
