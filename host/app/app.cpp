@@ -3,6 +3,7 @@
 
 #include "game/core/format.hpp"
 #include "game/core/settings_store.hpp"
+#include "game/persistence/save_slots.hpp"
 #include "game/presentation/audio/audio_output_sdl.hpp"
 #include "game/presentation/audio/sound_control.hpp"
 #include "game/presentation/render/gl.hpp"
@@ -11,6 +12,7 @@
 #include "game/world/raycast.hpp"
 #include "host/analytics/analytics_client.hpp"
 #include "host/assets/embedded_assets.hpp"
+#include "host/store/sqlite_store.hpp"
 
 #include <SDL.h>
 #include <backends/imgui_impl_opengl3.h>
@@ -135,8 +137,15 @@ bool App::start() {
     }
     updateSize();
 
-    // Settings live in memory until the saved store lands; switches reset on restart.
-    settings_ = std::make_unique<MemorySettingsStore>();
+    // Saves and settings live in the player's data folder; without a usable one the game runs
+    // on in memory and says so once. Screenshot and tool runs never touch the player's saves.
+    OpenedStore opened;
+    if (options_.offscreen || options_.worldSeed)
+        opened.store = std::make_unique<MemoryKeyValueStore>();
+    else
+        opened = openGameStore();
+    settings_ = std::move(opened.store);
+    saves_ = std::make_unique<SaveSlots>(*game_, *settings_);
     if (options_.audio) {
         audio_ = std::make_unique<audio::AudioOutputSdl>();
         sound_ = std::make_unique<audio::SoundControl>(*audio_);
@@ -145,12 +154,16 @@ bool App::start() {
     // Sends nothing unless the build names a service and the player opted in.
     analytics_ = std::make_unique<AnalyticsClient>(AnalyticsConfig::built(APP_VERSION), *settings_);
 
-    // Until the launcher exists the game starts straight into a fresh farm.
+    // Until the launcher exists the game starts straight into the newest saved farm (a new
+    // one in slot 1 when there is none); a chosen map is always a fresh farm.
     Game& g = *game_;
     if (options_.worldSeed)
         g.freshStart(*options_.worldSeed);
+    else if (const auto slot = saves_->latestSlot())
+        saves_->enterSlot(*slot);
     else
-        g.freshStart();
+        saves_->newGameInSlot(1);
+    if (!opened.problem.empty()) g.alert(opened.problem, "warn");
     g.worldReady = true;
     g.farmActive = true;
     g.launcherShowing = false;
@@ -329,6 +342,8 @@ void App::frameOnce(double realSeconds) {
     Game& g = *game_;
     const double t0 = nowMs();
     g.frame(realSeconds);
+    // Autosave by real time: coalesced requests, the 30-second period (also while paused).
+    autosave_.tick(realSeconds, g, *saves_);
     const double t1 = nowMs();
     times_.simMs = t1 - t0;
     times_.meshMs = g.lastFlushMs;
@@ -400,6 +415,8 @@ int App::run() {
         frameOnce(real);
         SDL_GL_SwapWindow(window_);
     }
+    // The window is closing: one last save of the farm.
+    autosave_.beforeQuit(*game_, *saves_);
     return 0;
 }
 

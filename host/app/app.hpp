@@ -4,6 +4,7 @@
 #pragma once
 
 #include "game/core/game.hpp"
+#include "game/persistence/save_scheduler.hpp"
 #include "game/presentation/render/camera_rig.hpp"
 #include "game/presentation/ui/hud.hpp"
 #include "game/world/raycast.hpp"
@@ -19,7 +20,8 @@ typedef void* SDL_GLContext;
 namespace bramble {
 
 class SceneRenderer;
-class SettingsStore;
+class KeyValueStore;
+class SaveSlots;
 class AnalyticsClient;
 namespace audio {
 class AudioOutputSdl;
@@ -95,7 +97,9 @@ class App {
     bool quit_ = false;
     int pixelW_ = 1280, pixelH_ = 800;
     std::unique_ptr<Game> game_;
-    std::unique_ptr<SettingsStore> settings_;
+    std::unique_ptr<KeyValueStore> settings_; // saves and settings
+    std::unique_ptr<SaveSlots> saves_;
+    SaveScheduler autosave_;
     std::unique_ptr<AnalyticsClient> analytics_;
     std::function<bool()> focusRequests_;
     std::unique_ptr<SceneRenderer> renderer_;
