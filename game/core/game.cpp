@@ -67,6 +67,9 @@ void Game::frame(double realSeconds) {
 
     // 12. Toast timer.
     tickToasts(t);
+
+    // 15. (end) Floating texts.
+    updateFloaters(t);
 }
 
 void Game::resetInventory() {

@@ -17,8 +17,8 @@
 #include "game/farming/plots.hpp"
 #include "game/world/forest.hpp"
 #include "game/world/nodes.hpp"
-#include "game/world/scenery.hpp"
 #include "game/world/river.hpp"
+#include "game/world/scenery.hpp"
 #include "game/world/terrain.hpp"
 #include "game/world/voxel_world.hpp"
 
@@ -48,6 +48,14 @@ struct SeasonLook {
     int season = 0;
     std::uint32_t grass = 0x6CAE42;
     bool riverFrozen = false;
+};
+
+// A short text rising over a point in the world ("+12🪙", "💧").
+struct FloatingText {
+    double x = 0, y = 0, z = 0;
+    std::string text;
+    std::uint32_t color = 0xFFFFFF;
+    double life = 0; // game seconds left
 };
 
 class Game {
@@ -124,8 +132,8 @@ class Game {
     std::vector<Plot> plots; // creation order
     CellMask plotCells;
     int ripeCount = 0;
-    int ripePops = 0;      // times the ripe count rose (the HUD chip pops)
-    std::string ripeText;  // "🌾 {n} ready", empty when none
+    int ripePops = 0;     // times the ripe count rose (the HUD chip pops)
+    std::string ripeText; // "🌾 {n} ready", empty when none
     double ripeChimeCooldown = 0;
 
     // ---- Settlers -------------------------------------------------------------------------
@@ -167,6 +175,8 @@ class Game {
     double toastTimer = 0;
     std::deque<std::string> toastQueue;
 
+    std::vector<FloatingText> floaters;
+
     Outbox outbox;
     Rng rng;
 
@@ -184,6 +194,9 @@ class Game {
     void toast(std::string_view message);
     void alert(std::string_view message, std::string_view kind = "info");
     void tickToasts(double t);
+    static constexpr double FLOAT_TEXT_SECS = 1.3;
+    void floatText(double x, double y, double z, std::string text, std::uint32_t color = 0xFFFFFF);
+    void updateFloaters(double t);
 
     // ---- Clock (clock.cpp) ----------------------------------------------------------------
     void updateDayNight(double t);
@@ -294,7 +307,7 @@ class Game {
     // Rollovers since the pending dry spell was forecast: a forecast is due the day after it
     // was made, even when rain kept it waiting past that day.
     int drySpellForecastAge_ = 0;
-    long clockMinuteKey_ = -1; // the minute clockText shows
+    long clockMinuteKey_ = -1;             // the minute clockText shows
     std::vector<std::uint8_t> forestGaps_; // 4 m squares the forest keeps clear
 };
 

@@ -12,8 +12,10 @@ void Game::toast(std::string_view message) {
 
 void Game::alert(std::string_view message, std::string_view kind) {
     toast(message);
-    if (kind == "error") outbox.sound("click");
-    else if (kind == "good") outbox.sound("coin");
+    if (kind == "error")
+        outbox.sound("click");
+    else if (kind == "good")
+        outbox.sound("coin");
 }
 
 void Game::tickToasts(double t) {
@@ -30,6 +32,15 @@ void Game::tickToasts(double t) {
     toastQueue.pop_front();
     toastTimer = TOAST_SECS;
     outbox.push("duck", "ambient", {{"ms", static_cast<double>(TOAST_DUCK_MS)}});
+}
+
+void Game::floatText(double x, double y, double z, std::string text, std::uint32_t color) {
+    floaters.push_back({x, y, z, std::move(text), color, FLOAT_TEXT_SECS});
+}
+
+void Game::updateFloaters(double t) {
+    for (FloatingText& f : floaters) f.life -= t;
+    std::erase_if(floaters, [](const FloatingText& f) { return f.life <= 0; });
 }
 
 } // namespace bramble

@@ -126,7 +126,8 @@ bool App::start() {
     ImGui_ImplSDL2_InitForOpenGL(window_, gl_);
     ImGui_ImplOpenGL3_Init("#version 330 core");
     imgui_ = true;
-    hud_.setup(interfaceFontFiles(), 1.0f);
+    hud_.setup(interfaceFontFiles(), 1.0f,
+               [](std::string_view path) { return embeddedAssets().get(path); });
 
     renderer_ = std::make_unique<SceneRenderer>();
     try {
@@ -373,7 +374,7 @@ void App::drawFrame() {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
-    hud_.draw(g, times_);
+    hud_.draw(g, times_, camera_.projection() * camera_.view());
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     if (hud_.wantsClickSound() && sound_) sound_->play(audio::Effect::Click);

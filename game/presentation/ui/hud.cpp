@@ -30,7 +30,9 @@ constexpr const char* ACTION_TABS[] = {"🔨 Build",          "🌱 Plant",     
 
 } // namespace
 
-void Hud::setup(InterfaceFontFiles files, float scale) {
+void Hud::setup(InterfaceFontFiles files, float scale, ItemIcons::Loader assets) {
+    icons_ = std::make_unique<ItemIcons>(std::move(assets));
+    panels_ = std::make_unique<PanelDrawer>(*icons_, emoji_);
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     files_ = std::move(files);
@@ -65,8 +67,9 @@ void Hud::setup(InterfaceFontFiles files, float scale) {
     s.ScaleAllSizes(scale);
 }
 
-void Hud::draw(Game& game, const FrameTimes& times) {
+void Hud::draw(Game& game, const FrameTimes& times, const glm::mat4& viewProj) {
     emoji_.newFrame();
+    floatingTexts(game, viewProj);
     topBar(game);
     speedPanel(game);
     actionBar();
@@ -77,6 +80,26 @@ void Hud::draw(Game& game, const FrameTimes& times) {
         ImGui::GetForegroundDrawList()->AddText(ImVec2(size.x * 0.5f - 60, size.y * 0.5f),
                                                 ImGui::GetColorU32(hex(BARK)),
                                                 t("Loading the farm…"));
+    }
+}
+
+void Hud::floatingTexts(const Game& game, const glm::mat4& viewProj) {
+    if (game.floaters.empty()) return;
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    ImDrawList* dl = ImGui::GetForegroundDrawList();
+    for (const FloatingText& f : game.floaters) {
+        const glm::vec4 clip = viewProj * glm::vec4(f.x, f.y, f.z, 1.0f);
+        if (clip.w <= 0) continue; // behind the camera
+        const float life = static_cast<float>(f.life / Game::FLOAT_TEXT_SECS);
+        const float alpha = std::min(1.0f, 1.4f * life);
+        const float sx = (clip.x / clip.w * 0.5f + 0.5f) * display.x;
+        const float sy = (0.5f - clip.y / clip.w * 0.5f) * display.y - 36.0f * (1.0f - life);
+        const char* text = t(f.text);
+        const ImVec2 size = ImGui::CalcTextSize(text);
+        const ImVec2 at(sx - size.x * 0.5f, sy - size.y * 0.5f);
+        dl->AddText(ImVec2(at.x + 1, at.y + 1), ImGui::GetColorU32(ImVec4(0, 0, 0, 0.45f * alpha)),
+                    text);
+        dl->AddText(at, ImGui::GetColorU32(hex(f.color, alpha)), text);
     }
 }
 

@@ -5,8 +5,12 @@
 
 #include "game/presentation/ui/emoji_text.hpp"
 #include "game/presentation/ui/interface_fonts.hpp"
+#include "game/presentation/ui/panel_drawer.hpp"
+
+#include <glm/glm.hpp>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,8 +34,11 @@ class Hud {
   public:
     // Applies the style and builds the fonts (missing files fall back to the built-in font).
     // Call after ImGui::CreateContext, before the renderer backend's first frame.
-    void setup(InterfaceFontFiles files, float scale);
-    void draw(Game& game, const FrameTimes& times);
+    void setup(InterfaceFontFiles files, float scale, ItemIcons::Loader assets);
+    // `viewProj` places the floating texts over their world points.
+    void draw(Game& game, const FrameTimes& times, const glm::mat4& viewProj);
+    // Draws panel documents in the interface style.
+    PanelDrawer& panels() { return *panels_; }
 
     bool wantsClickSound() { return std::exchange(click_, false); }
 
@@ -41,6 +48,7 @@ class Hud {
     void actionBar();
     void toasts(const Game& game);
     void overlay(const Game& game, const FrameTimes& times);
+    void floatingTexts(const Game& game, const glm::mat4& viewProj);
 
     // Every text drawn goes through this, so emoji come out of the colour atlas.
     const char* t(std::string_view text) { return emoji_(text); }
@@ -48,6 +56,8 @@ class Hud {
     InterfaceFontFiles files_;
     InterfaceFonts fonts_;
     EmojiText emoji_;
+    std::unique_ptr<ItemIcons> icons_;
+    std::unique_ptr<PanelDrawer> panels_;
     int actionTab_ = -1; // none highlighted
     bool click_ = false;
 };

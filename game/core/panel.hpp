@@ -1,0 +1,105 @@
+// Panels are data: a subsystem builds a document (title, rows of text with inline item
+// icons, bars, item lists, buttons bound to game operations, tooltips) and the interface draws
+// any document the same way. Every text the player reads is made here, in the core, where
+// tests can read it too.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace bramble {
+
+class Game;
+
+struct PanelRow {
+    enum class Kind { Text, Bar, Items, Button, Separator };
+    Kind kind = Kind::Text;
+    // Text and button labels may hold item icons as "{{key}}" (drawn inline, with the item
+    // tooltip on hover).
+    std::string text;
+    std::string tooltip;
+    bool muted = false;                                // text drawn dimmed
+    double value = 0, max = 1;                         // bars
+    std::uint32_t color = 0x6FA24A;                    // bars
+    std::vector<std::pair<std::string, double>> items; // item key and count
+    std::function<void(Game&)> action;                 // buttons
+    bool enabled = true;                               // buttons
+
+    static PanelRow make(Kind kind, std::string text = {}, std::string tooltip = {}) {
+        PanelRow r;
+        r.kind = kind;
+        r.text = std::move(text);
+        r.tooltip = std::move(tooltip);
+        return r;
+    }
+};
+
+struct PanelDocument {
+    std::string title;
+    std::vector<PanelRow> rows;
+
+    PanelDocument& text(std::string t, std::string tip = {}) {
+        rows.push_back(PanelRow::make(PanelRow::Kind::Text, std::move(t), std::move(tip)));
+        return *this;
+    }
+    PanelDocument& muted(std::string t) {
+        PanelRow r = PanelRow::make(PanelRow::Kind::Text, std::move(t));
+        r.muted = true;
+        rows.push_back(std::move(r));
+        return *this;
+    }
+    PanelDocument& bar(std::string label, double value, double max,
+                       std::uint32_t color = 0x6FA24A) {
+        PanelRow r = PanelRow::make(PanelRow::Kind::Bar, std::move(label));
+        r.value = value;
+        r.max = max;
+        r.color = color;
+        rows.push_back(std::move(r));
+        return *this;
+    }
+    PanelDocument& itemList(std::vector<std::pair<std::string, double>> items) {
+        PanelRow r = PanelRow::make(PanelRow::Kind::Items);
+        r.items = std::move(items);
+        rows.push_back(std::move(r));
+        return *this;
+    }
+    PanelDocument& button(std::string label, std::function<void(Game&)> action, bool enabled = true,
+                          std::string tip = {}) {
+        PanelRow r = PanelRow::make(PanelRow::Kind::Button, std::move(label), std::move(tip));
+        r.action = std::move(action);
+        r.enabled = enabled;
+        rows.push_back(std::move(r));
+        return *this;
+    }
+    PanelDocument& separator() {
+        rows.push_back(PanelRow::make(PanelRow::Kind::Separator));
+        return *this;
+    }
+};
+
+// A piece of text between item icons: either plain text or an item key.
+struct TextPiece {
+    bool item = false;
+    std::string text; // the text, or the item key
+};
+
+// Splits "Needs {{wood}} 4" into text and item pieces; an unclosed marker stays text.
+std::vector<TextPiece> splitItemMarkers(const std::string& text);
+
+// The card shown when the pointer rests on an item icon.
+struct ItemTooltip {
+    std::string key;
+    std::string name;
+    std::string emoji;
+    std::string kind; // badge
+    std::string origin;
+    std::string valueLine;
+    bool vectorIcon = false;
+};
+
+ItemTooltip itemTooltip(const Game& game, const std::string& key);
+
+} // namespace bramble

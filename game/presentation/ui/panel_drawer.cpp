@@ -1,0 +1,150 @@
+// Panel drawing and item icons.
+#include "game/presentation/ui/panel_drawer.hpp"
+
+#include "game/core/format.hpp"
+#include "game/core/items.hpp"
+#include "game/presentation/render/gl.hpp"
+
+#include <imgui.h>
+#include <stb_image.h>
+
+#include <cstdint>
+
+namespace bramble {
+
+ItemIcons::~ItemIcons() {
+    for (auto& [path, tex] : textures_)
+        if (tex != 0) glDeleteTextures(1, &tex);
+}
+
+unsigned ItemIcons::load(const std::string& path) {
+    if (auto it = textures_.find(path); it != textures_.end()) return it->second;
+    unsigned tex = 0;
+    if (const auto png = loader_(path)) {
+        int w = 0, h = 0, n = 0;
+        if (unsigned char* rgba =
+                stbi_load_from_memory(png->data(), static_cast<int>(png->size()), &w, &h, &n, 4)) {
+            glGenTextures(1, &tex);
+            glBindTexture(GL_TEXTURE_2D, tex);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+            glGenerateMipmap(GL_TEXTURE_2D);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            stbi_image_free(rgba);
+        }
+    }
+    textures_.emplace(path, tex);
+    return tex;
+}
+
+unsigned ItemIcons::texture(const std::string& key, bool preferVector) {
+    if (preferVector && hasVectorIcon(key)) return load("/assets/icons/vector/" + key + ".png");
+    if (hasPictureIcon(key)) return load("/assets/icons/" + key + ".png");
+    if (hasVectorIcon(key)) return load("/assets/icons/vector/" + key + ".png");
+    return 0;
+}
+
+void PanelDrawer::tooltipCard(const Game& game, const std::string& key) {
+    const ItemTooltip tip = itemTooltip(game, key);
+    ImGui::BeginTooltip();
+    ImGui::PushTextWrapPos(ImGui::GetFontSize() * 16);
+    if (unsigned tex = tip.vectorIcon ? icons_.texture(key, true) : 0) {
+        ImGui::Image(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(tex)),
+                     ImVec2(22, 22));
+    } else {
+        ImGui::TextUnformatted(emoji_(tip.emoji));
+    }
+    ImGui::SameLine();
+    ImGui::TextUnformatted(emoji_(tip.name));
+    ImGui::SameLine();
+    ImGui::TextDisabled("%s", emoji_(tip.kind));
+    ImGui::TextUnformatted(emoji_(tip.origin));
+    ImGui::TextUnformatted(emoji_(tip.valueLine));
+    ImGui::PopTextWrapPos();
+    ImGui::EndTooltip();
+}
+
+void PanelDrawer::itemIcon(const Game& game, const std::string& key, float size) {
+    if (unsigned tex = icons_.texture(key)) {
+        // Sit on the text line like a glyph.
+        ImGui::SetCursorPosY(ImGui::GetCursorPosY() + size * 0.18f - 4);
+        ImGui::Image(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(tex)),
+                     ImVec2(size, size));
+    } else {
+        ImGui::TextUnformatted(emoji_(describeItem(key).emoji));
+    }
+    if (ImGui::IsItemHovered()) tooltipCard(game, key);
+}
+
+void PanelDrawer::richText(const Game& game, const std::string& text, bool muted) {
+    bool first = true;
+    for (const TextPiece& piece : splitItemMarkers(text)) {
+        if (!first) ImGui::SameLine(0, 2);
+        first = false;
+        if (piece.item) {
+            itemIcon(game, piece.text);
+        } else if (muted) {
+            ImGui::TextDisabled("%s", emoji_(piece.text));
+        } else {
+            ImGui::TextUnformatted(emoji_(piece.text));
+        }
+    }
+}
+
+void PanelDrawer::draw(Game& game, const PanelDocument& doc) {
+    if (!doc.title.empty()) {
+        ImGui::TextUnformatted(emoji_(doc.title));
+        ImGui::Separator();
+    }
+    int id = 0;
+    for (const PanelRow& row : doc.rows) {
+        ImGui::PushID(id++);
+        switch (row.kind) {
+        case PanelRow::Kind::Text:
+            richText(game, row.text, row.muted);
+            break;
+        case PanelRow::Kind::Separator:
+            ImGui::Separator();
+            break;
+        case PanelRow::Kind::Bar: {
+            const float frac =
+                row.max > 0 ? static_cast<float>(std::clamp(row.value / row.max, 0.0, 1.0)) : 0.0f;
+            const std::uint32_t c = row.color;
+            ImGui::PushStyleColor(ImGuiCol_PlotHistogram,
+                                  ImVec4(((c >> 16) & 0xFF) / 255.0f, ((c >> 8) & 0xFF) / 255.0f,
+                                         (c & 0xFF) / 255.0f, 1));
+            ImGui::ProgressBar(frac, ImVec2(-1, 0), emoji_(row.text));
+            ImGui::PopStyleColor();
+            break;
+        }
+        case PanelRow::Kind::Items: {
+            bool first = true;
+            for (const auto& [key, count] : row.items) {
+                if (!first) ImGui::SameLine(0, 10);
+                first = false;
+                itemIcon(game, key);
+                ImGui::SameLine(0, 3);
+                ImGui::TextUnformatted(formatNumber(std::floor(count)).c_str());
+            }
+            break;
+        }
+        case PanelRow::Kind::Button: {
+            if (!row.enabled) ImGui::BeginDisabled();
+            // Item markers in labels show as their emoji on the button face.
+            std::string label;
+            for (const TextPiece& p : splitItemMarkers(row.text))
+                label += p.item ? describeItem(p.text).emoji : p.text;
+            if (ImGui::Button(emoji_(label)) && row.action) row.action(game);
+            if (!row.enabled) ImGui::EndDisabled();
+            break;
+        }
+        }
+        if (!row.tooltip.empty() && row.kind != PanelRow::Kind::Items &&
+            ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+            ImGui::SetTooltip("%s", emoji_(row.tooltip));
+        ImGui::PopID();
+    }
+}
+
+} // namespace bramble

@@ -1,0 +1,55 @@
+// Draws any panel document with ImGui, in the one interface style: text rows with inline item
+// icons, bars, item lists, buttons that call game operations, and the item tooltip card on
+// every icon.
+#pragma once
+
+#include "game/core/panel.hpp"
+#include "game/presentation/ui/emoji_text.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace bramble {
+
+// Item icon textures, made on first use from the packed PNGs: the picture icon when the item
+// has one, else its outlined drawing, else its emoji.
+class ItemIcons {
+  public:
+    using Loader = std::function<std::optional<std::vector<std::uint8_t>>(std::string_view)>;
+    explicit ItemIcons(Loader loader) : loader_(std::move(loader)) {}
+    ~ItemIcons();
+    ItemIcons(const ItemIcons&) = delete;
+    ItemIcons& operator=(const ItemIcons&) = delete;
+
+    // The GL texture of an icon, 0 when there is none (the emoji stands in).
+    unsigned texture(const std::string& key, bool preferVector = false);
+
+  private:
+    unsigned load(const std::string& path);
+    Loader loader_;
+    std::unordered_map<std::string, unsigned> textures_; // by path; 0 = not found
+};
+
+class PanelDrawer {
+  public:
+    PanelDrawer(ItemIcons& icons, EmojiText& emoji) : icons_(icons), emoji_(emoji) {}
+
+    // Draws the document's rows into the current ImGui window (the caller owns the window).
+    void draw(Game& game, const PanelDocument& doc);
+    // One item icon of `size` pixels, with the tooltip card when hovered.
+    void itemIcon(const Game& game, const std::string& key, float size = 18.0f);
+
+  private:
+    void richText(const Game& game, const std::string& text, bool muted);
+    void tooltipCard(const Game& game, const std::string& key);
+
+    ItemIcons& icons_;
+    EmojiText& emoji_;
+};
+
+} // namespace bramble
