@@ -46,6 +46,9 @@ void Game::growCrops(double dt) {
             if (p.moisture >= DRY_MOISTURE) p.careGood += dt;
         }
         p.growth = std::min(1.0, p.growth + dt * mult * r * m / c->growSecs);
+        // Sixty steps of 1/60 do not add up to exactly 1 in binary: a crop that has had its
+        // full time is ripe, not a rounding error short of it.
+        if (p.growth >= 1 - 1e-9) p.growth = 1;
         const int n = c->stageCount;
         p.stage = std::min(n - 1, static_cast<int>(std::floor(p.growth * n)));
         if (p.growth >= 1) {

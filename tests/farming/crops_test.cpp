@@ -138,7 +138,7 @@ TEST(Growth, WateredWheatRipensInItsSixtySecondsThroughFourStages) {
     }
     EXPECT_FALSE(p.ready);
     EXPECT_EQ(stages, (std::vector<int>{0, 1, 2, 3}));
-    g.growCrops(0.05 + 1e-9);
+    g.growCrops(0.05); // the 1,200th step of 0.05 s: exactly 60 game seconds
     EXPECT_TRUE(p.ready);
     EXPECT_EQ(p.growth, 1);
     EXPECT_EQ(test::countEvents(g, "sound", "ripe"), 1);

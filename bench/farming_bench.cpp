@@ -1,0 +1,68 @@
+// Nature and farming hot paths: generating the forest of a map, one growCrops frame over
+// 1,000 planted plots, and picking the forest tree under a pointer ray.
+#include "game/core/game.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+bramble::Game& mapGame() {
+    static std::unique_ptr<bramble::Game> g = [] {
+        auto game = std::make_unique<bramble::Game>(42);
+        game->freshStart(20240611);
+        game->newFarmLand();
+        return game;
+    }();
+    return *g;
+}
+
+void BM_BuildForest(benchmark::State& state) {
+    bramble::Game& g = mapGame();
+    for (auto _ : state) {
+        g.buildForest();
+        benchmark::DoNotOptimize(g.forest.size());
+    }
+    state.counters["trees"] = static_cast<double>(g.forest.size());
+}
+BENCHMARK(BM_BuildForest)->Unit(benchmark::kMillisecond);
+
+void BM_GrowCrops1000Plots(benchmark::State& state) {
+    bramble::Game g(7);
+    g.inventory.set("seeds", 2000);
+    for (int i = 0; i < 1000; ++i) {
+        bramble::Plot& p = g.addPlotAt(i % 40 - 20, i / 40 - 12, i % 3 == 0 ? "corn" : "pepper");
+        g.sowPlot(p);
+    }
+    g.outbox.clear();
+    // 60 fps at speed 3; moisture is topped up between batches so the work stays the same.
+    int frames = 0;
+    for (auto _ : state) {
+        g.growCrops(0.05);
+        if (++frames % 1000 == 0) {
+            state.PauseTiming();
+            for (bramble::Plot& p : g.plots) p.moisture = 100, p.growth = 0, p.ready = false;
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_GrowCrops1000Plots)->Unit(benchmark::kMicrosecond);
+
+void BM_PickForestTree(benchmark::State& state) {
+    const bramble::Forest& f = mapGame().forest;
+    // Camera rays from 40 m up looking down at a spread of forest points.
+    std::size_t i = 0, hits = 0;
+    for (auto _ : state) {
+        const bramble::ForestTree& t = f.trees()[(i * 7919) % f.size()];
+        ++i;
+        const std::array<double, 3> o = {t.x + 30.0, t.y + 40.0, t.z + 30.0};
+        const std::array<double, 3> d = {t.x - o[0], t.y + 2 - o[1], t.z - o[2]};
+        hits += f.pickTree(o, d).has_value();
+    }
+    state.counters["hitRate"] = static_cast<double>(hits) / std::max<std::size_t>(1, i);
+}
+BENCHMARK(BM_PickForestTree)->Unit(benchmark::kMicrosecond);
+
+} // namespace
