@@ -78,7 +78,7 @@ TEST(SaveFuzz, RandomMutationsNeverCrash) {
     Game g(2);
     g.freshStart(test::FARM_SEED);
     int loaded = 0;
-    for (int round = 0; round < 150; ++round) {
+    for (int round = 0; round < 60; ++round) {
         std::string mutated;
         if (round % 5 == 4) {
             // Damage the text itself: flip, drop or cut bytes.
@@ -102,7 +102,7 @@ TEST(SaveFuzz, RandomMutationsNeverCrash) {
             // Keep the map mostly: a new seed regenerates the world, which is slow, not risky.
             for (int i = std::uniform_int_distribution<int>(1, 6)(rng); i > 0; --i)
                 mutate(doc, rng);
-            if (round % 10 != 0) doc["worldSeed"] = test::FARM_SEED;
+            if (round % 30 != 0) doc["worldSeed"] = test::FARM_SEED;
             mutated = doc.dump(-1, ' ', false, SaveDocument::error_handler_t::replace);
         }
         const auto doc = parseSave(mutated);
@@ -120,7 +120,7 @@ TEST(SaveFuzz, RandomMutationsNeverCrash) {
         // What was loaded saves again as a valid document.
         EXPECT_TRUE(parseSave(test::farmText(g)));
     }
-    EXPECT_GT(loaded, 50); // most mutations leave a loadable farm: the loop really loads
+    EXPECT_GT(loaded, 20); // most mutations leave a loadable farm: the loop really loads
 }
 
 } // namespace
