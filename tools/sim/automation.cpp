@@ -20,7 +20,6 @@ Automation::Automation(std::optional<std::uint64_t> rngSeed)
     : rngSeed_(rngSeed), game_(rngSeed ? std::make_unique<Game>(*rngSeed) : std::make_unique<Game>()) {
     registerCoreOps(ops_);
     registerWorldOps(ops_);
-    registerNatureOps(ops_);
     registerPersistenceOps(ops_);
     registerNatureOps(ops_);
 }

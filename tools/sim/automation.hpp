@@ -69,7 +69,6 @@ std::string stringArg(const Json& args, std::size_t i, std::string_view what);
 // Registration, one function per subsystem.
 void registerCoreOps(OpTable& ops);
 void registerWorldOps(OpTable& ops);
-void registerNatureOps(OpTable& ops);
 void registerPersistenceOps(OpTable& ops);
 void registerNatureOps(OpTable& ops);
 
