@@ -128,21 +128,18 @@ bool Game::manualHarvest(int cx, int cz) {
         const double paid = overflowSale(h.goods, h.yield);
         if (paid > 0) {
             coins += paid;
-            outbox.push("float", "+" + formatNumber(paid) + "🪙",
-                        {{"x", px}, {"y", py}, {"z", pz}});
+            floatText(px, py, pz, "+" + formatNumber(paid) + "🪙");
         }
     } else {
         // Wood with nowhere to go stays in the loose stock rather than being lost.
         inventory.add(h.goods, h.yield);
-        outbox.push("float", "+" + formatNumber(h.yield) + "🪵",
-                    {{"x", px}, {"y", py}, {"z", pz}});
+        floatText(px, py, pz, "+" + formatNumber(h.yield) + "🪵");
     }
     if (h.grade && h.grade->bonus > 0) {
         const ItemDescription d = describeItem(cropKey);
-        outbox.push("float",
-                    std::string(h.grade->emoji) + " " + std::string(h.grade->name) + "! +" +
-                        formatNumber(h.yield) + " " + d.emoji,
-                    {{"x", px}, {"y", py}, {"z", pz}});
+        floatText(px, py, pz,
+                  std::string(h.grade->emoji) + " " + std::string(h.grade->name) + "! +" +
+                      formatNumber(h.yield) + " " + d.emoji);
     }
     autosave("harvest");
     return true;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 
 namespace bramble {
@@ -274,7 +276,9 @@ TEST(Harvest, ManualHarvestSellsCropsAndKeepsWood) {
     EXPECT_EQ(g.inventory.get("seeds"), seeds + 1);
     EXPECT_NEAR(g.marketFactor.get("wheat"), std::pow(0.985, 6), 1e-12);
     EXPECT_EQ(g.pendingAutosave, "harvest");
-    EXPECT_EQ(test::countEvents(g, "float", "🌟 Premium! +6 🌾"), 1);
+    EXPECT_EQ(std::count_if(g.floaters.begin(), g.floaters.end(),
+                            [](const FloatingText& f) { return f.text == "🌟 Premium! +6 🌾"; }),
+              1);
 
     Plot& t = planted(g, 1, 5, "pine_tree");
     t.ready = true;
