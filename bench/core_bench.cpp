@@ -24,7 +24,8 @@ void BM_FrameOneGameDaySpeed3(benchmark::State& state) {
         g.outbox.clear();
         state.ResumeTiming();
     }
-    state.counters["frames"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+    state.counters["frames"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_FrameOneGameDaySpeed3)->Unit(benchmark::kMillisecond);
 

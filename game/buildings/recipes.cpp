@@ -37,15 +37,16 @@ constexpr RecipeDef RECIPES[] = {
     R("hardwood_planks", "Hardwood Planks", "🟫", {{"hardwood", 1}}, "planks", 1, 5, false),
     R("flour", "Flour", "🥣", {{"wheat", 2}, {"water", 1}}, "flour", 1, 6, false),
     R("iron_ingot", "Iron Ingot", "🔩", {{"iron_ore", 2}, {"coal", 1}}, "iron_ingot", 1, 9, false),
-    R("copper_ingot", "Copper Ingot", "🟠", {{"copper_ore", 2}, {"coal", 1}}, "copper_ingot", 1, 9,
-      false),
+    R("copper_ingot", "Copper Ingot", "🟠", {{"copper_ore", 2}, {"coal", 1}}, "copper_ingot", 1,
+      9, false),
     R("iron_rod", "Iron Rod", "📏", {{"iron_ingot", 1}}, "iron_rod", 1, 7, false),
     R("tools", "Tools", "🛠️", {{"iron_rod", 1}, {"planks", 1}}, "tools", 1, 12, false),
     R("sword", "Iron Sword", "⚔️", {{"iron_ingot", 2}}, "sword", 1, 14, false),
     R("helmet", "Iron Helmet", "⛑️", {{"iron_ingot", 2}}, "helmet", 1, 12, false),
-    R("shield", "Wood Shield", "🛡️", {{"planks", 3}, {"iron_ingot", 1}}, "shield", 1, 12, false),
-    R("star_blade", "Star Blade", "🗡️", {{"star_alloy", 1}, {"iron_rod", 1}}, "star_blade", 1, 16,
+    R("shield", "Wood Shield", "🛡️", {{"planks", 3}, {"iron_ingot", 1}}, "shield", 1, 12,
       false),
+    R("star_blade", "Star Blade", "🗡️", {{"star_alloy", 1}, {"iron_rod", 1}}, "star_blade", 1,
+      16, false),
     R("medicine", "Medicine", "💊", {{"berries", 2}, {"water", 1}}, "medicine", 1, 10, false),
     R("glass", "Glass", "🔷", {{"crystal", 1}}, "glass", 1, 9, false),
     R("star_alloy", "Star Alloy", "🌠", {{"starmetal", 1}, {"iron_ingot", 1}}, "star_alloy", 1, 14,
@@ -64,16 +65,19 @@ constexpr ProducerDef PRODUCERS[] = {
     P("cookhouse", "Cookhouse", "🍲",
       {"meal", "bread", "stew", "preserves", "pumpkin_pie", "ratatouille", "tropical_bowl"}, "Cook",
       0xead0a6, 0xc4622f, true),
-    P("sawmill", "Sawmill", "🪚", {"planks", "hardwood_planks"}, "Sawyer", 0xd9b878, 0x6f9f3f, false),
+    P("sawmill", "Sawmill", "🪚", {"planks", "hardwood_planks"}, "Sawyer", 0xd9b878, 0x6f9f3f,
+      false),
     P("mill", "Mill", "🌾", {"flour"}, "Miller", 0xeaddb6, 0xd6a93f, false),
-    P("furnace", "Furnace", "🔥", {"iron_ingot", "copper_ingot"}, "Smelter", 0xc07b5e, 0x6e6e78, true),
-    P("forge", "Forge", "⚒️", {"iron_rod", "sword", "helmet", "star_blade"}, "Blacksmith", 0xb06a52,
-      0x60606a, true),
+    P("furnace", "Furnace", "🔥", {"iron_ingot", "copper_ingot"}, "Smelter", 0xc07b5e, 0x6e6e78,
+      true),
+    P("forge", "Forge", "⚒️", {"iron_rod", "sword", "helmet", "star_blade"}, "Blacksmith",
+      0xb06a52, 0x60606a, true),
     P("workshop", "Workshop", "🛠️", {"tools", "shield"}, "Crafter", 0xcaa168, 0x9a6f3a, false),
     P("healer", "Healer", "⚕️", {"medicine"}, "Medic", 0xf0e6ea, 0xcf5b6f, false),
-    P("glassworks", "Glassworks", "🔷", {"glass", "star_alloy"}, "Artisan", 0xbfe0e8, 0x4a8aa0, true),
-    P("grand_kitchen", "Grand Kitchen", "🍽️", {"royal_feast", "tropical_bowl", "pumpkin_pie"}, "Chef",
-      0xf0dcc0, 0xc24f3a, true),
+    P("glassworks", "Glassworks", "🔷", {"glass", "star_alloy"}, "Artisan", 0xbfe0e8, 0x4a8aa0,
+      true),
+    P("grand_kitchen", "Grand Kitchen", "🍽️", {"royal_feast", "tropical_bowl", "pumpkin_pie"},
+      "Chef", 0xf0dcc0, 0xc24f3a, true),
     P("monument", "Grand Monument", "🗽", {"coronation_feast"}, "Steward", 0xf3ecd6, 0xd4af37, true),
 };
 
@@ -84,8 +88,12 @@ bool ProducerDef::offers(std::string_view recipe) const {
     return std::find(list.begin(), list.end(), recipe) != list.end();
 }
 
-std::span<const RecipeDef> recipeDefs() { return RECIPES; }
-std::span<const ProducerDef> producerDefs() { return PRODUCERS; }
+std::span<const RecipeDef> recipeDefs() {
+    return RECIPES;
+}
+std::span<const ProducerDef> producerDefs() {
+    return PRODUCERS;
+}
 
 const RecipeDef* findRecipe(std::string_view key) {
     for (const RecipeDef& r : RECIPES)

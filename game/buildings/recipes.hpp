@@ -25,7 +25,9 @@ struct RecipeDef {
     double secs;
     bool food;
 
-    std::span<const RecipeInput> inputs() const { return {in.data(), static_cast<std::size_t>(inCount)}; }
+    std::span<const RecipeInput> inputs() const {
+        return {in.data(), static_cast<std::size_t>(inCount)};
+    }
 };
 
 struct ProducerDef {

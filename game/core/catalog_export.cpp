@@ -26,7 +26,9 @@ std::vector<std::string_view> catalogKeys() {
     return keys;
 }
 
-double storageSell(std::string_view key) { return key == "wheat" ? 2.0 : itemValue(key); }
+double storageSell(std::string_view key) {
+    return key == "wheat" ? 2.0 : itemValue(key);
+}
 
 namespace {
 
@@ -47,8 +49,9 @@ Json valuation(double (*value)(std::string_view)) {
 Json econTables() {
     Json crops = Json::object();
     for (const CropDef& c : cropDefs()) {
-        Json row = {{"name", c.name},         {"emoji", c.emoji},         {"unlockRank", c.unlockRank},
-                    {"growSecs", c.growSecs}, {"sellValue", c.sellValue}, {"seedCost", c.seedCost}};
+        Json row = {
+            {"name", c.name},         {"emoji", c.emoji},         {"unlockRank", c.unlockRank},
+            {"growSecs", c.growSecs}, {"sellValue", c.sellValue}, {"seedCost", c.seedCost}};
         Json stages = Json::array();
         for (int i = 0; i < c.stageCount; ++i) stages.push_back(c.stages[i]);
         row["stages"] = stages;
@@ -68,9 +71,9 @@ Json econTables() {
             {"name", m.name}, {"emoji", m.emoji}, {"value", m.value}, {"tier", m.tier}};
     Json recipes = Json::object();
     for (const RecipeDef& r : recipeDefs())
-        recipes[std::string(r.key)] = {{"name", r.name}, {"emoji", r.emoji}, {"in", recipeInputs(r)},
-                                       {"out", r.out},   {"secs", r.secs},   {"food", r.food},
-                                       {"outN", r.outN}};
+        recipes[std::string(r.key)] = {
+            {"name", r.name}, {"emoji", r.emoji}, {"in", recipeInputs(r)}, {"out", r.out},
+            {"secs", r.secs}, {"food", r.food},   {"outN", r.outN}};
     return {{"crops", crops},
             {"materials", materials},
             {"recipes", recipes},

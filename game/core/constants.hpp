@@ -7,12 +7,12 @@
 
 namespace bramble {
 
-inline constexpr double TILE = 2.0;           // build grid cell, metres
-inline constexpr double TSTEP = 1.0;          // one terrain level, metres
-inline constexpr int THALF = 256;             // terrain cells -256..256 on each axis
-inline constexpr double BUILD_R = 150.0;      // building and planting radius, metres
-inline constexpr double RIVER_Y = -1.5;       // river water surface height
-inline constexpr double CORE_FLAT_R = 40.0;   // flat settlement core radius
+inline constexpr double TILE = 2.0;         // build grid cell, metres
+inline constexpr double TSTEP = 1.0;        // one terrain level, metres
+inline constexpr int THALF = 256;           // terrain cells -256..256 on each axis
+inline constexpr double BUILD_R = 150.0;    // building and planting radius, metres
+inline constexpr double RIVER_Y = -1.5;     // river water surface height
+inline constexpr double CORE_FLAT_R = 40.0; // flat settlement core radius
 inline constexpr std::array<double, 4> RING_R = {110.0, 160.0, 235.0, 10000.0};
 inline constexpr int SNOW_LEVEL = 7;
 inline constexpr double MARKET_FLOOR = 0.4;
@@ -26,7 +26,14 @@ inline constexpr std::string_view APP_VERSION = "0.1.26";
 
 // Neighbour order of the path finder: straight moves first, then diagonals.
 inline constexpr std::array<std::array<int, 2>, 8> NAV_DIRS = {{
-    {1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1},
+    {1, 0},
+    {-1, 0},
+    {0, 1},
+    {0, -1},
+    {1, 1},
+    {1, -1},
+    {-1, 1},
+    {-1, -1},
 }};
 
 // Block kinds that count as ore (names as the block world knows them).

@@ -8,7 +8,9 @@
 namespace bramble {
 
 // Rounds halves upward (toward +infinity): -2.5 -> -2, 2.5 -> 3. std::round would give -3.
-inline double roundHalfUp(double v) { return std::floor(v + 0.5); }
+inline double roundHalfUp(double v) {
+    return std::floor(v + 0.5);
+}
 
 // A number as the interface writes it: whole numbers without decimals, others with the
 // shortest form that reads back the same ("0.5", "1.5", "12").

@@ -26,8 +26,9 @@ FpsLevel FrameMeter::level() const {
 }
 
 std::string FrameMeter::overlayText() const {
-    return formatNumber(roundHalfUp(fps)) + " FPS · " + formatNumber(roundHalfUp(meanMs * 10) / 10) +
-           " ms · " + formatNumber(drawCalls) + " draws";
+    return formatNumber(roundHalfUp(fps)) + " FPS · " +
+           formatNumber(roundHalfUp(meanMs * 10) / 10) + " ms · " + formatNumber(drawCalls) +
+           " draws";
 }
 
 } // namespace bramble

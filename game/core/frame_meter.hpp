@@ -16,9 +16,9 @@ struct FrameMeter {
 
     double windowSecs = 0; // real seconds gathered in the current window
     int windowFrames = 0;
-    double fps = 0;        // of the last finished window
+    double fps = 0; // of the last finished window
     double meanMs = 0;
-    int drawCalls = 0;     // set by the renderer
+    int drawCalls = 0; // set by the renderer
     int lowStreak = 0;
     bool postFxDropped = false;
 

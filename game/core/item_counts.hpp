@@ -11,7 +11,7 @@
 namespace bramble {
 
 class ItemCounts {
-public:
+  public:
     using Entry = std::pair<std::string, double>;
 
     double get(std::string_view key) const {
@@ -21,8 +21,10 @@ public:
     }
     bool has(std::string_view key) const { return find(key) != nullptr; }
     void set(std::string_view key, double n) {
-        if (Entry* e = find(key)) e->second = n;
-        else entries_.emplace_back(std::string(key), n);
+        if (Entry* e = find(key))
+            e->second = n;
+        else
+            entries_.emplace_back(std::string(key), n);
     }
     void add(std::string_view key, double n) { set(key, get(key) + n); }
     void clear() { entries_.clear(); }
@@ -41,7 +43,7 @@ public:
     auto end() const { return entries_.end(); }
     bool operator==(const ItemCounts&) const = default;
 
-private:
+  private:
     Entry* find(std::string_view key) {
         for (auto& e : entries_)
             if (e.first == key) return &e;

@@ -16,18 +16,21 @@ constexpr std::array<double, 3> NO_STAGES = {0, 0, 0};
 constexpr CropDef food(std::string_view key, std::string_view name, std::string_view emoji,
                        std::array<std::string_view, 4> stages, int unlockRank, double growSecs,
                        double sellValue, double seedCost, double modelScale, double drain) {
-    return CropDef{key,      name,      emoji,      stages, 4,     unlockRank, growSecs,
+    return CropDef{key,       name,     emoji,      stages, 4,     unlockRank, growSecs,
                    sellValue, seedCost, modelScale, drain,  false, 0.0,        NO_STAGES};
 }
 
 constexpr CropDef treeDef(std::string_view key, std::string_view name, std::string_view emoji,
                           std::string_view model, double growSecs, double seedCost,
                           double woodYield, std::array<double, 3> stageScales) {
-    return CropDef{key,      name, emoji, {model, model, model, {}}, 3,    0,          growSecs,
-                   0.0,      seedCost, 0.0, 0.0,                     true, woodYield, stageScales};
+    return CropDef{key,       name,       emoji,    {model, model, model, {}},
+                   3,         0,          growSecs, 0.0,
+                   seedCost,  0.0,        0.0,      true,
+                   woodYield, stageScales};
 }
 
-#define STAGES(k) {"crop_" k "_s0", "crop_" k "_s1", "crop_" k "_s2", "crop_" k "_s3"}
+#define STAGES(k)                                                                                  \
+    { "crop_" k "_s0", "crop_" k "_s1", "crop_" k "_s2", "crop_" k "_s3" }
 
 constexpr CropDef CROP_DEFS[] = {
     food("wheat", "Wheat", "🌾", STAGES("wheat"), 0, 60, 5, 3, 0.75, 8),
@@ -85,57 +88,65 @@ constexpr MaterialDef MATERIAL_DEFS[] = {
 };
 
 constexpr NamedItem PRODUCE_NAMES[] = {
-    {"meals", "Meals", "🍲"},   {"corn", "Corn", "🌽"},       {"wheat", "Wheat", "🌾"},
+    {"meals", "Meals", "🍲"},        {"corn", "Corn", "🌽"},         {"wheat", "Wheat", "🌾"},
     {"lettuce", "Lettuce", "🥬"}, {"carrot", "Carrots", "🥕"}, {"pumpkin", "Pumpkins", "🎃"},
-    {"egg", "Eggs", "🥚"},      {"milk", "Milk", "🥛"},       {"wool", "Wool", "🧶"},
+    {"egg", "Eggs", "🥚"},        {"milk", "Milk", "🥛"},      {"wool", "Wool", "🧶"},
 };
 
 constexpr ItemValueEntry ANIMAL_PRODUCE_VALUES[] = {{"egg", 7}, {"milk", 9}, {"wool", 10}};
 
 constexpr std::string_view CROP_ORDER[] = {
-    "wheat",  "corn",    "potato",     "lettuce", "carrot",   "tomato", "radish",   "beetroot",
-    "pepper", "garlic",  "strawberry", "pumpkin", "eggplant", "grape",  "pineapple",
+    "wheat",  "corn",   "potato",     "lettuce", "carrot",   "tomato", "radish",    "beetroot",
+    "pepper", "garlic", "strawberry", "pumpkin", "eggplant", "grape",  "pineapple",
 };
 constexpr std::string_view TREE_ORDER[] = {"oak_tree", "pine_tree", "apple_tree"};
 constexpr std::string_view FAVORITE_CROP_POOL[] = {"wheat",   "corn",   "potato",
                                                    "lettuce", "carrot", "tomato"};
 
 constexpr std::string_view MATERIAL_KEYS[] = {
-    "water",    "wood",         "planks",   "stone",  "coal",   "iron_ore",   "iron_ingot",
-    "iron_rod", "copper_ore",   "copper_ingot", "tools", "flour", "sword",    "shield",
-    "helmet",   "star_blade",   "hardwood", "clay",   "berries", "crystal",   "starmetal",
-    "medicine", "glass",        "star_alloy", "dirt", "sand",   "gravel",
+    "water",    "wood",       "planks",       "stone", "coal",    "iron_ore", "iron_ingot",
+    "iron_rod", "copper_ore", "copper_ingot", "tools", "flour",   "sword",    "shield",
+    "helmet",   "star_blade", "hardwood",     "clay",  "berries", "crystal",  "starmetal",
+    "medicine", "glass",      "star_alloy",   "dirt",  "sand",    "gravel",
 };
 
 constexpr std::string_view PICTURE_ICON_ITEMS[] = {
-    "beetroot", "carrot",    "corn",   "dirt",   "egg",   "eggplant",   "flour",
-    "garlic",   "grape",     "gravel", "lettuce", "meals", "pepper",    "pineapple",
-    "planks",   "potato",    "pumpkin", "radish", "sand",  "stone",     "strawberry",
-    "tomato",   "tools",     "wheat",  "wood",
+    "beetroot", "carrot", "corn",    "dirt",    "egg",   "eggplant", "flour",
+    "garlic",   "grape",  "gravel",  "lettuce", "meals", "pepper",   "pineapple",
+    "planks",   "potato", "pumpkin", "radish",  "sand",  "stone",    "strawberry",
+    "tomato",   "tools",  "wheat",   "wood",
 };
 
 constexpr std::string_view VECTOR_ICONS[] = {
-    "planks", "coal", "iron_ore", "copper_ore", "iron_ingot", "copper_ingot",
-    "iron_rod", "dirt", "sand", "gravel", "clay", "glass",
-    "flour", "crystal", "starmetal", "star_alloy", "hardwood",
+    "planks",   "coal",    "iron_ore",  "copper_ore", "iron_ingot", "copper_ingot",
+    "iron_rod", "dirt",    "sand",      "gravel",     "clay",       "glass",
+    "flour",    "crystal", "starmetal", "star_alloy", "hardwood",
 };
 
 constexpr CarryModel CARRY_MODELS[] = {
-    {"corn", "food/corn", 0.8},         {"carrot", "food/carrot", 0.42},
-    {"tomato", "food/tomato", 1.6},     {"radish", "food/radish", 0.5},
-    {"beetroot", "food/beet", 1},       {"pepper", "food/paprika", 1.3},
-    {"strawberry", "food/strawberry", 1.4}, {"pumpkin", "food/pumpkin", 0.85},
-    {"eggplant", "food/eggplant", 0.6}, {"grape", "food/grapes", 0.6},
-    {"pineapple", "food/pineapple", 0.53}, {"lettuce", "food/cabbage", 0.65},
-    {"garlic", "food/onion", 1},        {"wheat", "food/bag", 0.35},
+    {"corn", "food/corn", 0.8},
+    {"carrot", "food/carrot", 0.42},
+    {"tomato", "food/tomato", 1.6},
+    {"radish", "food/radish", 0.5},
+    {"beetroot", "food/beet", 1},
+    {"pepper", "food/paprika", 1.3},
+    {"strawberry", "food/strawberry", 1.4},
+    {"pumpkin", "food/pumpkin", 0.85},
+    {"eggplant", "food/eggplant", 0.6},
+    {"grape", "food/grapes", 0.6},
+    {"pineapple", "food/pineapple", 0.53},
+    {"lettuce", "food/cabbage", 0.65},
+    {"garlic", "food/onion", 1},
+    {"wheat", "food/bag", 0.35},
     {"potato", "food/bag", 0.35},
 };
 
 constexpr OriginText ITEM_ORIGIN_TEXT[] = {
     {"water", "Pumped at a Well into Water Towers — rain tops up Rain Barrels too."},
     {"wood", "Chopped from trees (🪓 Gather) or by a Lumber Camp. Plant trees to regrow more."},
-    {"stone", "Mined from boulders near home (they grow back) — or find a ⛰️ Quarry in the wild "
-              "woods: it NEVER runs out. Path to it + a Mining Camp = stone forever."},
+    {"stone",
+     "Mined from boulders near home (they grow back) — or find a ⛰️ Quarry in the wild "
+     "woods: it NEVER runs out. Path to it + a Mining Camp = stone forever."},
     {"coal", "Mined from dark Coal veins underground — dig with ⛏ Mine, or a Mining Camp."},
     {"iron_ore", "Mined from rusty Iron veins underground or by a Mining Camp."},
     {"copper_ore", "Mined from orange Copper veins underground or by a Mining Camp."},
@@ -167,27 +178,59 @@ bool contains(std::span<const std::string_view> list, std::string_view key) {
 
 } // namespace
 
-std::span<const CropDef> cropDefs() { return CROP_DEFS; }
-std::span<const MaterialDef> materialDefs() { return MATERIAL_DEFS; }
-std::span<const NamedItem> produceNames() { return PRODUCE_NAMES; }
-std::span<const ItemValueEntry> animalProduceValues() { return ANIMAL_PRODUCE_VALUES; }
-std::span<const std::string_view> cropOrder() { return CROP_ORDER; }
-std::span<const std::string_view> treeOrder() { return TREE_ORDER; }
-std::span<const std::string_view> favoriteCropPool() { return FAVORITE_CROP_POOL; }
-std::span<const std::string_view> materialKeys() { return MATERIAL_KEYS; }
-std::span<const std::string_view> pictureIconItems() { return PICTURE_ICON_ITEMS; }
-std::span<const std::string_view> vectorIconItems() { return VECTOR_ICONS; }
-std::span<const CarryModel> carryModels() { return CARRY_MODELS; }
-std::span<const OriginText> itemOriginTexts() { return ITEM_ORIGIN_TEXT; }
+std::span<const CropDef> cropDefs() {
+    return CROP_DEFS;
+}
+std::span<const MaterialDef> materialDefs() {
+    return MATERIAL_DEFS;
+}
+std::span<const NamedItem> produceNames() {
+    return PRODUCE_NAMES;
+}
+std::span<const ItemValueEntry> animalProduceValues() {
+    return ANIMAL_PRODUCE_VALUES;
+}
+std::span<const std::string_view> cropOrder() {
+    return CROP_ORDER;
+}
+std::span<const std::string_view> treeOrder() {
+    return TREE_ORDER;
+}
+std::span<const std::string_view> favoriteCropPool() {
+    return FAVORITE_CROP_POOL;
+}
+std::span<const std::string_view> materialKeys() {
+    return MATERIAL_KEYS;
+}
+std::span<const std::string_view> pictureIconItems() {
+    return PICTURE_ICON_ITEMS;
+}
+std::span<const std::string_view> vectorIconItems() {
+    return VECTOR_ICONS;
+}
+std::span<const CarryModel> carryModels() {
+    return CARRY_MODELS;
+}
+std::span<const OriginText> itemOriginTexts() {
+    return ITEM_ORIGIN_TEXT;
+}
 
-const CropDef* findCrop(std::string_view key) { return findByKey(cropDefs(), key); }
-const MaterialDef* findMaterial(std::string_view key) { return findByKey(materialDefs(), key); }
-const NamedItem* findProduceName(std::string_view key) { return findByKey(produceNames(), key); }
+const CropDef* findCrop(std::string_view key) {
+    return findByKey(cropDefs(), key);
+}
+const MaterialDef* findMaterial(std::string_view key) {
+    return findByKey(materialDefs(), key);
+}
+const NamedItem* findProduceName(std::string_view key) {
+    return findByKey(produceNames(), key);
+}
 
 ItemDescription describeItem(std::string_view key) {
-    if (const NamedItem* p = findProduceName(key)) return {std::string(p->name), std::string(p->emoji)};
+    if (const NamedItem* p = findProduceName(key))
+        return {std::string(p->name), std::string(p->emoji)};
     if (const CropDef* c = findCrop(key)) return {std::string(c->name), std::string(c->emoji)};
-    if (const MaterialDef* m = findMaterial(key)) return {std::string(m->name), std::string(m->emoji)};
+    if (const MaterialDef* m = findMaterial(key))
+        return {std::string(m->name), std::string(m->emoji)};
     return {std::string(key), "📦"};
 }
 
@@ -198,7 +241,9 @@ double itemValue(std::string_view key) {
     return 6.0;
 }
 
-bool isSellable(std::string_view key) { return findMaterial(key) == nullptr; }
+bool isSellable(std::string_view key) {
+    return findMaterial(key) == nullptr;
+}
 
 bool isTree(std::string_view key) {
     const CropDef* c = key.empty() ? nullptr : findCrop(key);
@@ -214,10 +259,14 @@ std::string_view itemKind(std::string_view key) {
     if (const CropDef* c = findCrop(key)) return c->tree ? "Tree" : "Crop";
     if (const MaterialDef* m = findMaterial(key)) {
         switch (m->tier) {
-        case 0: return "Raw material";
-        case 1: return "Refined material";
-        case 2: return "Finished good";
-        default: return "Material";
+        case 0:
+            return "Raw material";
+        case 1:
+            return "Refined material";
+        case 2:
+            return "Finished good";
+        default:
+            return "Material";
         }
     }
     if (findProduceName(key)) return "Produce";
@@ -245,15 +294,20 @@ std::string itemOrigin(std::string_view key) {
     }
 
     if (const CropDef* c = findCrop(key)) {
-        if (c->tree) return "A plantable tree — plant it in the 🌾 Plant tab; workers fell it when grown.";
+        if (c->tree)
+            return "A plantable tree — plant it in the 🌾 Plant tab; workers fell it when grown.";
         return "Grown on tilled plots (🌾 Plant tab) — ~" + formatNumber(c->growSecs) +
                "s to ripen; workers harvest it.";
     }
     return "Traded at the Market.";
 }
 
-bool hasPictureIcon(std::string_view key) { return contains(pictureIconItems(), key); }
-bool hasVectorIcon(std::string_view key) { return contains(vectorIconItems(), key); }
+bool hasPictureIcon(std::string_view key) {
+    return contains(pictureIconItems(), key);
+}
+bool hasVectorIcon(std::string_view key) {
+    return contains(vectorIconItems(), key);
+}
 
 double liveModelScale(std::string_view key, double growth) {
     const CropDef* c = findCrop(key);

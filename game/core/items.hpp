@@ -20,10 +20,10 @@ struct CropDef {
     double growSecs;
     double sellValue;
     double seedCost;
-    double modelScale;  // food crops only
-    double drain;       // food crops only: fertility removed per harvest
+    double modelScale; // food crops only
+    double drain;      // food crops only: fertility removed per harvest
     bool tree;
-    double woodYield;   // trees only
+    double woodYield;                  // trees only
     std::array<double, 3> stageScales; // trees only
 };
 

@@ -25,7 +25,7 @@ struct OutboxEvent {
 };
 
 class Outbox {
-public:
+  public:
     void push(std::string_view kind, std::string_view name, std::vector<Prop> props = {}) {
         events_.push_back({std::string(kind), std::string(name), std::move(props)});
     }
@@ -52,7 +52,7 @@ public:
         shadowRedraws_ = 0;
     }
 
-private:
+  private:
     std::vector<OutboxEvent> events_;
     int shadowRedraws_ = 0;
 };

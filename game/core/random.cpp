@@ -11,7 +11,9 @@ std::uint64_t splitmix64(std::uint64_t& x) {
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     return z ^ (z >> 31);
 }
-std::uint64_t rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+std::uint64_t rotl(std::uint64_t x, int k) {
+    return (x << k) | (x >> (64 - k));
+}
 } // namespace
 
 void Rng::reseed(std::uint64_t seed) {
@@ -38,6 +40,8 @@ std::uint32_t Mulberry32::nextU32() {
     return t ^ (t >> 14);
 }
 
-double Mulberry32::next() { return static_cast<double>(nextU32()) / 4294967296.0; }
+double Mulberry32::next() {
+    return static_cast<double>(nextU32()) / 4294967296.0;
+}
 
 } // namespace bramble

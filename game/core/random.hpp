@@ -8,7 +8,7 @@
 namespace bramble {
 
 class Rng {
-public:
+  public:
     explicit Rng(std::uint64_t seed = 0x9E3779B97F4A7C15ull) { reseed(seed); }
 
     void reseed(std::uint64_t seed);
@@ -16,18 +16,18 @@ public:
     // Uniform in [0, 1), 53 bits of precision.
     double random() { return static_cast<double>(nextU64() >> 11) * 0x1.0p-53; }
 
-private:
+  private:
     std::uint64_t s_[4];
 };
 
 // Mulberry32 with 32-bit wrapping arithmetic; `next()` returns a number in [0, 1).
 class Mulberry32 {
-public:
+  public:
     explicit Mulberry32(std::uint32_t seed) : state_(seed) {}
     double next();
     std::uint32_t nextU32();
 
-private:
+  private:
     std::uint32_t state_;
 };
 

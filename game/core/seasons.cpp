@@ -9,16 +9,34 @@ namespace bramble {
 namespace {
 
 constexpr SeasonDef SEASONS[] = {
-    {"Spring", "🌷 Spring has arrived — frequent showers keep your crops watered.", 0x6CAE42,
-     {38, 0xFFD3E2, 0.7, 0.95, 0.5, 0.9, 0.5, {1, 1, 1}}, 0.12, 0.08, 1.0},
+    {"Spring",
+     "🌷 Spring has arrived — frequent showers keep your crops watered.",
+     0x6CAE42,
+     {38, 0xFFD3E2, 0.7, 0.95, 0.5, 0.9, 0.5, {1, 1, 1}},
+     0.12,
+     0.08,
+     1.0},
     {"Summer",
      "☀️ Summer is here — long sunny days, but dry spells loom. Keep your Water Tower full!",
-     0xA9CB4A, {18, 0xFFF2BF, 0.18, 1.25, 0, 0.5, 0.26, {1, 1, 1}}, 0.07, 0.16, 1.0},
-    {"Fall", "🍂 Fall has arrived — golden leaves + steady rains water the fields.", 0xC9913C,
-     {40, 0xE08A3A, 1.5, 1, 1.8, 0.92, 0.72, {1, 1, 1}}, 0.12, 0.08, 1.0},
+     0xA9CB4A,
+     {18, 0xFFF2BF, 0.18, 1.25, 0, 0.5, 0.26, {1, 1, 1}},
+     0.07,
+     0.16,
+     1.0},
+    {"Fall",
+     "🍂 Fall has arrived — golden leaves + steady rains water the fields.",
+     0xC9913C,
+     {40, 0xE08A3A, 1.5, 1, 1.8, 0.92, 0.72, {1, 1, 1}},
+     0.12,
+     0.08,
+     1.0},
     {"Winter",
      "❄️ Winter settles in — snow blankets the roofs, and no dry spells threaten your water.",
-     0xBCD9E4, {58, 0xFFFFFF, 1.1, 0.35, 0, 0.95, 0.46, {1, 1, 1}}, 0.07, 0.0, 0.5},
+     0xBCD9E4,
+     {58, 0xFFFFFF, 1.1, 0.35, 0, 0.95, 0.46, {1, 1, 1}},
+     0.07,
+     0.0,
+     0.5},
 };
 
 const CanopyDef SEASON_CANOPY[] = {
@@ -28,21 +46,35 @@ const CanopyDef SEASON_CANOPY[] = {
     {{0.9, 0.96, 1.04}, 0xDFEAF2, 0.5, 0.4, 0.5},
 };
 
-double frac(double v) { return v - std::floor(v); }
+double frac(double v) {
+    return v - std::floor(v);
+}
 
-double channel(std::uint32_t c, int shift) { return ((c >> shift) & 0xFF) / 255.0; }
+double channel(std::uint32_t c, int shift) {
+    return ((c >> shift) & 0xFF) / 255.0;
+}
 
 } // namespace
 
-std::span<const SeasonDef> seasons() { return SEASONS; }
+std::span<const SeasonDef> seasons() {
+    return SEASONS;
+}
 
-const SeasonDef& seasonOf(int idx) { return SEASONS[((idx % 4) + 4) % 4]; }
+const SeasonDef& seasonOf(int idx) {
+    return SEASONS[((idx % 4) + 4) % 4];
+}
 
-std::span<const CanopyDef> seasonCanopy() { return SEASON_CANOPY; }
+std::span<const CanopyDef> seasonCanopy() {
+    return SEASON_CANOPY;
+}
 
-ParticleSpec rainParticles() { return {58, 0x9BC4E8, 5, 0.2, 0, 0.8, 0.5, {0.35, 1, 0.35}}; }
+ParticleSpec rainParticles() {
+    return {58, 0x9BC4E8, 5, 0.2, 0, 0.8, 0.5, {0.35, 1, 0.35}};
+}
 
-ParticleSpec snowParticles() { return {60, 0xF2F8FF, 2, 0.55, 0.6, 0.92, 0.6, {1, 1, 1}}; }
+ParticleSpec snowParticles() {
+    return {60, 0xF2F8FF, 2, 0.55, 0.6, 0.92, 0.6, {1, 1, 1}};
+}
 
 std::uint32_t tintFoliage(std::uint32_t base, int season, int treeIndex) {
     const int s = ((season % 4) + 4) % 4;
@@ -67,7 +99,8 @@ std::uint32_t tintFoliage(std::uint32_t base, int season, int treeIndex) {
     }
     std::uint32_t out = 0;
     for (int i = 0; i < 3; ++i) {
-        const auto v = static_cast<std::uint32_t>(std::clamp(std::lround(rgb[i] * 255.0), 0L, 255L));
+        const auto v =
+            static_cast<std::uint32_t>(std::clamp(std::lround(rgb[i] * 255.0), 0L, 255L));
         out |= v << (16 - 8 * i);
     }
     return out;

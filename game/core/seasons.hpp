@@ -12,9 +12,9 @@ namespace bramble {
 
 // Falling particles around the settlement centre (petals, motes, leaves, snow, rain).
 struct ParticleSpec {
-    int count = 0;            // shown out of the pool of WEATHER_POOL
+    int count = 0; // shown out of the pool of WEATHER_POOL
     std::uint32_t color = 0xFFFFFF;
-    double fall = 0;          // metres per second
+    double fall = 0; // metres per second
     double sway = 0;
     double spin = 0;
     double opacity = 1;

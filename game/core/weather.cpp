@@ -90,7 +90,8 @@ void Game::maybeForecastDrySpell() {
     drySpellForecastAge_ = 0;
     // Announced once per forecast.
     drySpellWarned = true;
-    toast("🌤️ A Dry Spell is forecast for tomorrow — top up your Water Tower while you can!");
+    toast(
+        "🌤️ A Dry Spell is forecast for tomorrow — top up your Water Tower while you can!");
 }
 
 void Game::startDrySpell() {
@@ -114,8 +115,9 @@ void Game::endDrySpell() {
     drySpellTimer = 0;
     applySeason();
     lighting = computeLighting(gameHour, drySpell);
-    toast(drySpellLowWater ? "🌥️ The Dry Spell has passed. Bank more water before the next one."
-                           : "🌈 The Dry Spell has passed — your Water Tower carried you through! 🎉");
+    toast(drySpellLowWater
+              ? "🌥️ The Dry Spell has passed. Bank more water before the next one."
+              : "🌈 The Dry Spell has passed — your Water Tower carried you through! 🎉");
 }
 
 } // namespace bramble

@@ -17,7 +17,9 @@ constexpr RankDef RANK_LADDER[] = {
 };
 } // namespace
 
-std::span<const RankDef> rankLadder() { return RANK_LADDER; }
+std::span<const RankDef> rankLadder() {
+    return RANK_LADDER;
+}
 
 std::string_view rankName(int idx) {
     const int last = static_cast<int>(std::size(RANK_LADDER)) - 1;

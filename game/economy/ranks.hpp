@@ -8,9 +8,9 @@ namespace bramble {
 
 struct RankDef {
     std::string_view name;
-    double rep;     // reputation needed
+    double rep; // reputation needed
     int popCap;
-    int needPop;    // head count needed (0: none)
+    int needPop; // head count needed (0: none)
     std::string_view needGoods;
     double needGoodsCount;
     std::string_view needResearch;

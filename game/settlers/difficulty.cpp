@@ -16,7 +16,9 @@ constexpr DifficultyDef DIFFICULTIES[] = {
 };
 } // namespace
 
-std::span<const DifficultyDef> difficulties() { return DIFFICULTIES; }
+std::span<const DifficultyDef> difficulties() {
+    return DIFFICULTIES;
+}
 
 const DifficultyDef& difficultyOf(std::string_view key) {
     for (const DifficultyDef& d : DIFFICULTIES)

@@ -85,8 +85,8 @@ TEST(Clock, ClockText) {
         const char* text;
     };
     const Case cases[] = {
-        {0, 1, 0, "🕗 12:00 AM · Day 1 · Spring"},  {0.999, 3, 1, "🕗 12:59 AM · Day 3 · Summer"},
-        {11.5, 9, 2, "🕗 11:30 AM · Day 9 · Fall"},  {12, 28, 3, "🕗 12:00 PM · Day 28 · Winter"},
+        {0, 1, 0, "🕗 12:00 AM · Day 1 · Spring"},    {0.999, 3, 1, "🕗 12:59 AM · Day 3 · Summer"},
+        {11.5, 9, 2, "🕗 11:30 AM · Day 9 · Fall"},   {12, 28, 3, "🕗 12:00 PM · Day 28 · Winter"},
         {13.75, 1, 0, "🕗 1:45 PM · Day 1 · Spring"}, {23.99, 2, 0, "🕗 11:59 PM · Day 2 · Spring"},
     };
     for (const Case& c : cases) {
@@ -119,9 +119,9 @@ TEST(Clock, WorkHours) {
         bool work;
     };
     const Case cases[] = {
-        {6, 20, 5.99, false}, {6, 20, 6, true},  {6, 20, 19.99, true}, {6, 20, 20, false},
-        {22, 6, 23, true},    {22, 6, 5, true},  {22, 6, 12, false},   {22, 6, 6, false},
-        {8, 8, 8, false},
+        {6, 20, 5.99, false}, {6, 20, 6, true},  {6, 20, 19.99, true},
+        {6, 20, 20, false},   {22, 6, 23, true}, {22, 6, 5, true},
+        {22, 6, 12, false},   {22, 6, 6, false}, {8, 8, 8, false},
     };
     for (const Case& c : cases) {
         Game g = activeGame();

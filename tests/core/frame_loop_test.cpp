@@ -69,9 +69,9 @@ TEST(FrameLoop, SetGameSpeed) {
     };
     // Starting from paused at speed 3: every non-"pause" value resumes.
     const Case cases[] = {
-        {"pause", 3, true}, {"1", 1, false},     {"2", 2, false},   {"1.5", 1.5, false},
+        {"pause", 3, true},  {"1", 1, false},    {"2", 2, false},   {"1.5", 1.5, false},
         {"0.5", 0.5, false}, {"fast", 1, false}, {"", 1, false},    {"2x", 1, false},
-        {"-2", 1, false},   {"0", 1, false},     {"nan", 1, false},
+        {"-2", 1, false},    {"0", 1, false},    {"nan", 1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -85,8 +85,8 @@ TEST(FrameLoop, SetGameSpeed) {
 }
 
 TEST(FrameLoop, SetHourWrapsIntoTheDay) {
-    const std::pair<double, double> cases[] = {
-        {-1, 23}, {24, 0}, {25.5, 1.5}, {-24, 0}, {-49, 23}, {12.25, 12.25}};
+    const std::pair<double, double> cases[] = {{-1, 23}, {24, 0},   {25.5, 1.5},
+                                               {-24, 0}, {-49, 23}, {12.25, 12.25}};
     for (auto [in, out] : cases) {
         SCOPED_TRACE(in);
         Game g = activeGame();

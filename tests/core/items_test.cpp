@@ -94,7 +94,7 @@ TEST(Items, LiveModelScale) {
 
 TEST(Items, TooltipPrice) {
     EXPECT_EQ(tooltipPrice("corn", 1), 10);
-    EXPECT_EQ(tooltipPrice("corn", 0.45), 5); // 4.5 rounds up
+    EXPECT_EQ(tooltipPrice("corn", 0.45), 5);  // 4.5 rounds up
     EXPECT_EQ(tooltipPrice("oak_tree", 1), 1); // never below 1
 }
 

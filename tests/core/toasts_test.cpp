@@ -49,8 +49,10 @@ TEST(Toasts, PausedOrOnTheLauncherTheToastStays) {
     for (bool launcher : {false, true}) {
         Game g = activeGame();
         g.toast("stay");
-        if (launcher) g.launcherShowing = true;
-        else g.setGameSpeed("pause");
+        if (launcher)
+            g.launcherShowing = true;
+        else
+            g.setGameSpeed("pause");
         for (int f = 0; f < 1000; ++f) g.frame(0.05);
         ASSERT_TRUE(g.toastShowing);
         EXPECT_EQ(*g.toastShowing, "stay");

@@ -24,8 +24,9 @@ TEST(Weather, RainEndingAtNightHasNoRainbow) {
         g.rainTimer = 0.01;
         g.frame(0.05);
         EXPECT_FALSE(g.raining);
-        EXPECT_EQ(hasToast(g, "🌈 The sun’s back out — a rainbow! The settlers pause to admire it. ✨"),
-                  c.rainbow);
+        EXPECT_EQ(
+            hasToast(g, "🌈 The sun’s back out — a rainbow! The settlers pause to admire it. ✨"),
+            c.rainbow);
         EXPECT_EQ(hasToast(g, "☀️ The rain has passed."), !c.rainbow);
         EXPECT_EQ(test::countEvents(g, "rainbow", ""), c.rainbow ? 1 : 0);
         EXPECT_EQ(g.weatherFx.look, WeatherLook::Fair);
@@ -70,8 +71,10 @@ TEST(Weather, RainRollsOncePerHourAtTheSeasonsRate) {
 TEST(Weather, NoRainDuringADrySpellOrBeforeTheWorldIsReady) {
     for (bool dry : {true, false}) {
         Game g = activeGame(5);
-        if (dry) g.startDrySpell();
-        else g.worldReady = false;
+        if (dry)
+            g.startDrySpell();
+        else
+            g.worldReady = false;
         g.drySpellTimer = 1e9;
         g.setGameSpeed("3");
         for (int f = 0; f < 20000; ++f) {
@@ -101,7 +104,8 @@ TEST(Weather, ForecastOnDay28StartsOnDay1OfNextSeasonFromEight) {
     Game g = forecastOn(1, 28);
     EXPECT_EQ(g.drySpellDay, 1);
     EXPECT_TRUE(hasToast(
-        g, "🌤️ A Dry Spell is forecast for tomorrow — top up your Water Tower while you can!"));
+        g,
+        "🌤️ A Dry Spell is forecast for tomorrow — top up your Water Tower while you can!"));
     EXPECT_TRUE(g.drySpellWarned);
 
     g.gameHour = 23.9995;
@@ -187,14 +191,16 @@ TEST(Weather, DrySpellRunsSeventySecondsAndSaysHowItWent) {
     EXPECT_FALSE(g.drySpell);
     // With no water stored the spell ends on the warning.
     EXPECT_TRUE(g.drySpellLowWater);
-    EXPECT_TRUE(hasToast(g, "🌥️ The Dry Spell has passed. Bank more water before the next one."));
+    EXPECT_TRUE(
+        hasToast(g, "🌥️ The Dry Spell has passed. Bank more water before the next one."));
     EXPECT_EQ(g.weatherFx.look, WeatherLook::Fair);
 
     Game ok = activeGame();
     ok.drySpell = true;
     ok.drySpellLowWater = false;
     ok.endDrySpell();
-    EXPECT_TRUE(hasToast(ok, "🌈 The Dry Spell has passed — your Water Tower carried you through! 🎉"));
+    EXPECT_TRUE(
+        hasToast(ok, "🌈 The Dry Spell has passed — your Water Tower carried you through! 🎉"));
 }
 
 TEST(Weather, SeasonLooks) {
@@ -242,8 +248,8 @@ TEST(Weather, FoliageTint) {
 }
 
 TEST(Lighting, DaylightFactor) {
-    const std::pair<double, double> cases[] = {
-        {0, 0},  {4.5, 0}, {5.5, 0.5}, {6.5, 1}, {12, 1}, {20, 1}, {21, 0.5}, {22, 0}, {23.9, 0}};
+    const std::pair<double, double> cases[] = {{0, 0},  {4.5, 0},  {5.5, 0.5}, {6.5, 1}, {12, 1},
+                                               {20, 1}, {21, 0.5}, {22, 0},    {23.9, 0}};
     for (auto [h, d] : cases) EXPECT_DOUBLE_EQ(daylightFactor(h), d) << h;
 
     const Lighting noon = computeLighting(12, false), night = computeLighting(0, false);

@@ -37,7 +37,8 @@ TEST(Automation, NewFarmIsActiveWithFreshValues) {
     Automation a(1);
     const Json r = ok(a, R"({"op":"newFarm","args":[4294967295]})");
     EXPECT_EQ(r["worldSeed"], 4294967295u);
-    const Json f = ok(a, R"({"op":"get","args":["farmActive","launcherShowing","coins","inventory"]})");
+    const Json f =
+        ok(a, R"({"op":"get","args":["farmActive","launcherShowing","coins","inventory"]})");
     EXPECT_EQ(f["farmActive"], true);
     EXPECT_EQ(f["launcherShowing"], false);
     EXPECT_EQ(f["coins"], 80);

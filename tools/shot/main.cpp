@@ -5,8 +5,8 @@
 //                     [--effects on|off] [--grid] [--stats] [--list-assets]
 //                     [--contact-sheet DIR]
 #include "host/app/app.hpp"
-#include "tools/shot/contact_sheet.hpp"
 #include "host/assets/embedded_assets.hpp"
+#include "tools/shot/contact_sheet.hpp"
 
 #include <cstdio>
 #include <cstdlib>

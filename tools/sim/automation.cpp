@@ -17,7 +17,8 @@ std::vector<std::string> OpTable::names() const {
 }
 
 Automation::Automation(std::optional<std::uint64_t> rngSeed)
-    : rngSeed_(rngSeed), game_(rngSeed ? std::make_unique<Game>(*rngSeed) : std::make_unique<Game>()) {
+    : rngSeed_(rngSeed),
+      game_(rngSeed ? std::make_unique<Game>(*rngSeed) : std::make_unique<Game>()) {
     registerCoreOps(ops_);
     registerWorldOps(ops_);
     registerPersistenceOps(ops_);
@@ -50,7 +51,9 @@ std::string Automation::handleLine(std::string_view line) {
 }
 
 const Json& argAt(const Json& args, std::size_t i, std::string_view what) {
-    if (i >= args.size()) throw AutomationError("missing argument " + std::to_string(i + 1) + ": " + std::string(what));
+    if (i >= args.size())
+        throw AutomationError("missing argument " + std::to_string(i + 1) + ": " +
+                              std::string(what));
     return args[i];
 }
 

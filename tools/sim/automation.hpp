@@ -29,17 +29,17 @@ class Automation;
 using AutomationOp = std::function<Json(Automation&, const Json& args)>;
 
 class OpTable {
-public:
+  public:
     void add(std::string name, AutomationOp op) { ops_[std::move(name)] = std::move(op); }
     const AutomationOp* find(std::string_view name) const;
     std::vector<std::string> names() const;
 
-private:
+  private:
     std::map<std::string, AutomationOp, std::less<>> ops_;
 };
 
 class Automation {
-public:
+  public:
     explicit Automation(std::optional<std::uint64_t> rngSeed = std::nullopt);
 
     Game& game() { return *game_; }
@@ -53,7 +53,7 @@ public:
     // One request line {"op": NAME, "args": [...]} -> one response line (no newline).
     std::string handleLine(std::string_view line);
 
-private:
+  private:
     std::optional<std::uint64_t> rngSeed_;
     std::unique_ptr<Game> game_;
     std::unique_ptr<KeyValueStore> store_ = std::make_unique<MemoryKeyValueStore>();
