@@ -101,10 +101,10 @@ int main(int argc, char** argv) {
             quality = std::atoi(argv[++i]);
             if (quality < 0 || quality > 11) return usage();
         } else if (arg == "--mount" && hasValue) {
-            const std::string spec = argv[++i];
-            const auto eq = spec.rfind('=');
+            const std::string mount = argv[++i];
+            const auto eq = mount.rfind('=');
             if (eq == std::string::npos || eq == 0) return usage();
-            mounts.push_back({spec.substr(0, eq), spec.substr(eq + 1)});
+            mounts.push_back({mount.substr(0, eq), mount.substr(eq + 1)});
         } else {
             return usage();
         }

@@ -129,8 +129,8 @@ void main() {
     if (uUseTexture) base *= texture(uWaterTex, vUv).rgb;
     vec3 v = normalize(uCamPos - vWorld);
     vec3 h = normalize(v + uSunDir);
-    float spec = pow(max(h.y, 0.0), 60.0) * uGloss;
-    vec3 col = base * (uHemiI + uAmbI + uSunI * max(uSunDir.y, 0.0)) * 0.31831 + uSunColor * uSunI * spec;
+    float glint = pow(max(h.y, 0.0), 60.0) * uGloss;
+    vec3 col = base * (uHemiI + uAmbI + uSunI * max(uSunDir.y, 0.0)) * 0.31831 + uSunColor * uSunI * glint;
     float d = length(vWorld - uCamPos);
     float fog = 1.0 - exp(-uFogDensity * uFogDensity * d * d);
     fragColor = vec4(mix(col, uFogColor, clamp(fog, 0.0, 1.0)), uOpacity);
