@@ -1,4 +1,5 @@
-// The frame loop's own cost: one game day of frame() calls at speed 3 on an empty farm.
+// The frame loop's own cost: one game day of frame() calls at speed 3 on an empty farm whose
+// map has finished streaming.
 #include "game/core/game.hpp"
 
 #include <benchmark/benchmark.h>
@@ -15,6 +16,8 @@ void BM_FrameOneGameDaySpeed3(benchmark::State& state) {
         g.farmActive = true;
         g.launcherShowing = false;
         g.setGameSpeed("3");
+        // Stream the new map's meshes first: this measures the loop, not the world build.
+        while (g.voxel.dirtyCount() > 0) g.voxel.flushDirty(1e9);
         state.ResumeTiming();
         // 60 fps real time at speed 3: 0.05 game seconds per frame, 28,800 frames a day.
         for (int f = 0; f < 28'800; ++f) g.frame(1.0 / 60.0);
