@@ -1,5 +1,6 @@
 // GPU meshes, instanced batches and the model shaders.
 #include "game/presentation/models/model_renderer.hpp"
+#include "game/presentation/render/shaders.hpp"
 
 #include "game/core/lighting.hpp"
 #include "game/presentation/render/scene_renderer.hpp"
@@ -71,26 +72,14 @@ uniform float uEnvI;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
 uniform vec3 uCamPos;
-uniform sampler2DShadow uShadow;
-uniform float uShadowTexel;
 out vec4 fragColor;
-
-float sunShadow() {
-    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
-    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    float lit = 0.0;
-    for (int y = -1; y <= 1; ++y)
-        for (int x = -1; x <= 1; ++x)
-            lit += texture(uShadow, vec3(p.xy + vec2(x, y) * uShadowTexel, p.z - 0.0006));
-    return lit / 9.0;
-}
 
 void main() {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     vec3 base = vColor * uBaseColor;
     float ndl = max(dot(n, uSunDir), 0.0);
-    float sh = sunShadow();
+    float sh = sunShadow(vLight);
     vec3 hemi = mix(uHemiGround, uHemiSky, n.y * 0.5 + 0.5) * uHemiI;
     vec3 light = hemi + vec3(uAmbI + uEnvI) + uSunColor * uSunI * ndl * sh;
     vec3 col = base * light * 0.31831;
@@ -163,7 +152,7 @@ ModelRenderer::~ModelRenderer() {
 }
 
 void ModelRenderer::init() {
-    main_.build("model", MODEL_VS, MODEL_FS);
+    main_.build("model", MODEL_VS, MODEL_FS, shaders::SUN_SHADOW_GLSL);
     shadow_.build("model shadow", MODEL_VS, DEPTH_FS);
     mainU_.find(main_);
     shadowU_.find(shadow_);

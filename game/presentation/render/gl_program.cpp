@@ -7,10 +7,10 @@
 namespace bramble {
 
 namespace {
-GLuint compile(const char* name, GLenum stage, const char* src) {
+GLuint compile(const char* name, GLenum stage, const char* src, const char* library = nullptr) {
     const GLuint s = glCreateShader(stage);
-    const char* sources[] = {"#version 330 core\n", src};
-    glShaderSource(s, 2, sources, nullptr);
+    const char* sources[] = {"#version 330 core\n", library != nullptr ? library : "", src};
+    glShaderSource(s, 3, sources, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -30,9 +30,10 @@ GlProgram::~GlProgram() {
     if (id_ != 0) glDeleteProgram(id_);
 }
 
-void GlProgram::build(const char* name, const char* vertex, const char* fragment) {
+void GlProgram::build(const char* name, const char* vertex, const char* fragment,
+                      const char* fragmentLibrary) {
     const GLuint vs = compile(name, GL_VERTEX_SHADER, vertex);
-    const GLuint fs = compile(name, GL_FRAGMENT_SHADER, fragment);
+    const GLuint fs = compile(name, GL_FRAGMENT_SHADER, fragment, fragmentLibrary);
     const GLuint p = glCreateProgram();
     glAttachShader(p, vs);
     glAttachShader(p, fs);

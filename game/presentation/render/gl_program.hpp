@@ -16,7 +16,9 @@ class GlProgram {
     ~GlProgram();
 
     // Throws std::runtime_error with the driver's log when a stage fails.
-    void build(const char* name, const char* vertex, const char* fragment);
+    // `fragmentLibrary`, when given, is placed before the fragment source (shared functions).
+    void build(const char* name, const char* vertex, const char* fragment,
+               const char* fragmentLibrary = nullptr);
     void use() const { glUseProgram(id_); }
     GLint uniform(const char* name) const { return glGetUniformLocation(id_, name); }
 

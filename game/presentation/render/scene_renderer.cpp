@@ -75,7 +75,7 @@ SceneRenderer::~SceneRenderer() {
 }
 
 void SceneRenderer::init() {
-    terrain_.build("terrain", shaders::TERRAIN_VS, shaders::TERRAIN_FS);
+    terrain_.build("terrain", shaders::TERRAIN_VS, shaders::TERRAIN_FS, shaders::SUN_SHADOW_GLSL);
     shadow_.build("shadow", shaders::SHADOW_VS, shaders::SHADOW_FS);
     water_.build("water", shaders::WATER_VS, shaders::WATER_FS);
     grid_.build("grid", shaders::GRID_VS, shaders::GRID_FS);

@@ -6,6 +6,22 @@
 
 namespace bramble::shaders {
 
+// The sun's shadow, shared by every lit surface: a 3 x 3 filtered look-up in the shadow map.
+// Prepended to fragment shaders that light with the sun (see GlProgram::build).
+const char* const SUN_SHADOW_GLSL = R"(
+uniform sampler2DShadow uShadow;
+uniform float uShadowTexel;
+float sunShadow(vec4 lightPos) {
+    vec3 p = lightPos.xyz / lightPos.w * 0.5 + 0.5;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    float lit = 0.0;
+    for (int y = -1; y <= 1; ++y)
+        for (int x = -1; x <= 1; ++x)
+            lit += texture(uShadow, vec3(p.xy + vec2(x, y) * uShadowTexel, p.z - 0.0006));
+    return lit / 9.0;
+}
+)";
+
 const char* const TERRAIN_VS = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -51,19 +67,7 @@ uniform float uFogDensity;
 uniform vec3 uCamPos;
 uniform float uColorScale;
 uniform float uClipY;
-uniform sampler2DShadow uShadow;
-uniform float uShadowTexel;
 out vec4 fragColor;
-
-float sunShadow() {
-    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
-    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    float lit = 0.0;
-    for (int y = -1; y <= 1; ++y)
-        for (int x = -1; x <= 1; ++x)
-            lit += texture(uShadow, vec3(p.xy + vec2(x, y) * uShadowTexel, p.z - 0.0006));
-    return lit / 9.0;
-}
 
 void main() {
     if (vWorld.y > uClipY) discard;
@@ -75,7 +79,7 @@ void main() {
     float ndl = max(dot(n, uSunDir), 0.0);
     vec3 hemi = mix(uHemiGround, uHemiSky, n.y * 0.5 + 0.5) * uHemiI;
     // Lambertian: every light's irradiance over pi, as physically based lights are.
-    vec3 light = hemi + vec3(uAmbI + uEnvI) + uSunColor * uSunI * ndl * sunShadow();
+    vec3 light = hemi + vec3(uAmbI + uEnvI) + uSunColor * uSunI * ndl * sunShadow(vLight);
     vec3 col = base * light * 0.31831;
     float d = length(vWorld - uCamPos);
     float fog = 1.0 - exp(-uFogDensity * uFogDensity * d * d);

@@ -3,6 +3,7 @@
 
 namespace bramble::shaders {
 
+extern const char* const SUN_SHADOW_GLSL;
 extern const char* const TERRAIN_VS;
 extern const char* const TERRAIN_FS;
 extern const char* const SHADOW_VS;
