@@ -8,6 +8,7 @@
 
 #include "game/core/constants.hpp"
 #include "game/core/frame_meter.hpp"
+#include "game/core/interaction.hpp"
 #include "game/core/item_counts.hpp"
 #include "game/core/lighting.hpp"
 #include "game/core/outbox.hpp"
@@ -157,6 +158,14 @@ class Game {
     // ---- Inventory (the loose stock) ------------------------------------------------------
     ItemCounts inventory;
 
+    // ---- Interaction (game/core/interaction.cpp) --------------------------------------------
+    InteractionState mode;
+    std::optional<Selection> selected;
+    int selectionPulses = 0; // bumped by every setSelected: the view plays the gold ring
+    bool escMenuOpen = false;
+    bool escMenuWasPaused = false; // the pause state to restore when the menu closes
+    bool bookOpen = false;
+
     // ---- Presentation-facing state --------------------------------------------------------
     double lastRealStep = 0; // e of the last frame: camera and interface animation use it
     double lastGameStep = 0; // t of the last frame
@@ -291,6 +300,26 @@ class Game {
     bool manualHarvest(int cx, int cz);
     // Coins for goods that found no room, at the storage rate (the price drops per unit).
     double overflowSale(std::string_view item, double qty);
+
+    // ---- Interaction (game/core/interaction.cpp) --------------------------------------------
+    // Leaves every mode (placing, planting, demolishing, gathering, terraforming).
+    void leaveModes();
+    // Enters planting for a crop key, or "plot" for an auto plot; the same key again leaves.
+    void enterPlantMode(std::string_view key);
+    void exitPlantMode();
+    void toggleGather();
+    void enterGatherMode();
+    void exitGatherMode();
+    // Escape: leave the first active mode, else close the Book, else open or close the menu.
+    // Nothing while the launcher is up.
+    EscapeResult pressEscape();
+    void openEscMenu();
+    void closeEscMenu();
+    void toggleEscMenu();
+    void setSelected(Selection s);
+    void clearSelection();
+    // Keys that change the game speed do nothing while the pause menu or launcher is up.
+    bool speedKeysActive() const { return !escMenuOpen && !launcherShowing; }
 
     // ---- Frame-rate guard (game.cpp) ------------------------------------------------------
     void tickFrameMeter(double realSeconds);
