@@ -16,6 +16,7 @@
 #include "game/core/seasons.hpp"
 #include "game/farming/cell_mask.hpp"
 #include "game/farming/plots.hpp"
+#include "game/world/critters.hpp"
 #include "game/world/forest.hpp"
 #include "game/world/nodes.hpp"
 #include "game/world/river.hpp"
@@ -34,6 +35,24 @@
 namespace bramble {
 
 struct DifficultyDef;
+
+// The translucent tile that follows the pointer while planting: green when a plot can go there.
+struct PlantGhost {
+    int cx = 0, cz = 0;
+    bool ok = false;
+};
+
+// What the pointer is over in gather mode: outlined green when it can be gathered, else red.
+struct GatherHover {
+    Selection target;
+    bool ok = false;
+};
+
+// A world-space box around a selectable thing (outline, ring and context card anchor).
+struct ObjectBox {
+    double minX = 0, minY = 0, minZ = 0;
+    double maxX = 0, maxY = 0, maxZ = 0;
+};
 
 // What the renderer shows of the weather: fair-weather particles of the season, rain, snow,
 // or nothing (a dry spell hides them all).
@@ -165,6 +184,11 @@ class Game {
     bool escMenuOpen = false;
     bool escMenuWasPaused = false; // the pause state to restore when the menu closes
     bool bookOpen = false;
+    std::optional<PlantGhost> plantGhost;   // set while planting and over the ground
+    std::optional<GatherHover> gatherHover; // set while gathering and over a target
+
+    // ---- Roaming animals (game/world/critters.cpp) -------------------------------------------
+    std::vector<Critter> critters;
 
     // ---- Presentation-facing state --------------------------------------------------------
     double lastRealStep = 0; // e of the last frame: camera and interface animation use it
@@ -320,6 +344,15 @@ class Game {
     void clearSelection();
     // Keys that change the game speed do nothing while the pause menu or launcher is up.
     bool speedKeysActive() const { return !escMenuOpen && !launcherShowing; }
+
+    // ---- Roaming animals (game/world/critters.cpp) -------------------------------------------
+    // Places the dog, the cat and the wild critters whose kinds have a model.
+    void placeCritters(std::span<const std::string_view> kinds);
+    void tickCritters(double dt);
+
+    // ---- Picking (game/world/picking.cpp) ----------------------------------------------------
+    // The box around a selected or hovered thing; nothing when it no longer exists.
+    std::optional<ObjectBox> objectBounds(const Selection& s) const;
 
     // ---- Frame-rate guard (game.cpp) ------------------------------------------------------
     void tickFrameMeter(double realSeconds);
