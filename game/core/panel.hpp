@@ -15,12 +15,16 @@ namespace bramble {
 class Game;
 
 struct PanelRow {
-    enum class Kind { Text, Bar, Items, Button, Separator };
+    enum class Kind { Text, Field, Bar, Items, Button, Separator };
+    // Buttons: gold for the main action, blue for a secondary one, grey for cancelling.
+    enum class Style { Primary, Secondary, Cancel };
     Kind kind = Kind::Text;
     // Text and button labels may hold item icons as "{{key}}" (drawn inline, with the item
     // tooltip on hover).
     std::string text;
     std::string tooltip;
+    std::string value;                                 // fields: the value beside the label
+    Style style = Style::Primary;                      // buttons
     bool muted = false;                                // text drawn dimmed
     double value = 0, max = 1;                         // bars
     std::uint32_t color = 0x6FA24A;                    // bars
@@ -45,6 +49,13 @@ struct PanelDocument {
         rows.push_back(PanelRow::make(PanelRow::Kind::Text, std::move(t), std::move(tip)));
         return *this;
     }
+    // A label-and-value row ("Growth" "42%").
+    PanelDocument& field(std::string label, std::string value) {
+        PanelRow r = PanelRow::make(PanelRow::Kind::Field, std::move(label));
+        r.value = std::move(value);
+        rows.push_back(std::move(r));
+        return *this;
+    }
     PanelDocument& muted(std::string t) {
         PanelRow r = PanelRow::make(PanelRow::Kind::Text, std::move(t));
         r.muted = true;
@@ -67,10 +78,11 @@ struct PanelDocument {
         return *this;
     }
     PanelDocument& button(std::string label, std::function<void(Game&)> action, bool enabled = true,
-                          std::string tip = {}) {
+                          std::string tip = {}, PanelRow::Style style = PanelRow::Style::Primary) {
         PanelRow r = PanelRow::make(PanelRow::Kind::Button, std::move(label), std::move(tip));
         r.action = std::move(action);
         r.enabled = enabled;
+        r.style = style;
         rows.push_back(std::move(r));
         return *this;
     }
