@@ -23,7 +23,7 @@ struct PanelRow {
     // tooltip on hover).
     std::string text;
     std::string tooltip;
-    std::string value;                                 // fields: the value beside the label
+    std::string detail;                                // fields: the value beside the label
     Style style = Style::Primary;                      // buttons
     bool muted = false;                                // text drawn dimmed
     double value = 0, max = 1;                         // bars
@@ -52,7 +52,7 @@ struct PanelDocument {
     // A label-and-value row ("Growth" "42%").
     PanelDocument& field(std::string label, std::string value) {
         PanelRow r = PanelRow::make(PanelRow::Kind::Field, std::move(label));
-        r.value = std::move(value);
+        r.detail = std::move(value);
         rows.push_back(std::move(r));
         return *this;
     }

@@ -9,6 +9,7 @@
 #include "game/presentation/ui/hud.hpp"
 #include "game/world/raycast.hpp"
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -83,6 +84,11 @@ class App {
   private:
     void handleEvents();
     void handleKey(int sym, bool down, bool textFocus);
+    // The pointer ray through a window position (logical pixels), in world metres.
+    bool pointerRay(int x, int y, std::array<double, 3>& origin, std::array<double, 3>& dir) const;
+    void worldPress(int button, int x, int y);
+    void worldMove(int x, int y);
+    void worldRelease(int button);
     void updateSize();
     void drawFrame();
     void playOutbox();
@@ -112,6 +118,11 @@ class App {
     bool middleDrag_ = false, rightDrag_ = false;
     std::vector<OutboxEvent> events_; // reused every frame
     std::optional<GroundHit> lastGroundClick_;
+    // Pointer state of the interaction modes.
+    bool plantDragging_ = false;
+    std::optional<Cell> lastPlantCell_;
+    double lastHoverPickMs_ = -1e9;
+    bool hoverHand_ = false;
 };
 
 } // namespace bramble

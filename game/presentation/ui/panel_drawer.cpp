@@ -104,6 +104,13 @@ void PanelDrawer::draw(Game& game, const PanelDocument& doc) {
         case PanelRow::Kind::Text:
             richText(game, row.text, row.muted);
             break;
+        case PanelRow::Kind::Field: {
+            // Label on the left, value after a fixed column so the rows line up.
+            ImGui::TextDisabled("%s", emoji_(row.text));
+            ImGui::SameLine(ImGui::GetFontSize() * 6.2f);
+            richText(game, row.detail, row.muted);
+            break;
+        }
         case PanelRow::Kind::Separator:
             ImGui::Separator();
             break;
@@ -135,7 +142,23 @@ void PanelDrawer::draw(Game& game, const PanelDocument& doc) {
             std::string label;
             for (const TextPiece& p : splitItemMarkers(row.text))
                 label += p.item ? describeItem(p.text).emoji : p.text;
-            if (ImGui::Button(emoji_(label)) && row.action) row.action(game);
+            // Full width, coloured by its role; a disabled button is always grey.
+            const PanelRow::Style style = row.enabled ? row.style : PanelRow::Style::Cancel;
+            const std::uint32_t face = style == PanelRow::Style::Primary     ? 0xF2C14E
+                                       : style == PanelRow::Style::Secondary ? 0x9CC3E6
+                                                                             : 0xD9D2C8;
+            const ImVec4 c(((face >> 16) & 0xFF) / 255.0f, ((face >> 8) & 0xFF) / 255.0f,
+                           (face & 0xFF) / 255.0f, 1.0f);
+            ImGui::PushStyleColor(ImGuiCol_Button, c);
+            ImGui::PushStyleColor(ImGuiCol_ButtonHovered,
+                                  ImVec4(c.x * 1.06f, c.y * 1.06f, c.z * 1.06f, 1.0f));
+            ImGui::PushStyleColor(ImGuiCol_ButtonActive,
+                                  ImVec4(c.x * 0.9f, c.y * 0.9f, c.z * 0.9f, 1.0f));
+            if (ImGui::Button(emoji_(label), ImVec2(-1, 0)) && row.action) {
+                row.action(game);
+                clicked_ = true;
+            }
+            ImGui::PopStyleColor(3);
             if (!row.enabled) ImGui::EndDisabled();
             break;
         }

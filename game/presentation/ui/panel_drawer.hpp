@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace bramble {
@@ -43,6 +44,8 @@ class PanelDrawer {
     void draw(Game& game, const PanelDocument& doc);
     // One item icon of `size` pixels, with the tooltip card when hovered.
     void itemIcon(const Game& game, const std::string& key, float size = 18.0f);
+    // True once after a button of a drawn document was clicked (the click sound).
+    bool takeClick() { return std::exchange(clicked_, false); }
 
   private:
     void richText(const Game& game, const std::string& text, bool muted);
@@ -50,6 +53,7 @@ class PanelDrawer {
 
     ItemIcons& icons_;
     EmojiText& emoji_;
+    bool clicked_ = false;
 };
 
 } // namespace bramble
