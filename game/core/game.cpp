@@ -68,7 +68,12 @@ void Game::frame(double realSeconds) {
     // 12. Toast timer.
     tickToasts(t);
 
-    // 15. (end) Floating texts.
+    // 13. Animals.
+    tickCritters(t);
+
+    // 15. The no-water hint's quiet time (the water network's tick takes it over), then
+    // (end) floating texts.
+    tickWaterHints(t);
     updateFloaters(t);
 }
 
@@ -100,6 +105,7 @@ void Game::simSteps(int n, double step) {
         timeAcc += step;
         growCrops(step);
         updateRipeCount();
+        tickWaterHints(step);
         // The settler, building and particle ticks join here as their subsystems land,
         // in the order tickTasks, updateWorkers, tickConstruction, tickNeeds,
         // tickSickness, tickWells, tickSpoilage, tickPostAnims, tickTownHall, updateParticles.

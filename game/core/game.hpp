@@ -19,11 +19,13 @@
 #include "game/world/critters.hpp"
 #include "game/world/forest.hpp"
 #include "game/world/nodes.hpp"
+#include "game/world/orders.hpp"
 #include "game/world/river.hpp"
 #include "game/world/scenery.hpp"
 #include "game/world/terrain.hpp"
 #include "game/world/voxel_world.hpp"
 
+#include <array>
 #include <deque>
 #include <optional>
 #include <set>
@@ -186,6 +188,11 @@ class Game {
     bool bookOpen = false;
     std::optional<PlantGhost> plantGhost;   // set while planting and over the ground
     std::optional<GatherHover> gatherHover; // set while gathering and over a target
+    std::string plantPanelPage; // Plant panel page: "" (categories), "crops", "trees", "supplies"
+
+    // ---- Orders on trees, rocks and nodes (game/world/orders.cpp) ---------------------------
+    std::vector<Designation> designations; // creation order
+    int nextDesigId = 1;
 
     // ---- Roaming animals (game/world/critters.cpp) -------------------------------------------
     std::vector<Critter> critters;
@@ -344,6 +351,43 @@ class Game {
     void clearSelection();
     // Keys that change the game speed do nothing while the pause menu or launcher is up.
     bool speedKeysActive() const { return !escMenuOpen && !launcherShowing; }
+
+    // ---- Orders (game/world/orders.cpp) ------------------------------------------------------
+    Designation& addDesignation(std::string_view kind, const DesignationTarget& target);
+    // The order on a selected node, scenery tree or rock; nothing for other kinds.
+    const Designation* designationFor(const Selection& s) const;
+    // The card buttons: order the selected node, tree or rock ("chop" or "mine"), or cancel
+    // its order; both clear the selection when they act.
+    bool designateSelected(std::string_view kind);
+    bool undesignateSelected();
+    bool undesignate(int id);
+    bool desigValid(const Designation& d) const;
+    std::string desigKey(const Designation& d) const;
+    // A settler taking an order on a scenery tree or rock turns it into a full node first.
+    bool promoteDecorToNode(int desigId);
+    // Drops orders whose node is gone or worked out.
+    void gcDesignations();
+
+    // ---- Gathering (game/world/gather.cpp) ---------------------------------------------------
+    // The centre of the direct-gather ring: the first town hall, the origin before there is one.
+    std::array<double, 2> gatherHome() const;
+    // A path cell or a terraformed cell within n cells in x and z.
+    bool nearPathCell(int cx, int cz, int n = GATHER_PATH_CELLS) const;
+    // Rays in world metres from the pointer; `dir` of any length.
+    void updateGatherHover(std::array<double, 3> origin, std::array<double, 3> dir);
+    bool gatherAt(std::array<double, 3> origin, std::array<double, 3> dir);
+    // The same click at a ground point (automation): the scenery item within 1.5 m, else the
+    // forest tree there, else the tree-plot rule.
+    bool gatherAtPoint(double x, double z);
+
+    // ---- Planting ghost and watering (game/farming/plant_ghost.cpp, watering.cpp) -----------
+    void updatePlantGhost(std::optional<Cell> cell);
+    // A settler's watering of a plot: 4 water from the towers, else the no-water hint.
+    bool waterPlot(Plot& p);
+    void noWaterNudge();
+    // Counts the no-water hint's quiet time down (joins the water network's tick when it lands).
+    void tickWaterHints(double t);
+    double noWaterNudgeTimer = 0;
 
     // ---- Roaming animals (game/world/critters.cpp) -------------------------------------------
     // Places the dog, the cat and the wild critters whose kinds have a model.

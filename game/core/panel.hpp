@@ -15,7 +15,7 @@ namespace bramble {
 class Game;
 
 struct PanelRow {
-    enum class Kind { Text, Field, Bar, Items, Button, Separator };
+    enum class Kind { Text, Field, Bar, Items, Button, Separator, Card };
     // Buttons: gold for the main action, blue for a secondary one, grey for cancelling.
     enum class Style { Primary, Secondary, Cancel };
     Kind kind = Kind::Text;
@@ -31,6 +31,12 @@ struct PanelRow {
     std::vector<std::pair<std::string, double>> items; // item key and count
     std::function<void(Game&)> action;                 // buttons
     bool enabled = true;                               // buttons
+    // Cards (a tile in a strip of choices): `text` is the title, `action` the click.
+    std::string icon;               // emoji shown when there is no thumbnail
+    std::string model;              // model drawn as the thumbnail, empty for none
+    std::vector<std::string> lines; // small lines under the title
+    bool active = false;            // the current choice: outlined and lifted
+    bool locked = false;            // drawn dimmed; the click still runs (it says why)
 
     static PanelRow make(Kind kind, std::string text = {}, std::string tooltip = {}) {
         PanelRow r;
@@ -83,6 +89,15 @@ struct PanelDocument {
         r.action = std::move(action);
         r.enabled = enabled;
         r.style = style;
+        rows.push_back(std::move(r));
+        return *this;
+    }
+    PanelDocument& card(std::string icon, std::string title, std::vector<std::string> lines,
+                        std::function<void(Game&)> action, std::string tip = {}) {
+        PanelRow r = PanelRow::make(PanelRow::Kind::Card, std::move(title), std::move(tip));
+        r.icon = std::move(icon);
+        r.lines = std::move(lines);
+        r.action = std::move(action);
         rows.push_back(std::move(r));
         return *this;
     }

@@ -45,5 +45,8 @@ class CellMask {
 inline std::int64_t packCell(int cx, int cz) {
     return (static_cast<std::int64_t>(cx) << 32) | static_cast<std::uint32_t>(cz);
 }
+inline Cell unpackCell(std::int64_t key) {
+    return {static_cast<int>(key >> 32), static_cast<int>(static_cast<std::uint32_t>(key))};
+}
 
 } // namespace bramble

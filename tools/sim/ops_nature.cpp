@@ -1,8 +1,12 @@
 // Automation operations of nature and farming: plots and crops, seed packs, manual harvests,
-// resource nodes and the forest.
+// resource nodes and the forest, gathering, roaming animals, picking and the farming and
+// nature panels.
 #include "tools/sim/automation.hpp"
 
+#include "game/core/inspect.hpp"
 #include "game/core/items.hpp"
+#include "game/farming/farm_panels.hpp"
+#include "game/world/picking.hpp"
 
 #include <cmath>
 
@@ -96,6 +100,135 @@ Json nodeJson(const ResourceNode& n) {
     return {{"id", n.id}, {"kind", n.kind}, {"x", n.x}, {"z", n.z}, {"amount", n.amount}};
 }
 
+Json rowJson(const PanelRow& r) {
+    static constexpr const char* KINDS[] = {"text",   "field",     "bar", "items",
+                                            "button", "separator", "card"};
+    Json j = {{"kind", KINDS[static_cast<int>(r.kind)]}, {"text", r.text}};
+    if (!r.tooltip.empty()) j["tooltip"] = r.tooltip;
+    switch (r.kind) {
+    case PanelRow::Kind::Field:
+        j["value"] = r.detail;
+        break;
+    case PanelRow::Kind::Button:
+        j["style"] = r.style == PanelRow::Style::Primary     ? "primary"
+                     : r.style == PanelRow::Style::Secondary ? "secondary"
+                                                             : "cancel";
+        j["enabled"] = r.enabled;
+        break;
+    case PanelRow::Kind::Card:
+        j["icon"] = r.icon;
+        j["model"] = orNull(r.model);
+        j["lines"] = r.lines;
+        j["active"] = r.active;
+        j["locked"] = r.locked;
+        break;
+    case PanelRow::Kind::Bar:
+        j["value"] = r.value;
+        j["max"] = r.max;
+        break;
+    default:
+        break;
+    }
+    return j;
+}
+
+Json documentJson(const PanelDocument& doc) {
+    Json rows = Json::array();
+    for (const PanelRow& r : doc.rows) rows.push_back(rowJson(r));
+    return {{"title", doc.title}, {"rows", rows}};
+}
+
+// Presses the button or card whose text is `label` in a document; false when none matches.
+bool press(Game& g, const PanelDocument& doc, const std::string& label) {
+    for (const PanelRow& r : doc.rows)
+        if ((r.kind == PanelRow::Kind::Button || r.kind == PanelRow::Kind::Card) &&
+            r.text == label && r.action && r.enabled) {
+            r.action(g);
+            return true;
+        }
+    return false;
+}
+
+Json selectionJson(const std::optional<Selection>& s) {
+    if (!s) return nullptr;
+    return {{"kind", s->kind}, {"id", s->id}};
+}
+
+// The newest message line, when a call raised one.
+struct ToastWatch {
+    explicit ToastWatch(const Game& g) : size_(count(g)), last_(newest(g)) {}
+    Json after(const Game& g) const {
+        if (count(g) > size_ || newest(g) != last_) return newest(g);
+        return nullptr;
+    }
+
+  private:
+    static std::size_t count(const Game& g) {
+        return g.toastQueue.size() + (g.toastShowing ? 1 : 0);
+    }
+    static std::string newest(const Game& g) {
+        if (!g.toastQueue.empty()) return g.toastQueue.back();
+        return g.toastShowing.value_or("");
+    }
+    std::size_t size_;
+    std::string last_;
+};
+
+Json critterJson(const Critter& c) {
+    return {{"kind", c.kind},
+            {"x", c.x},
+            {"y", c.y},
+            {"z", c.z},
+            {"homeX", c.homeX},
+            {"homeZ", c.homeZ},
+            {"roam", c.roam},
+            {"state", c.walking ? "walk" : "rest"},
+            {"clip", c.clip},
+            {"facing", c.facing},
+            {"skittish", c.skittish},
+            {"speed", c.speed}};
+}
+
+// The selection an `inspect` request names: ["node", id], ["plot", cx, cz],
+// ["tree" | "rock", x, z] (the item nearest that point, within 1.5 m) or ["animal", index].
+Selection inspectTarget(Automation& a, const Json& args) {
+    const std::string kind = stringArg(args, 0, "kind");
+    const Game& g = a.game();
+    if (kind == "node") return {kind, static_cast<std::int64_t>(numberArg(args, 1, "id"))};
+    if (kind == "animal") return {kind, static_cast<std::int64_t>(numberArg(args, 1, "index"))};
+    if (kind == "plot") return {kind, packCell(cellArg(args, 1, "cx"), cellArg(args, 2, "cz"))};
+    if (kind == "tree" || kind == "rock") {
+        const double x = numberArg(args, 1, "x"), z = numberArg(args, 2, "z");
+        const SceneryItem* best = nullptr;
+        double bestD2 = 1.5 * 1.5;
+        for (const SceneryItem& s : kind == "tree" ? g.trees : g.rocks) {
+            const double d2 = (s.x - x) * (s.x - x) + (s.z - z) * (s.z - z);
+            if (d2 < bestD2) {
+                bestD2 = d2;
+                best = &s;
+            }
+        }
+        if (best == nullptr) throw AutomationError("no scenery " + kind + " near that point");
+        return {kind, decorKey(best->x, best->z)};
+    }
+    throw AutomationError("kind must be node, plot, tree, rock or animal");
+}
+
+Json gatherAtOp(Automation& a, const Json& args) {
+    Game& g = a.game();
+    const double x = numberArg(args, 0, "x"), z = numberArg(args, 1, "z");
+    const ToastWatch watch(g);
+    const std::size_t nodesBefore = g.nodes.size();
+    const bool done = g.gatherAtPoint(x, z);
+    Json out = {{"done", done},
+                {"message", watch.after(g)},
+                {"wood", g.inventory.get("wood")},
+                {"stone", g.inventory.get("stone")},
+                {"orders", g.designations.size()}};
+    if (g.nodes.size() > nodesBefore) out["node"] = nodeJson(g.nodes.back());
+    return out;
+}
+
 } // namespace
 
 void registerNatureOps(OpTable& ops) {
@@ -147,6 +280,71 @@ void registerNatureOps(OpTable& ops) {
         return Json{{"total", a.game().forest.size()}, {"alive", a.game().forest.aliveCount()}};
     });
     ops.add("ripeText", [](Automation& a, const Json&) { return Json(a.game().ripeText); });
+    ops.add("gatherAt", gatherAtOp);
+    ops.add("orders", [](Automation& a, const Json&) {
+        Json list = Json::array();
+        for (const Designation& d : a.game().designations)
+            list.push_back({{"id", d.id},
+                            {"kind", d.kind},
+                            {"node", d.node > 0 ? Json(d.node) : Json(nullptr)},
+                            {"ambientKind", orNull(d.ambientKind)},
+                            {"x", d.x},
+                            {"z", d.z}});
+        return list;
+    });
+    ops.add("placeCritters", [](Automation& a, const Json& args) {
+        if (!args.is_array()) throw AutomationError("args must be a list of kinds");
+        std::vector<std::string> names;
+        for (std::size_t i = 0; i < args.size(); ++i) names.push_back(stringArg(args, i, "kind"));
+        const std::vector<std::string_view> kinds(names.begin(), names.end());
+        a.game().placeCritters(kinds);
+        return Json{{"placed", a.game().critters.size()}};
+    });
+    ops.add("critters", [](Automation& a, const Json&) {
+        Json list = Json::array();
+        for (const Critter& c : a.game().critters) list.push_back(critterJson(c));
+        return list;
+    });
+    ops.add("pick", [](Automation& a, const Json& args) {
+        Point3 o{}, d{};
+        for (std::size_t i = 0; i < 3; ++i) o[i] = numberArg(args, i, "origin");
+        for (std::size_t i = 0; i < 3; ++i) d[i] = numberArg(args, 3 + i, "dir");
+        return selectionJson(pickAt(a.game(), o, d));
+    });
+    ops.add("plantPanel", [](Automation& a, const Json& args) {
+        if (args.is_array() && !args.empty()) {
+            const std::string page = args[0].is_null() ? "" : stringArg(args, 0, "page");
+            if (page != "" && page != "crops" && page != "trees" && page != "supplies")
+                throw AutomationError("page must be null, crops, trees or supplies");
+            a.game().plantPanelPage = page;
+        }
+        return Json{{"page", orNull(a.game().plantPanelPage)},
+                    {"document", documentJson(renderPlantPanel(a.game()))}};
+    });
+    ops.add("inspect", [](Automation& a, const Json& args) {
+        Game& g = a.game();
+        g.setSelected(inspectTarget(a, args));
+        return Json{{"card", inspectUsesCard(g.selected->kind)},
+                    {"document", documentJson(renderInspect(g))}};
+    });
+    ops.add("press", [](Automation& a, const Json& args) {
+        Game& g = a.game();
+        const std::string where = stringArg(args, 0, "panel");
+        const std::string label = stringArg(args, 1, "label");
+        PanelDocument doc;
+        if (where == "plant")
+            doc = renderPlantPanel(g);
+        else if (where == "inspect")
+            doc = renderInspect(g);
+        else
+            throw AutomationError("panel must be plant or inspect");
+        const ToastWatch watch(g);
+        const bool pressed = press(g, doc, label);
+        return Json{{"pressed", pressed},
+                    {"message", watch.after(g)},
+                    {"selected", selectionJson(g.selected)},
+                    {"plantCrop", orNull(g.mode.plantCrop)}};
+    });
 }
 
 } // namespace bramble

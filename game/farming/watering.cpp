@@ -1,0 +1,44 @@
+// Watering a plot (the settlers' water task): four units from the water towers bring the soil
+// back to full; with none, a "🚱" over the plot and the no-water hint, at most every 45 game
+// seconds so a row of thirsty plots does not flood the message line.
+#include "game/core/game.hpp"
+
+#include <algorithm>
+
+namespace bramble {
+
+namespace {
+constexpr double WATER_PER_PLOT = 4;
+constexpr double NO_WATER_QUIET_SECS = 45;
+constexpr double FLOAT_LIFT = 1.8;
+} // namespace
+
+bool Game::waterPlot(Plot& p) {
+    // Towers are not built yet: nothing can be drawn until the water network takes the water
+    // from the tower nearest the plot here.
+    const double drawn = std::min(WATER_PER_PLOT, std::max(0.0, totalReservoirWater()));
+    if (drawn > 0) {
+        p.moisture = 100;
+        p.thirsty = false;
+        outbox.push("burst", "splash", {{"x", p.x}, {"z", p.z}});
+        floatText(p.x, p.baseY + FLOAT_LIFT, p.z, "💧");
+        return true;
+    }
+    floatText(p.x, p.baseY + FLOAT_LIFT, p.z, "🚱");
+    noWaterNudge();
+    return false;
+}
+
+void Game::noWaterNudge() {
+    if (noWaterNudgeTimer > 0) return;
+    noWaterNudgeTimer = NO_WATER_QUIET_SECS;
+    // Water towers do not exist yet, so the hint always names the first steps.
+    toast("🚱 No water yet — build a Pump House by a river + a Water Tower to store it, then "
+          "assign a Water Carrier.");
+}
+
+void Game::tickWaterHints(double t) {
+    noWaterNudgeTimer = std::max(0.0, noWaterNudgeTimer - t);
+}
+
+} // namespace bramble

@@ -1,0 +1,203 @@
+// Picking and object boxes. The shapes only need to be close to what is drawn: a click within
+// the silhouette selects, and the ring and card sit around the object. Heights follow the
+// models: node and scenery trees are about 3 m tall before their scale, rock outcrops 1.6 m,
+// the quarry face 2.4 m, scenery rocks 0.55 m (small) and 0.95 m (large).
+#include "game/world/picking.hpp"
+
+#include "game/core/game.hpp"
+#include "game/core/items.hpp"
+
+#include <cmath>
+#include <limits>
+
+namespace bramble {
+
+namespace {
+
+constexpr double PLOT_HALF = 0.96;   // the soil slab is 0.96 of a 2 m cell
+constexpr double PLOT_TOP = 0.25;    // slab top above the ground
+constexpr double PLOT_BOTTOM = 0.05; // and its foot below, so a flat ray still meets it
+
+double petHeight(std::string_view kind) {
+    for (const PetSpec& p : PET_SPECS)
+        if (p.kind == kind) return p.height;
+    return 0.4;
+}
+
+// Keeps the nearest hit; list order decides ties because only a strictly nearer hit wins.
+struct Nearest {
+    std::optional<Selection> sel;
+    double t = std::numeric_limits<double>::infinity();
+    void offer(std::optional<double> hit, const char* kind, std::int64_t id) {
+        if (hit && *hit < t) {
+            t = *hit;
+            sel = Selection{kind, id};
+        }
+    }
+};
+
+} // namespace
+
+PickCylinder nodeShape(const ResourceNode& n) {
+    const NodeKindDef* def = findNodeKind(n.kind);
+    const double scale = def ? def->scale : 1.0;
+    double height = 1.6 * scale;
+    if (n.kind == "tree" || n.kind == "hardwood")
+        height = 3.0 * scale;
+    else if (n.kind == "berrybush")
+        height = 1.2 * scale;
+    else if (n.kind == "quarry")
+        height = 2.4 * scale;
+    else if (n.max > 0) // worked outcrops shrink with what is left
+        height *= 0.65 + 0.35 * std::clamp(n.amount / n.max, 0.0, 1.0);
+    return {n.x, n.z, n.baseY, def ? def->obstacle : 1.0, height};
+}
+
+PickCylinder sceneryTreeShape(const SceneryItem& t) {
+    return {t.x, t.z, t.baseY, 0.75 * t.scale, 3.0 * t.scale};
+}
+
+PickCylinder sceneryRockShape(const SceneryItem& r) {
+    return {r.x, r.z, r.baseY, (r.large ? 0.65 : 0.45) * r.scale,
+            (r.large ? 0.95 : 0.55) * r.scale};
+}
+
+PickCylinder critterShape(const Critter& c) {
+    const double h = petHeight(c.kind);
+    return {c.x, c.z, c.y, std::max(0.2, 0.8 * h), h};
+}
+
+ObjectBox plotSlab(const Plot& p) {
+    return {p.x - PLOT_HALF, p.baseY - PLOT_BOTTOM, p.z - PLOT_HALF,
+            p.x + PLOT_HALF, p.baseY + PLOT_TOP,    p.z + PLOT_HALF};
+}
+
+ObjectBox boxOf(const PickCylinder& c) {
+    return {c.x - c.radius, c.y0, c.z - c.radius, c.x + c.radius, c.y0 + c.height, c.z + c.radius};
+}
+
+std::optional<double> rayHitsCylinder(const PickCylinder& c, const Point3& o, const Point3& d) {
+    double lo = 0, hi = std::numeric_limits<double>::infinity();
+    const double ox = o[0] - c.x, oz = o[2] - c.z;
+    const double a = d[0] * d[0] + d[2] * d[2];
+    const double cc = ox * ox + oz * oz - c.radius * c.radius;
+    if (a < 1e-18) {
+        if (cc > 0) return std::nullopt;
+    } else {
+        const double b = ox * d[0] + oz * d[2];
+        const double disc = b * b - a * cc;
+        if (disc < 0) return std::nullopt;
+        const double s = std::sqrt(disc);
+        lo = std::max(lo, (-b - s) / a);
+        hi = std::min(hi, (-b + s) / a);
+    }
+    const double y0 = c.y0, y1 = c.y0 + c.height;
+    if (std::abs(d[1]) < 1e-18) {
+        if (o[1] < y0 || o[1] > y1) return std::nullopt;
+    } else {
+        double t0 = (y0 - o[1]) / d[1], t1 = (y1 - o[1]) / d[1];
+        if (t0 > t1) std::swap(t0, t1);
+        lo = std::max(lo, t0);
+        hi = std::min(hi, t1);
+    }
+    if (lo > hi) return std::nullopt;
+    return lo;
+}
+
+std::optional<double> rayHitsBox(const ObjectBox& b, const Point3& o, const Point3& d) {
+    double lo = 0, hi = std::numeric_limits<double>::infinity();
+    const double mins[3] = {b.minX, b.minY, b.minZ}, maxs[3] = {b.maxX, b.maxY, b.maxZ};
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(d[i]) < 1e-18) {
+            if (o[i] < mins[i] || o[i] > maxs[i]) return std::nullopt;
+            continue;
+        }
+        double t0 = (mins[i] - o[i]) / d[i], t1 = (maxs[i] - o[i]) / d[i];
+        if (t0 > t1) std::swap(t0, t1);
+        lo = std::max(lo, t0);
+        hi = std::min(hi, t1);
+        if (lo > hi) return std::nullopt;
+    }
+    return lo;
+}
+
+std::optional<Selection> pickAt(const Game& g, Point3 o, Point3 d) {
+    const double len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    if (!(len > 0) || !std::isfinite(len)) return std::nullopt;
+    for (double& v : d) v /= len;
+    Nearest best;
+    for (const Plot& p : g.plots)
+        best.offer(rayHitsBox(plotSlab(p), o, d), "plot", packCell(p.cx, p.cz));
+    for (const ResourceNode& n : g.nodes)
+        best.offer(rayHitsCylinder(nodeShape(n), o, d), "node", n.id);
+    for (const SceneryItem& t : g.trees)
+        best.offer(rayHitsCylinder(sceneryTreeShape(t), o, d), "tree", decorKey(t.x, t.z));
+    for (const SceneryItem& r : g.rocks)
+        best.offer(rayHitsCylinder(sceneryRockShape(r), o, d), "rock", decorKey(r.x, r.z));
+    for (std::size_t i = 0; i < g.critters.size(); ++i)
+        best.offer(rayHitsCylinder(critterShape(g.critters[i]), o, d), "animal",
+                   static_cast<std::int64_t>(i));
+    return best.sel;
+}
+
+const ResourceNode* nodeById(const Game& g, std::int64_t id) {
+    for (const ResourceNode& n : g.nodes)
+        if (n.id == id) return &n;
+    return nullptr;
+}
+
+const SceneryItem* sceneryByKey(const Game& g, bool tree, std::int64_t key) {
+    for (const SceneryItem& s : tree ? g.trees : g.rocks)
+        if (decorKey(s.x, s.z) == key) return &s;
+    return nullptr;
+}
+
+const Plot* plotByKey(const Game& g, std::int64_t key) {
+    const Cell c = unpackCell(key);
+    if (!g.plotCells.contains(c.cx, c.cz)) return nullptr;
+    for (const Plot& p : g.plots)
+        if (p.cx == c.cx && p.cz == c.cz) return &p;
+    return nullptr;
+}
+
+const Critter* critterByIndex(const Game& g, std::int64_t index) {
+    if (index < 0 || index >= static_cast<std::int64_t>(g.critters.size())) return nullptr;
+    return &g.critters[static_cast<std::size_t>(index)];
+}
+
+std::optional<ObjectBox> Game::objectBounds(const Selection& s) const {
+    if (s.kind == "plot") {
+        const Plot* p = plotByKey(*this, s.id);
+        if (p == nullptr) return std::nullopt;
+        ObjectBox b = plotSlab(*p);
+        // A growing crop or sapling stands on the slab; the card goes above it.
+        if (p->planted()) b.maxY += (isTree(p->cropType) ? 3.0 : 0.9) * std::max(0.3, p->growth);
+        return b;
+    }
+    if (s.kind == "node") {
+        const ResourceNode* n = nodeById(*this, s.id);
+        if (n == nullptr) return std::nullopt;
+        return boxOf(nodeShape(*n));
+    }
+    if (s.kind == "tree" || s.kind == "rock") {
+        const bool tree = s.kind == "tree";
+        const SceneryItem* item = sceneryByKey(*this, tree, s.id);
+        if (item == nullptr) return std::nullopt;
+        return boxOf(tree ? sceneryTreeShape(*item) : sceneryRockShape(*item));
+    }
+    if (s.kind == "forest") {
+        if (s.id < 0 || s.id >= static_cast<std::int64_t>(forest.size())) return std::nullopt;
+        const ForestTree& t = forest.trees()[static_cast<std::size_t>(s.id)];
+        if (!t.alive) return std::nullopt;
+        const TreeBounds tb = forestTreeBounds(t);
+        return boxOf({t.x, t.z, t.y, tb.radius, tb.height});
+    }
+    if (s.kind == "animal") {
+        const Critter* c = critterByIndex(*this, s.id);
+        if (c == nullptr) return std::nullopt;
+        return boxOf(critterShape(*c));
+    }
+    return std::nullopt;
+}
+
+} // namespace bramble
