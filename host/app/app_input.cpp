@@ -4,16 +4,39 @@
 
 #include "game/core/format.hpp"
 #include "game/presentation/audio/sound_control.hpp"
+#include "game/world/picking.hpp"
 
 #include <SDL.h>
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
 
+#include <chrono>
+
 namespace bramble {
 
+namespace {
+
+// Hover picking for the pointer's hand runs at most this often.
+constexpr double HOVER_PICK_MS = 110;
+
+double steadyMs() {
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::optional<Cell> cellOf(const std::optional<GroundHit>& hit) {
+    if (!hit) return std::nullopt;
+    return Cell{worldToCell(hit->point[0]), worldToCell(hit->point[2])};
+}
+
+} // namespace
+
 void App::handleKey(int sym, bool down, bool textFocus) {
-    // Typing into a text field never moves the camera or changes the speed.
-    if (textFocus) return;
+    // Keys typed into a text field act on nothing and never count as held for the camera.
+    if (textFocus) {
+        keys_ = {};
+        return;
+    }
     switch (sym) {
     case SDLK_w:
     case SDLK_UP:
@@ -44,17 +67,122 @@ void App::handleKey(int sym, bool down, bool textFocus) {
     Game& g = *game_;
     switch (sym) {
     case SDLK_SPACE:
+        if (!g.speedKeysActive()) break;
         g.setGameSpeed(g.paused ? formatNumber(g.timeScale) : "pause");
         if (sound_) sound_->play(audio::Effect::Click);
         break;
     case SDLK_1:
     case SDLK_2:
     case SDLK_3:
+        if (!g.speedKeysActive()) break;
         g.setGameSpeed(std::to_string(sym - SDLK_0));
         if (sound_) sound_->play(audio::Effect::Click);
         break;
+    case SDLK_ESCAPE:
+        if (g.pressEscape() == EscapeResult::LeftMode) {
+            plantDragging_ = false;
+            g.plantGhost.reset();
+            g.gatherHover.reset();
+        }
+        break;
     default:
         break;
+    }
+}
+
+bool App::pointerRay(int x, int y, std::array<double, 3>& origin,
+                     std::array<double, 3>& dir) const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    if (w <= 0 || h <= 0) return false;
+    glm::dvec3 o, d;
+    camera_.ray(2.0 * x / w - 1.0, 1.0 - 2.0 * y / h, o, d);
+    origin = {o.x, o.y, o.z};
+    dir = {d.x, d.y, d.z};
+    return true;
+}
+
+void App::worldPress(int button, int x, int y) {
+    Game& g = *game_;
+    if (g.launcherShowing || g.escMenuOpen) return;
+    const InteractionState& m = g.mode;
+    if (button == SDL_BUTTON_RIGHT) {
+        // A right press leaves the mode (the drag that may follow still pans the camera).
+        if (!m.plantCrop.empty()) {
+            g.exitPlantMode();
+            g.plantGhost.reset();
+            plantDragging_ = false;
+        } else if (m.gatherMode) {
+            g.exitGatherMode();
+            g.gatherHover.reset();
+        } else if (!m.anyMode()) {
+            g.clearSelection();
+        }
+        return;
+    }
+    if (button != SDL_BUTTON_LEFT) return;
+    std::array<double, 3> origin{}, dir{};
+    if (!pointerRay(x, y, origin, dir)) return;
+    if (!m.plantCrop.empty()) {
+        const auto cell = cellOf(lastGroundClick_);
+        if (!cell) return;
+        g.placePlot(cell->cx, cell->cz, m.plantCrop, false);
+        plantDragging_ = true;
+        lastPlantCell_ = cell;
+        g.updatePlantGhost(cell);
+        return;
+    }
+    if (m.gatherMode) {
+        g.gatherAt(origin, dir);
+        g.updateGatherHover(origin, dir);
+        return;
+    }
+    if (m.anyMode()) return; // building, demolishing and terraforming arrive with their parts
+    if (const auto hit = pickAt(g, origin, dir))
+        g.setSelected(*hit);
+    else
+        g.clearSelection();
+}
+
+void App::worldMove(int x, int y) {
+    Game& g = *game_;
+    if (g.launcherShowing || g.escMenuOpen) return;
+    const InteractionState& m = g.mode;
+    if (!m.plantCrop.empty()) {
+        const auto cell = cellOf(groundUnderPointer(x, y));
+        g.updatePlantGhost(cell);
+        // A drag lays a row: one try per new cell, refusals silent.
+        if (plantDragging_ && cell &&
+            (!lastPlantCell_ || lastPlantCell_->cx != cell->cx || lastPlantCell_->cz != cell->cz)) {
+            g.placePlot(cell->cx, cell->cz, m.plantCrop, true);
+            lastPlantCell_ = cell;
+        }
+        return;
+    }
+    std::array<double, 3> origin{}, dir{};
+    if (!pointerRay(x, y, origin, dir)) return;
+    if (m.gatherMode) {
+        g.updateGatherHover(origin, dir);
+        return;
+    }
+    if (m.anyMode()) return;
+    // The hand over anything selectable, looked up a few times a second at most.
+    const double now = steadyMs();
+    if (now - lastHoverPickMs_ < HOVER_PICK_MS) return;
+    lastHoverPickMs_ = now;
+    const bool over = pickAt(g, origin, dir).has_value();
+    if (over != hoverHand_) {
+        static SDL_Cursor* hand = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+        static SDL_Cursor* arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+        SDL_SetCursor(over ? hand : arrow);
+        hoverHand_ = over;
+    }
+}
+
+void App::worldRelease(int button) {
+    if (button == SDL_BUTTON_LEFT) {
+        plantDragging_ = false;
+        lastPlantCell_.reset();
     }
 }
 
@@ -82,16 +210,19 @@ void App::handleEvents() {
                 lastGroundClick_ = groundUnderPointer(ev.button.x, ev.button.y);
             if (ev.button.button == SDL_BUTTON_MIDDLE) middleDrag_ = true;
             if (ev.button.button == SDL_BUTTON_RIGHT) rightDrag_ = true;
+            worldPress(ev.button.button, ev.button.x, ev.button.y);
             break;
         case SDL_MOUSEBUTTONUP:
             if (ev.button.button == SDL_BUTTON_MIDDLE) middleDrag_ = false;
             if (ev.button.button == SDL_BUTTON_RIGHT) rightDrag_ = false;
+            worldRelease(ev.button.button);
             break;
         case SDL_MOUSEMOTION: {
             int h = 0;
             SDL_GetWindowSize(window_, nullptr, &h);
             if (middleDrag_) camera_.rotateByPixels(ev.motion.xrel, ev.motion.yrel, h);
             if (rightDrag_) camera_.panByPixels(ev.motion.xrel, ev.motion.yrel, h);
+            if (!io.WantCaptureMouse) worldMove(ev.motion.x, ev.motion.y);
             break;
         }
         case SDL_MOUSEWHEEL:

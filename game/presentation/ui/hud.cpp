@@ -3,6 +3,7 @@
 
 #include "game/core/format.hpp"
 #include "game/core/game.hpp"
+#include "game/farming/farm_panels.hpp"
 #include "game/settlers/difficulty.hpp"
 
 #include <imgui.h>
@@ -72,7 +73,9 @@ void Hud::draw(Game& game, const FrameTimes& times, const glm::mat4& viewProj) {
     floatingTexts(game, viewProj);
     topBar(game);
     speedPanel(game);
-    actionBar();
+    actionBar(game);
+    plantPanel(game);
+    inspector_.draw(game, *panels_, viewProj);
     toasts(game);
     if (game.showFps) overlay(game, times);
     if (!game.worldReady) {
@@ -182,11 +185,15 @@ void Hud::speedPanel(Game& game) {
     ImGui::End();
 }
 
-void Hud::actionBar() {
+void Hud::actionBar(Game& game) {
+    constexpr int PLANT_TAB = 1, GATHER_TAB = 4;
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration |
                                    ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoMove |
                                    ImGuiWindowFlags_NoSavedSettings |
                                    ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav;
+    // Gather mode can end by Escape or a right click: the tab follows the game.
+    if (actionTab_ == GATHER_TAB && !game.mode.gatherMode) actionTab_ = -1;
+    if (game.mode.gatherMode) actionTab_ = GATHER_TAB;
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     ImGui::SetNextWindowPos(ImVec2(display.x * 0.5f, display.y - 12), ImGuiCond_Always,
                             ImVec2(0.5f, 1));
@@ -196,14 +203,51 @@ void Hud::actionBar() {
             const bool active = i == actionTab_;
             if (active) ImGui::PushStyleColor(ImGuiCol_Button, hex(LEAF));
             if (ImGui::Button(t(ACTION_TABS[i]))) {
-                // The same tab again clears the highlight (its panel arrives with its subsystem).
+                // The same tab again clears the highlight and closes its panel; opening or
+                // closing a panel ends planting.
                 actionTab_ = active ? -1 : i;
                 click_ = true;
+                if (i == GATHER_TAB) {
+                    game.toggleGather();
+                } else {
+                    game.exitPlantMode();
+                    if (game.mode.gatherMode) game.exitGatherMode();
+                    if (i == PLANT_TAB) game.plantPanelPage.clear();
+                }
             }
             if (active) ImGui::PopStyleColor();
         }
     }
     ImGui::End();
+}
+
+void Hud::plantPanel(Game& game) {
+    if (actionTab_ != 1) return;
+    if (plantDocStale_ || plantDocPage_ != game.plantPanelPage ||
+        plantDocCrop_ != game.mode.plantCrop || plantDocCoins_ != game.coins ||
+        plantDocRank_ != game.rankIdx) {
+        plantDoc_ = renderPlantPanel(game);
+        plantDocPage_ = game.plantPanelPage;
+        plantDocCrop_ = game.mode.plantCrop;
+        plantDocCoins_ = game.coins;
+        plantDocRank_ = game.rankIdx;
+        plantDocStale_ = false;
+    }
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                                   ImGuiWindowFlags_NoSavedSettings |
+                                   ImGuiWindowFlags_AlwaysAutoResize |
+                                   ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav;
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    ImGui::SetNextWindowPos(ImVec2(display.x * 0.5f, display.y - 64), ImGuiCond_Always,
+                            ImVec2(0.5f, 1));
+    ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), ImVec2(display.x - 40, display.y * 0.5f));
+    if (ImGui::Begin("##plantpanel", nullptr, flags)) panels_->draw(game, plantDoc_);
+    ImGui::End();
+    // A click changed the page or the card: rebuild at once, not on the next change.
+    if (panels_->takeClick()) {
+        click_ = true;
+        plantDocStale_ = true;
+    }
 }
 
 void Hud::toasts(const Game& game) {

@@ -4,8 +4,11 @@
 #pragma once
 
 #include "game/presentation/ui/emoji_text.hpp"
+#include "game/presentation/ui/inspector_view.hpp"
 #include "game/presentation/ui/interface_fonts.hpp"
 #include "game/presentation/ui/panel_drawer.hpp"
+
+#include "game/core/panel.hpp"
 
 #include <glm/glm.hpp>
 
@@ -45,7 +48,8 @@ class Hud {
   private:
     void topBar(Game& game);
     void speedPanel(Game& game);
-    void actionBar();
+    void actionBar(Game& game);
+    void plantPanel(Game& game);
     void toasts(const Game& game);
     void overlay(const Game& game, const FrameTimes& times);
     void floatingTexts(const Game& game, const glm::mat4& viewProj);
@@ -59,6 +63,13 @@ class Hud {
     std::unique_ptr<ItemIcons> icons_;
     std::unique_ptr<PanelDrawer> panels_;
     int actionTab_ = -1; // none highlighted
+    InspectorView inspector_;
+    // The Plant panel's document, rebuilt when its page, the active card or the coins change.
+    PanelDocument plantDoc_;
+    std::string plantDocPage_, plantDocCrop_;
+    double plantDocCoins_ = -1;
+    int plantDocRank_ = -1;
+    bool plantDocStale_ = true;
     bool click_ = false;
 };
 

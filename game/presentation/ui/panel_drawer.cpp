@@ -92,15 +92,74 @@ void PanelDrawer::richText(const Game& game, const std::string& text, bool muted
     }
 }
 
+void PanelDrawer::card(Game& game, const PanelRow& row) {
+    constexpr float W = 132, H = 118, LIFT = 4;
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    // The active card is lifted and outlined in gold; a locked one is dimmed.
+    const ImVec2 start = ImGui::GetCursorScreenPos();
+    const ImVec2 at(start.x, start.y + (row.active ? 0 : LIFT));
+    ImGui::SetCursorScreenPos(at);
+    const bool pressed = ImGui::InvisibleButton("##card", ImVec2(W, H));
+    const bool hovered = ImGui::IsItemHovered();
+    const ImVec2 end(at.x + W, at.y + H);
+    const float alpha = row.locked ? 0.55f : 1.0f;
+    dl->AddRectFilled(at, end,
+                      ImGui::GetColorU32(hovered ? ImVec4(0.98f, 0.88f, 0.62f, alpha)
+                                                 : ImVec4(0.96f, 0.89f, 0.76f, alpha)),
+                      10.0f);
+    dl->AddRect(at, end,
+                ImGui::GetColorU32(row.active ? ImVec4(0.91f, 0.66f, 0.23f, 1.0f)
+                                              : ImVec4(0.35f, 0.24f, 0.17f, 0.25f)),
+                10.0f, 0, row.active ? 3.0f : 1.0f);
+    const ImU32 ink = ImGui::GetColorU32(ImVec4(0.35f, 0.24f, 0.17f, alpha));
+    const ImU32 soft = ImGui::GetColorU32(ImVec4(0.35f, 0.24f, 0.17f, 0.75f * alpha));
+    const char* icon = emoji_(row.icon);
+    ImGui::SetWindowFontScale(1.8f);
+    const ImVec2 iconSize = ImGui::CalcTextSize(icon);
+    dl->AddText(ImGui::GetFont(), ImGui::GetFontSize(),
+                ImVec2(at.x + (W - iconSize.x) * 0.5f, at.y + 6), ink, icon);
+    ImGui::SetWindowFontScale(1.0f);
+    float y = at.y + 8 + iconSize.y;
+    const char* title = emoji_(row.text);
+    const ImVec2 titleSize = ImGui::CalcTextSize(title);
+    dl->AddText(ImVec2(at.x + (W - titleSize.x) * 0.5f, y), ink, title);
+    y += titleSize.y + 2;
+    ImGui::SetWindowFontScale(0.82f);
+    for (const std::string& line : row.lines) {
+        const char* text = emoji_(line);
+        const ImVec2 size = ImGui::CalcTextSize(text, nullptr, false, W - 12);
+        dl->AddText(ImGui::GetFont(), ImGui::GetFontSize(),
+                    ImVec2(at.x + std::max(6.0f, (W - size.x) * 0.5f), y), soft, text, nullptr,
+                    W - 12);
+        y += size.y + 1;
+    }
+    ImGui::SetWindowFontScale(1.0f);
+    // Keep the strip's baseline even whether the card is lifted or not.
+    ImGui::SetCursorScreenPos(ImVec2(end.x, start.y));
+    ImGui::Dummy(ImVec2(0, H + LIFT));
+    if (hovered && !row.tooltip.empty()) ImGui::SetTooltip("%s", emoji_(row.tooltip));
+    if (pressed && row.action) {
+        row.action(game);
+        clicked_ = true;
+    }
+}
+
 void PanelDrawer::draw(Game& game, const PanelDocument& doc) {
     if (!doc.title.empty()) {
         ImGui::TextUnformatted(emoji_(doc.title));
         ImGui::Separator();
     }
     int id = 0;
+    bool cardBefore = false;
     for (const PanelRow& row : doc.rows) {
         ImGui::PushID(id++);
+        // Cards in a row of the document stand side by side as one strip of choices.
+        if (row.kind == PanelRow::Kind::Card && cardBefore) ImGui::SameLine(0, 8);
+        cardBefore = row.kind == PanelRow::Kind::Card;
         switch (row.kind) {
+        case PanelRow::Kind::Card:
+            card(game, row);
+            break;
         case PanelRow::Kind::Text:
             richText(game, row.text, row.muted);
             break;
@@ -164,6 +223,7 @@ void PanelDrawer::draw(Game& game, const PanelDocument& doc) {
         }
         }
         if (!row.tooltip.empty() && row.kind != PanelRow::Kind::Items &&
+            row.kind != PanelRow::Kind::Card &&
             ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
             ImGui::SetTooltip("%s", emoji_(row.tooltip));
         ImGui::PopID();

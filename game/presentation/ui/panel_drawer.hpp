@@ -49,6 +49,7 @@ class PanelDrawer {
 
   private:
     void richText(const Game& game, const std::string& text, bool muted);
+    void card(Game& game, const PanelRow& row);
     void tooltipCard(const Game& game, const std::string& key);
 
     ItemIcons& icons_;
