@@ -8,6 +8,7 @@
 #include "game/presentation/audio/sound_control.hpp"
 #include "game/presentation/render/gl.hpp"
 #include "game/presentation/render/scene_renderer.hpp"
+#include "game/presentation/scene/world_view.hpp"
 #include "game/world/blocks.hpp"
 #include "game/world/raycast.hpp"
 #include "host/analytics/analytics_client.hpp"
@@ -67,6 +68,7 @@ App::App(AppOptions options) : options_(options) {
 
 App::~App() {
     analytics_.reset();
+    world_.reset();
     renderer_.reset();
     sound_.reset();
     audio_.reset();
@@ -137,6 +139,19 @@ bool App::start() {
         return false;
     }
     updateSize();
+    // The world's models: a model that fails to load is left out and said once; the world
+    // draws without it.
+    world_ = std::make_unique<WorldView>(
+        [](std::string_view path) { return embeddedAssets().get(path); });
+    for (const std::string& e : world_->preload())
+        std::fprintf(stderr, "bramblecroft: %s\n", e.c_str());
+    try {
+        world_->initGpu();
+        renderer_->setModelDrawer(world_->drawer());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bramblecroft: the world's models cannot be drawn: %s\n", e.what());
+        world_.reset();
+    }
 
     // Saves and settings live in the player's data folder; without a usable one the game runs
     // on in memory and says so once. Screenshot and tool runs never touch the player's saves.
@@ -158,9 +173,10 @@ bool App::start() {
     // Until the launcher exists the game starts straight into the newest saved farm (a new
     // one in slot 1 when there is none); a chosen map is always a fresh farm.
     Game& g = *game_;
-    if (options_.worldSeed)
+    if (options_.worldSeed) {
         g.freshStart(*options_.worldSeed);
-    else if (const auto slot = saves_->latestSlot())
+        g.newFarmLand(); // a fresh farm on that map: its scenery, nodes, grass and forest
+    } else if (const auto slot = saves_->latestSlot())
         saves_->enterSlot(*slot);
     else
         saves_->newGameInSlot(1);
@@ -168,6 +184,11 @@ bool App::start() {
     g.worldReady = true;
     g.farmActive = true;
     g.launcherShowing = false;
+    // The animals whose models loaded roam the map.
+    if (world_) {
+        const std::vector<std::string_view> kinds = world_->critterKinds();
+        g.placeCritters(kinds);
+    }
     if (options_.hour) g.setHour(*options_.hour);
     g.lastGreetedDay = g.dayNum;
     g.applySeason();
@@ -269,6 +290,7 @@ void App::drawFrame() {
     const double t0 = nowMs();
     renderer_->syncTerrain(g.voxel);
     renderer_->syncRiver(g.riverMesh);
+    if (world_) world_->sync(g);
     renderer_->render(g, camera_, g.effectsOn);
     glFinish();
     const double t1 = nowMs();

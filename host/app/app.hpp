@@ -21,6 +21,7 @@ typedef void* SDL_GLContext;
 namespace bramble {
 
 class SceneRenderer;
+class WorldView;
 class KeyValueStore;
 class SaveSlots;
 class AnalyticsClient;
@@ -77,6 +78,8 @@ class App {
     Game& game() { return *game_; }
     CameraRig& camera() { return camera_; }
     SceneRenderer& renderer() { return *renderer_; }
+    // The world's models (forest, crops, animals, highlights); null when it could not start.
+    WorldView* worldView() { return world_.get(); }
     const FrameTimes& times() const { return times_; }
     int pixelWidth() const { return pixelW_; }
     int pixelHeight() const { return pixelH_; }
@@ -109,6 +112,7 @@ class App {
     std::unique_ptr<AnalyticsClient> analytics_;
     std::function<bool()> focusRequests_;
     std::unique_ptr<SceneRenderer> renderer_;
+    std::unique_ptr<WorldView> world_;
     std::unique_ptr<audio::AudioOutputSdl> audio_;
     std::unique_ptr<audio::SoundControl> sound_;
     CameraRig camera_;

@@ -4,6 +4,7 @@
 //                     [--target X,Z] [--distance D] [--polar RAD] [--azimuth RAD]
 //                     [--effects on|off] [--grid] [--stats] [--list-assets]
 //                     [--contact-sheet DIR]
+#include "game/presentation/scene/world_view.hpp"
 #include "host/app/app.hpp"
 #include "host/assets/embedded_assets.hpp"
 #include "tools/shot/contact_sheet.hpp"
@@ -142,6 +143,14 @@ int main(int argc, char** argv) {
                     "interface %.3f ms\n",
                     app.pixelWidth(), app.pixelHeight(), t.drawCalls, t.triangles, t.simMs,
                     t.meshMs, t.sceneMs, t.uiMs);
+        if (const bramble::WorldView* view = app.worldView()) {
+            const bramble::WorldViewStats& w = view->stats();
+            std::printf("forest trees %zu\nscenery %zu\nnodes %zu\ngrass tufts %zu\nplots %zu\n"
+                        "crops %zu\nripe markers %zu\nthirst icons %zu\nanimals %zu\n",
+                        w.forestInstances, w.sceneryInstances, w.nodeInstances, w.grassInstances,
+                        w.plotInstances, w.cropInstances, w.markerInstances, w.thirstInstances,
+                        w.critterInstances);
+        }
     }
     return 0;
 }

@@ -81,12 +81,30 @@ ModelLibrary::PreloadResult ModelLibrary::preload(std::span<const std::string> n
             applyNameRules(m);
             ids_[name] = static_cast<int>(models_.size());
             models_.push_back(std::move(m));
+            revisions_.push_back(0);
             ++result.loaded;
         } catch (const std::exception& e) {
             result.errors.push_back(e.what());
         }
     }
     return result;
+}
+
+int ModelLibrary::add(ModelData model) {
+    if (const int existing = id(model.name); existing >= 0) return existing;
+    const int i = static_cast<int>(models_.size());
+    ids_[model.name] = i;
+    models_.push_back(std::move(model));
+    revisions_.push_back(0);
+    return i;
+}
+
+void ModelLibrary::replace(int id, ModelData model) {
+    if (id < 0 || static_cast<std::size_t>(id) >= models_.size()) return;
+    ModelData& slot = models_[static_cast<std::size_t>(id)];
+    model.name = slot.name;
+    slot = std::move(model);
+    ++revisions_[static_cast<std::size_t>(id)];
 }
 
 int ModelLibrary::id(std::string_view name) const {

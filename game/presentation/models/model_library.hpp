@@ -26,6 +26,7 @@ struct ModelInstance {
     int model = -1;
     float scale = 1.0f;
     glm::mat4 transform{1.0f}; // includes the scale
+    glm::vec3 tint{1.0f};      // multiplies the vertex colours
     bool visible = true;
     AnimationState anim;
     std::vector<glm::mat4> skin; // one per joint; empty for unrigged models
@@ -52,6 +53,13 @@ struct InstancedBatch {
     int model = -1;
     bool castShadow = false;
     std::vector<glm::mat4> matrices;
+    // One colour multiplier per matrix (soil by fertility, leaf jitter), or empty for none.
+    std::vector<glm::vec3> tints;
+    // Wind lean in radians at full gust, for grass and crops; 0 stands still.
+    float sway = 0.0f;
+    // A sphere around every copy (centre, radius) so off-screen batches are skipped; a
+    // negative radius means always drawn.
+    glm::vec4 bounds{0.0f, 0.0f, 0.0f, -1.0f};
 };
 
 // Rewrites `out` with one matrix per placement: translate * turn about y * scale.
@@ -79,6 +87,14 @@ class ModelLibrary {
     // receive them. Names that fail are reported and stay unloaded.
     PreloadResult preload(std::span<const std::string> names, bool castShadow);
 
+    // Registers a model built in code (grass tufts, rings, markers) under `name`, replacing
+    // nothing: a name already loaded keeps its model. Returns the model's id.
+    int add(ModelData model);
+    // Swaps the meshes of a model built in code (a ring that follows the ground); the GPU
+    // copy follows on the renderer's next sync.
+    void replace(int id, ModelData model);
+    std::uint32_t revision(int id) const { return revisions_.at(static_cast<std::size_t>(id)); }
+
     bool loaded(std::string_view name) const { return id(name) >= 0; }
     int id(std::string_view name) const;
     const ModelData& model(int id) const { return models_.at(static_cast<std::size_t>(id)); }
@@ -103,6 +119,7 @@ class ModelLibrary {
 
     AssetReader read_;
     std::vector<ModelData> models_;
+    std::vector<std::uint32_t> revisions_;
     std::unordered_map<std::string, int> ids_;
     Animator animator_;
 };

@@ -3,8 +3,10 @@
 #include "game/presentation/render/shaders.hpp"
 
 #include "game/core/lighting.hpp"
+#include "game/presentation/render/frustum.hpp"
 #include "game/presentation/render/scene_renderer.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -21,12 +23,15 @@ layout(location = 2) in vec3 aColor;
 layout(location = 3) in uvec4 aJoints;
 layout(location = 4) in vec4 aWeights;
 layout(location = 5) in mat4 aInstance;
+layout(location = 9) in vec3 aTint;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 uniform mat4 uModel;
 uniform bool uInstanced;
 uniform bool uSkinned;
 uniform mat4 uJoints[32];
+uniform float uSway;
+uniform float uTime;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec3 vColor;
@@ -42,9 +47,17 @@ void main() {
         n = mat3(s) * n;
     }
     vec4 w = model * p;
+    if (uSway > 0.0) {
+        // Wind: the copy leans by its height above its own foot, each copy on its own phase.
+        vec2 at = model[3].xz;
+        float h = max(w.y - model[3].y, 0.0);
+        float gust = sin(uTime * 1.7 + at.x * 0.37 + at.y * 0.23);
+        float side = cos(uTime * 1.3 + at.x * 0.21 - at.y * 0.31);
+        w.xz += vec2(gust, side * 0.6) * uSway * h;
+    }
     vWorld = w.xyz;
     vNormal = normalize(mat3(model) * n);
-    vColor = aColor;
+    vColor = aColor * aTint;
     vLight = uLightViewProj * vec4(w.xyz + vNormal * 0.06, 1.0);
     gl_Position = uViewProj * w;
 }
@@ -100,6 +113,32 @@ const char* const DEPTH_FS = R"(
 void main() {}
 )";
 
+// Overlays are unlit: a ring or a ghost tile reads the same by day and by night.
+const char* const OVERLAY_FS = R"(
+uniform vec4 uColor;
+out vec4 fragColor;
+void main() { fragColor = uColor; }
+)";
+
+// The outline mask: the channel's value, full where the fragment is the nearest surface and
+// half where the scene hides it (compared in metres, so far objects get the same slack).
+const char* const MASK_FS = R"(
+uniform vec3 uMaskValue;
+uniform sampler2D uSceneDepth;
+uniform vec2 uNearFar;
+out vec4 fragColor;
+float metres(float d) {
+    float z = d * 2.0 - 1.0;
+    return 2.0 * uNearFar.x * uNearFar.y / (uNearFar.y + uNearFar.x - z * (uNearFar.y - uNearFar.x));
+}
+void main() {
+    float scene = metres(texelFetch(uSceneDepth, ivec2(gl_FragCoord.xy), 0).r);
+    float self = metres(gl_FragCoord.z);
+    bool visible = self <= scene + 0.05 + self * 0.004;
+    fragColor = vec4(uMaskValue * (visible ? 1.0 : 0.5), 1.0);
+}
+)";
+
 glm::vec3 linear(const Rgb& c) {
     return {std::pow(static_cast<float>(c[0]), 2.2f), std::pow(static_cast<float>(c[1]), 2.2f),
             std::pow(static_cast<float>(c[2]), 2.2f)};
@@ -138,6 +177,12 @@ void ModelRenderer::Uniforms::find(const GlProgram& p) {
     shadow = p.uniform("uShadow");
     shadowTexel = p.uniform("uShadowTexel");
     glow = p.uniform("uGlow");
+    sway = p.uniform("uSway");
+    time = p.uniform("uTime");
+    color = p.uniform("uColor");
+    maskValue = p.uniform("uMaskValue");
+    sceneDepth = p.uniform("uSceneDepth");
+    nearFar = p.uniform("uNearFar");
 }
 
 ModelRenderer::~ModelRenderer() {
@@ -154,8 +199,12 @@ ModelRenderer::~ModelRenderer() {
 void ModelRenderer::init() {
     main_.build("model", MODEL_VS, MODEL_FS, shaders::SUN_SHADOW_GLSL);
     shadow_.build("model shadow", MODEL_VS, DEPTH_FS);
+    overlay_.build("model overlay", MODEL_VS, OVERLAY_FS);
+    mask_.build("outline mask", MODEL_VS, MASK_FS);
     mainU_.find(main_);
     shadowU_.find(shadow_);
+    overlayU_.find(overlay_);
+    maskU_.find(mask_);
     ready_ = true;
 }
 
@@ -176,14 +225,43 @@ void ModelRenderer::setMeshAttributes(const GpuMesh& mesh) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.ebo);
 }
 
+void ModelRenderer::uploadMesh(const GpuMesh& g, const ModelMesh& mesh) {
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(ModelVertex)),
+                 mesh.vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
+                 mesh.indices.data(), GL_STATIC_DRAW);
+}
+
 void ModelRenderer::sync(const ModelLibrary& library) {
     if (!ready_) return;
+    // Models built in code may have changed shape: same buffers, new contents.
+    for (std::size_t i = 0; i < models_.size(); ++i) {
+        GpuModel& gm = models_[i];
+        const int id = static_cast<int>(i);
+        if (gm.revision == library.revision(id)) continue;
+        gm.revision = library.revision(id);
+        const ModelData& data = library.model(id);
+        if (data.meshes.size() != gm.meshes.size()) continue;
+        for (std::size_t k = 0; k < gm.meshes.size(); ++k) {
+            glBindVertexArray(gm.meshes[k].vao);
+            uploadMesh(gm.meshes[k], data.meshes[k]);
+            gm.meshes[k].primitives = data.meshes[k].primitives;
+            glBindVertexArray(0);
+        }
+    }
     while (models_.size() < library.size()) {
-        const ModelData& data = library.model(static_cast<int>(models_.size()));
+        const int id = static_cast<int>(models_.size());
+        const ModelData& data = library.model(id);
         GpuModel gm;
         gm.materials = data.materials;
         gm.castShadow = data.castShadow;
         gm.jointCount = static_cast<int>(data.joints.size());
+        gm.revision = library.revision(id);
         for (const ModelMesh& mesh : data.meshes) {
             GpuMesh g;
             g.skinned = mesh.skinned && gm.jointCount > 0 && gm.jointCount <= MAX_JOINTS;
@@ -192,14 +270,7 @@ void ModelRenderer::sync(const ModelLibrary& library) {
             glGenBuffers(1, &g.vbo);
             glGenBuffers(1, &g.ebo);
             glBindVertexArray(g.vao);
-            glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-            glBufferData(GL_ARRAY_BUFFER,
-                         static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(ModelVertex)),
-                         mesh.vertices.data(), GL_STATIC_DRAW);
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                         static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
-                         mesh.indices.data(), GL_STATIC_DRAW);
+            uploadMesh(g, mesh);
             setMeshAttributes(g);
             glBindVertexArray(0);
             gm.meshes.push_back(std::move(g));
@@ -208,27 +279,56 @@ void ModelRenderer::sync(const ModelLibrary& library) {
     }
 }
 
+namespace {
+
+// Rewrites a buffer's contents, growing it only when the new data does not fit: a batch that
+// changes every frame (crops, markers) keeps its storage.
+void writeBuffer(GLuint buffer, GLsizeiptr& capacity, const void* data, GLsizeiptr bytes) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    if (bytes > capacity || bytes < capacity / 4) {
+        capacity = std::max<GLsizeiptr>(bytes, 64);
+        glBufferData(GL_ARRAY_BUFFER, capacity, nullptr, GL_DYNAMIC_DRAW);
+    }
+    if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, data);
+}
+
+} // namespace
+
 void ModelRenderer::fillBatch(Batch& b, const InstancedBatch& batch) {
     b.model = batch.model;
     b.castShadow = batch.castShadow;
+    b.sway = batch.sway;
+    b.bounds = batch.bounds;
     b.count = static_cast<GLsizei>(batch.matrices.size());
-    glBindBuffer(GL_ARRAY_BUFFER, b.instanceVbo);
-    glBufferData(GL_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(batch.matrices.size() * sizeof(glm::mat4)),
-                 batch.matrices.data(), GL_STATIC_DRAW);
+    writeBuffer(b.instanceVbo, b.instanceBytes, batch.matrices.data(),
+                static_cast<GLsizeiptr>(batch.matrices.size() * sizeof(glm::mat4)));
+    b.tinted = batch.tints.size() == batch.matrices.size() && !batch.tints.empty();
+    if (b.tinted)
+        writeBuffer(b.tintVbo, b.tintBytes, batch.tints.data(),
+                    static_cast<GLsizeiptr>(batch.tints.size() * sizeof(glm::vec3)));
     glBindBuffer(GL_ARRAY_BUFFER, 0);
+    // Whether the tint attribute reads the buffer or the constant white is part of each VAO.
+    for (GLuint vao : b.vaos) {
+        glBindVertexArray(vao);
+        if (b.tinted)
+            glEnableVertexAttribArray(9);
+        else
+            glDisableVertexAttribArray(9);
+    }
+    glBindVertexArray(0);
 }
 
 int ModelRenderer::addBatch(const InstancedBatch& batch) {
-    if (!ready_ || batch.model < 0 || static_cast<std::size_t>(batch.model) >= models_.size())
-        return -1;
+    if (!ready_ || !validModel(batch.model)) return -1;
     std::size_t slot = 0;
     while (slot < batches_.size() && batches_[slot].alive) ++slot;
     if (slot == batches_.size()) batches_.emplace_back();
     Batch& b = batches_[slot];
     b.alive = true;
     glGenBuffers(1, &b.instanceVbo);
-    fillBatch(b, batch);
+    glGenBuffers(1, &b.tintVbo);
+    // The tint buffer needs storage before a VAO can point at it.
+    writeBuffer(b.tintVbo, b.tintBytes, nullptr, 0);
     for (const GpuMesh& mesh : models_[static_cast<std::size_t>(batch.model)].meshes) {
         GLuint vao = 0;
         glGenVertexArrays(1, &vao);
@@ -242,9 +342,13 @@ int ModelRenderer::addBatch(const InstancedBatch& batch) {
                                   reinterpret_cast<void*>(sizeof(glm::vec4) * c));
             glVertexAttribDivisor(loc, 1);
         }
+        glBindBuffer(GL_ARRAY_BUFFER, b.tintVbo);
+        glVertexAttribPointer(9, 3, GL_FLOAT, GL_FALSE, sizeof(glm::vec3), nullptr);
+        glVertexAttribDivisor(9, 1);
         glBindVertexArray(0);
         b.vaos.push_back(vao);
     }
+    fillBatch(b, batch);
     return static_cast<int>(slot);
 }
 
@@ -260,6 +364,7 @@ void ModelRenderer::removeBatch(int handle) {
     Batch& b = batches_[static_cast<std::size_t>(handle)];
     if (!b.alive) return;
     glDeleteBuffers(1, &b.instanceVbo);
+    glDeleteBuffers(1, &b.tintVbo);
     glDeleteVertexArrays(static_cast<GLsizei>(b.vaos.size()), b.vaos.data());
     b = Batch{};
 }
@@ -286,29 +391,40 @@ void ModelRenderer::drawMesh(const Uniforms& u, const GpuModel& m, const GpuMesh
     }
 }
 
-ModelDrawStats ModelRenderer::drawAll(const Uniforms& u, bool shadowPass, bool materials) {
+void ModelRenderer::drawInstance(const Uniforms& u, const ModelInstance& inst, bool materials,
+                                 ModelDrawStats& stats) const {
+    const GpuModel& m = models_[static_cast<std::size_t>(inst.model)];
+    glUniformMatrix4fv(u.model, 1, GL_FALSE, &inst.transform[0][0]);
+    glVertexAttrib3f(9, inst.tint.r, inst.tint.g, inst.tint.b);
+    for (const GpuMesh& mesh : m.meshes) {
+        const bool skinned = mesh.skinned && inst.skin.size() == std::size_t(m.jointCount);
+        glUniform1i(u.skinned, skinned ? 1 : 0);
+        if (skinned) glUniformMatrix4fv(u.joints, m.jointCount, GL_FALSE, &inst.skin[0][0][0]);
+        drawMesh(u, m, mesh, mesh.vao, 0, materials, stats);
+    }
+}
+
+ModelDrawStats ModelRenderer::drawAll(const Uniforms& u, const glm::mat4& viewProj, bool shadowPass,
+                                      bool materials) {
     ModelDrawStats stats;
+    const FrustumPlanes planes = frustumPlanes(viewProj);
+    glUniform1f(u.time, windTime_);
     // Single instances, each with its own matrix and joints.
     glUniform1i(u.instanced, 0);
+    glUniform1f(u.sway, 0.0f);
     for (const ModelInstance* inst : frame_) {
-        if (!inst->visible || inst->model < 0 ||
-            static_cast<std::size_t>(inst->model) >= models_.size())
-            continue;
-        const GpuModel& m = models_[static_cast<std::size_t>(inst->model)];
-        if (shadowPass && !m.castShadow) continue;
-        glUniformMatrix4fv(u.model, 1, GL_FALSE, &inst->transform[0][0]);
-        for (const GpuMesh& mesh : m.meshes) {
-            const bool skinned = mesh.skinned && inst->skin.size() == std::size_t(m.jointCount);
-            glUniform1i(u.skinned, skinned ? 1 : 0);
-            if (skinned) glUniformMatrix4fv(u.joints, m.jointCount, GL_FALSE, &inst->skin[0][0][0]);
-            drawMesh(u, m, mesh, mesh.vao, 0, materials, stats);
-        }
+        if (!inst->visible || !validModel(inst->model)) continue;
+        if (shadowPass && !models_[static_cast<std::size_t>(inst->model)].castShadow) continue;
+        drawInstance(u, *inst, materials, stats);
     }
     // Batches: one draw per mesh primitive, every copy at once, in the rest pose.
     glUniform1i(u.instanced, 1);
     glUniform1i(u.skinned, 0);
+    glVertexAttrib3f(9, 1.0f, 1.0f, 1.0f);
     for (const Batch& b : batches_) {
         if (!b.alive || b.count == 0 || (shadowPass && !b.castShadow)) continue;
+        if (b.bounds.w >= 0 && !sphereVisible(planes, glm::vec3(b.bounds), b.bounds.w)) continue;
+        glUniform1f(u.sway, b.sway);
         const GpuModel& m = models_[static_cast<std::size_t>(b.model)];
         for (std::size_t i = 0; i < m.meshes.size(); ++i)
             drawMesh(u, m, m.meshes[i], b.vaos[i], b.count, materials, stats);
@@ -323,7 +439,7 @@ ModelDrawStats ModelRenderer::drawShadow(const glm::mat4& lightViewProj) {
     glUniformMatrix4fv(shadowU_.viewProj, 1, GL_FALSE, &lightViewProj[0][0]);
     glUniformMatrix4fv(shadowU_.lightViewProj, 1, GL_FALSE, &lightViewProj[0][0]);
     glDisable(GL_CULL_FACE);
-    return drawAll(shadowU_, true, false);
+    return drawAll(shadowU_, lightViewProj, true, false);
 }
 
 ModelDrawStats ModelRenderer::drawMain(const ModelMainPass& pass) {
@@ -351,8 +467,69 @@ ModelDrawStats ModelRenderer::drawMain(const ModelMainPass& pass) {
     glBindTexture(GL_TEXTURE_2D, pass.shadowTex);
     // Thin parts (leaves, sails, fences) are single-sided; draw both faces.
     glDisable(GL_CULL_FACE);
-    ModelDrawStats stats = drawAll(u, false, true);
+    ModelDrawStats stats = drawAll(u, pass.viewProj, false, true);
     glEnable(GL_CULL_FACE);
+    return stats;
+}
+
+ModelDrawStats ModelRenderer::drawOverlay(const ModelMainPass& pass) {
+    ModelDrawStats stats;
+    if (!ready_ || overlays_.empty()) return stats;
+    const Uniforms& u = overlayU_;
+    overlay_.use();
+    glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, &pass.viewProj[0][0]);
+    glUniform1i(u.instanced, 0);
+    glUniform1i(u.skinned, 0);
+    glUniform1f(u.sway, 0.0f);
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    // Pulled a little toward the camera so rings lying on the ground do not flicker in it.
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.0f, -4.0f);
+    for (const OverlayDraw& d : overlays_) {
+        if (!validModel(d.model)) continue;
+        if (d.blend == OverlayBlend::Additive) {
+            glBlendFunc(GL_ONE, GL_ONE);
+            glUniform4f(u.color, d.color.r * d.color.a, d.color.g * d.color.a,
+                        d.color.b * d.color.a, 1.0f);
+        } else {
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glUniform4f(u.color, d.color.r, d.color.g, d.color.b, d.color.a);
+        }
+        const GpuModel& m = models_[static_cast<std::size_t>(d.model)];
+        glUniformMatrix4fv(u.model, 1, GL_FALSE, &d.transform[0][0]);
+        glVertexAttrib3f(9, 1.0f, 1.0f, 1.0f);
+        for (const GpuMesh& mesh : m.meshes) drawMesh(u, m, mesh, mesh.vao, 0, false, stats);
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    return stats;
+}
+
+ModelDrawStats ModelRenderer::drawOutlineMask(const OutlineMaskPass& pass) {
+    ModelDrawStats stats;
+    if (!ready_ || outlined_.empty()) return stats;
+    const Uniforms& u = maskU_;
+    mask_.use();
+    glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, &pass.viewProj[0][0]);
+    glUniform1f(u.sway, 0.0f);
+    glUniform1i(u.instanced, 0);
+    glUniform2f(u.nearFar, pass.nearPlane, pass.farPlane);
+    glUniform1i(u.sceneDepth, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, pass.sceneDepthTex);
+    for (const Outlined& o : outlined_) {
+        if (!validModel(o.instance->model)) continue;
+        const glm::vec3 channel(o.channel == OUTLINE_SELECTED ? 1.0f : 0.0f,
+                                o.channel == OUTLINE_OK ? 1.0f : 0.0f,
+                                o.channel == OUTLINE_BAD ? 1.0f : 0.0f);
+        set3(u.maskValue, channel);
+        drawInstance(u, *o.instance, false, stats);
+    }
+    glBindVertexArray(0);
     return stats;
 }
 

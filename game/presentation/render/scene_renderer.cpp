@@ -4,6 +4,7 @@
 #include "game/core/game.hpp"
 #include "game/presentation/models/model_drawer.hpp"
 #include "game/presentation/render/camera_rig.hpp"
+#include "game/presentation/render/frustum.hpp"
 #include "game/presentation/render/shaders.hpp"
 #include "game/world/chunk_mesh.hpp"
 #include "game/world/river.hpp"
@@ -31,26 +32,6 @@ std::size_t align4(std::size_t n) {
     return (n + 3) & ~std::size_t(3);
 }
 
-// Frustum planes (Gribb-Hartmann) from a view-projection matrix.
-std::array<glm::vec4, 6> frustumPlanes(const glm::mat4& m) {
-    std::array<glm::vec4, 6> p;
-    const glm::mat4 t = glm::transpose(m);
-    p[0] = t[3] + t[0];
-    p[1] = t[3] - t[0];
-    p[2] = t[3] + t[1];
-    p[3] = t[3] - t[1];
-    p[4] = t[3] + t[2];
-    p[5] = t[3] - t[2];
-    for (auto& pl : p) pl /= glm::length(glm::vec3(pl));
-    return p;
-}
-
-bool sphereVisible(const std::array<glm::vec4, 6>& planes, glm::vec3 c, float r) {
-    for (const auto& pl : planes)
-        if (glm::dot(glm::vec3(pl), c) + pl.w < -r) return false;
-    return true;
-}
-
 } // namespace
 
 SceneRenderer::~SceneRenderer() {
@@ -71,7 +52,8 @@ SceneRenderer::~SceneRenderer() {
     glDeleteBuffers(1, &gridVbo_);
     if (atlasTex_) glDeleteTextures(1, &atlasTex_);
     if (waterTex_) glDeleteTextures(1, &waterTex_);
-    for (Target* t : {&hdr_, &bloomA_, &bloomB_, &graded_, &ldr_}) freeTarget(*t);
+    for (Target* t : {&hdr_, &bloomA_, &bloomB_, &graded_, &ldr_, &mask_, &outlined_})
+        freeTarget(*t);
 }
 
 void SceneRenderer::init() {
@@ -84,6 +66,7 @@ void SceneRenderer::init() {
     grade_.build("grade", shaders::FULLSCREEN_VS, shaders::GRADE_FS);
     output_.build("output", shaders::FULLSCREEN_VS, shaders::OUTPUT_FS);
     fxaa_.build("fxaa", shaders::FULLSCREEN_VS, shaders::FXAA_FS);
+    outline_.build("outline", shaders::FULLSCREEN_VS, shaders::OUTLINE_FS);
 
     chunks_.resize(VoxelWorld::RENDER_COUNT);
 
@@ -133,10 +116,16 @@ void SceneRenderer::makeTarget(Target& t, int w, int h, GLenum internal, bool de
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
     if (depth) {
-        glGenRenderbuffers(1, &t.depth);
-        glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, t.w, t.h);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+        // A texture, not a renderbuffer: the outline pass reads the scene's depth.
+        glGenTextures(1, &t.depth);
+        glBindTexture(GL_TEXTURE_2D, t.depth);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, t.w, t.h, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, t.depth, 0);
     }
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         throw std::runtime_error("render target incomplete");
@@ -146,7 +135,7 @@ void SceneRenderer::makeTarget(Target& t, int w, int h, GLenum internal, bool de
 void SceneRenderer::freeTarget(Target& t) {
     if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
     if (t.color) glDeleteTextures(1, &t.color);
-    if (t.depth) glDeleteRenderbuffers(1, &t.depth);
+    if (t.depth) glDeleteTextures(1, &t.depth);
     t = Target{};
 }
 
@@ -159,6 +148,8 @@ void SceneRenderer::resize(int w, int h) {
     makeTarget(bloomB_, width_ / 2, height_ / 2, GL_RGBA16F, false);
     makeTarget(graded_, width_, height_, GL_RGBA16F, false);
     makeTarget(ldr_, width_, height_, GL_RGBA8, false);
+    makeTarget(mask_, width_, height_, GL_RGBA8, false);
+    makeTarget(outlined_, width_, height_, GL_RGBA16F, false);
 }
 
 void SceneRenderer::uploadChunk(ChunkGpu& gpu, const ChunkMesh& mesh) {
@@ -412,7 +403,59 @@ void SceneRenderer::drawScene(const Game& game, const CameraRig& camera,
     }
     glDisable(GL_CULL_FACE);
     if (game.buildGridVisible) drawGrid(game, viewProj);
+    if (modelDrawer_) {
+        const ModelDrawStats m =
+            modelDrawer_->drawOverlay({&L, viewProj, lightViewProj, camPos, shadowTex_});
+        stats_.drawCalls += m.drawCalls;
+        stats_.triangles += m.triangles;
+    }
     glDisable(GL_DEPTH_TEST);
+}
+
+GLuint SceneRenderer::outlinePass(const CameraRig& camera) {
+    // Nothing outlined: the scene goes on as it is, at no cost.
+    if (modelDrawer_ == nullptr || !modelDrawer_->hasOutline()) return hdr_.color;
+    glBindFramebuffer(GL_FRAMEBUFFER, mask_.fbo);
+    glViewport(0, 0, mask_.w, mask_.h);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendEquation(GL_MAX);
+    OutlineMaskPass pass;
+    pass.viewProj = camera.projection() * camera.view();
+    pass.sceneDepthTex = hdr_.depth;
+    pass.nearPlane = static_cast<float>(CameraRig::NEAR);
+    pass.farPlane = static_cast<float>(CameraRig::FAR);
+    const ModelDrawStats m = modelDrawer_->drawOutlineMask(pass);
+    stats_.drawCalls += m.drawCalls;
+    stats_.triangles += m.triangles;
+    glBlendEquation(GL_FUNC_ADD);
+    glDisable(GL_BLEND);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, outlined_.fbo);
+    glViewport(0, 0, outlined_.w, outlined_.h);
+    outline_.use();
+    outline_.set("uScene", 0);
+    outline_.set("uMask", 1);
+    outline_.set("uTexel", glm::vec2(1.0f / mask_.w, 1.0f / mask_.h));
+    outline_.set("uThickness", 1.4f);
+    outline_.set("uStrength", 6.0f);
+    outline_.set("uGlow", 0.3f);
+    // Selection gold, then the gather hover's green and red; each visible and hidden.
+    const glm::vec3 visible[3] = {linear(rgbOf(0xFFD23F)), linear(rgbOf(0x7CE85A)),
+                                  linear(rgbOf(0xFF5A46))};
+    const glm::vec3 hidden[3] = {linear(rgbOf(0xC58A1E)), linear(rgbOf(0x3F8F35)),
+                                 linear(rgbOf(0xA0302A))};
+    glUniform3fv(outline_.uniform("uVisible"), 3, &visible[0][0]);
+    glUniform3fv(outline_.uniform("uHidden"), 3, &hidden[0][0]);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, mask_.color);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, hdr_.color);
+    fullscreen();
+    return outlined_.color;
 }
 
 void SceneRenderer::drawGrid(const Game& game, const glm::mat4& viewProj) {
@@ -481,7 +524,7 @@ void SceneRenderer::outputPass(GLuint sceneTex, float exposure, GLuint targetFbo
     fullscreen();
 }
 
-void SceneRenderer::postProcess(const Game& game) {
+void SceneRenderer::postProcess(const Game& game, GLuint sceneTex) {
     // Bloom at half resolution: bright pass, then a separable blur.
     glBindFramebuffer(GL_FRAMEBUFFER, bloomA_.fbo);
     glViewport(0, 0, bloomA_.w, bloomA_.h);
@@ -489,7 +532,7 @@ void SceneRenderer::postProcess(const Game& game) {
     bright_.set("uScene", 0);
     bright_.set("uThreshold", 0.9f);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, hdr_.color);
+    glBindTexture(GL_TEXTURE_2D, sceneTex);
     fullscreen();
     blur_.use();
     blur_.set("uSrc", 0);
@@ -519,7 +562,7 @@ void SceneRenderer::postProcess(const Game& game) {
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, bloomA_.color);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, hdr_.color);
+    glBindTexture(GL_TEXTURE_2D, sceneTex);
     fullscreen();
 
     // Tone mapping and sRGB into a display-ready image, then anti-aliasing to the screen.
@@ -551,10 +594,13 @@ void SceneRenderer::render(const Game& game, const CameraRig& camera, bool effec
     }
 
     drawScene(game, camera, lightViewProj);
+    // The outline belongs to the effects chain, but a player who turned effects off still
+    // needs to see what is selected, so it runs either way (only while something is outlined).
+    const GLuint scene = outlinePass(camera);
     if (effects)
-        postProcess(game);
+        postProcess(game, scene);
     else
-        outputPass(hdr_.color, static_cast<float>(L.exposure), 0);
+        outputPass(scene, static_cast<float>(L.exposure), 0);
 }
 
 } // namespace bramble

@@ -78,7 +78,9 @@ class SceneRenderer {
     void drawShadowMap(const glm::mat4& lightViewProj);
     void drawScene(const Game& game, const CameraRig& camera, const glm::mat4& lightViewProj);
     void drawTerrain(const GlProgram& prog, const glm::mat4& viewProj, bool cull);
-    void postProcess(const Game& game);
+    void postProcess(const Game& game, GLuint sceneTex);
+    // Traces the outlined objects' edges over the scene; returns the texture to go on with.
+    GLuint outlinePass(const CameraRig& camera);
     void outputPass(GLuint sceneTex, float exposure, GLuint targetFbo);
     void makeTarget(Target& t, int w, int h, GLenum internal, bool depth);
     void freeTarget(Target& t);
@@ -87,7 +89,7 @@ class SceneRenderer {
 
     bool ready_ = false;
     int width_ = 1, height_ = 1;
-    GlProgram terrain_, shadow_, water_, grid_, bright_, blur_, grade_, output_, fxaa_;
+    GlProgram terrain_, shadow_, water_, grid_, bright_, blur_, grade_, output_, fxaa_, outline_;
     GLuint gridVao_ = 0, gridVbo_ = 0;
     GLsizei gridVertices_ = 0;
     bool gridBuilt_ = false;
@@ -100,9 +102,8 @@ class SceneRenderer {
     std::uint32_t riverVersion_ = 0;
     GLuint emptyVao_ = 0;
     GLuint atlasTex_ = 0, waterTex_ = 0;
-    Target hdr_, bloomA_, bloomB_, graded_, ldr_;
+    Target hdr_, bloomA_, bloomB_, graded_, ldr_, mask_, outlined_;
     RenderStats stats_;
-    std::array<glm::vec4, 6> frustum_{};
     ModelDrawer* modelDrawer_ = nullptr;
 };
 

@@ -276,4 +276,46 @@ void main() {
 }
 )";
 
+// The selection outline: where an outlined object's mask has an edge within the line's
+// thickness, the edge colour is laid over the scene (the visible colour where the object is in
+// view, the hidden one where something stands in front of it), with a soft glow around it.
+// Mask channels: r selection, g gather hover that can be gathered, b one that cannot.
+const char* const OUTLINE_FS = R"(
+in vec2 vUv;
+uniform sampler2D uScene;
+uniform sampler2D uMask;
+uniform vec2 uTexel;
+uniform float uThickness;
+uniform float uStrength;
+uniform float uGlow;
+uniform vec3 uVisible[3];
+uniform vec3 uHidden[3];
+out vec4 fragColor;
+const vec2 RING[8] = vec2[](vec2(1, 0), vec2(-1, 0), vec2(0, 1), vec2(0, -1),
+                            vec2(0.707, 0.707), vec2(-0.707, 0.707), vec2(0.707, -0.707),
+                            vec2(-0.707, -0.707));
+void main() {
+    vec3 col = texture(uScene, vUv).rgb;
+    vec3 centre = texture(uMask, vUv).rgb;
+    vec3 lo = centre, hi = centre, halo = vec3(0.0);
+    for (int i = 0; i < 8; ++i) {
+        vec3 m = texture(uMask, vUv + RING[i] * uTexel * uThickness).rgb;
+        lo = min(lo, m);
+        hi = max(hi, m);
+        halo += step(0.25, texture(uMask, vUv + RING[i] * uTexel * 4.0).rgb);
+    }
+    for (int c = 0; c < 3; ++c) {
+        float inside = step(0.25, centre[c]);
+        // An edge where coverage changes within the thickness.
+        float edge = step(0.25, hi[c]) - step(0.25, lo[c]);
+        vec3 tone = hi[c] > 0.75 ? uVisible[c] : uHidden[c];
+        float a = clamp(edge * uStrength / 6.0, 0.0, 1.0);
+        col = mix(col, tone * 1.6, a);
+        // The glow: a faint wash just outside the silhouette.
+        col += tone * uGlow * 0.35 * (1.0 - inside) * (halo[c] / 8.0);
+    }
+    fragColor = vec4(col, 1.0);
+}
+)";
+
 } // namespace bramble::shaders

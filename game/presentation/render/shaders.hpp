@@ -18,5 +18,6 @@ extern const char* const BLUR_FS;
 extern const char* const GRADE_FS;
 extern const char* const OUTPUT_FS;
 extern const char* const FXAA_FS;
+extern const char* const OUTLINE_FS;
 
 } // namespace bramble::shaders

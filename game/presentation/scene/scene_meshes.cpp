@@ -1,0 +1,149 @@
+// Meshes built in code for the world view.
+#include "game/presentation/scene/scene_meshes.hpp"
+
+#include <cmath>
+#include <numbers>
+
+namespace bramble {
+
+namespace {
+
+constexpr float TAU = 2.0f * std::numbers::pi_v<float>;
+
+ModelData single(std::string name, glm::vec3 base, bool shadow) {
+    ModelData m;
+    m.name = std::move(name);
+    m.meshes.resize(1);
+    ModelMaterial mat;
+    mat.name = "code";
+    mat.baseColor = base;
+    m.materials.push_back(mat);
+    m.castShadow = shadow;
+    return m;
+}
+
+void finish(ModelData& m) {
+    ModelMesh& mesh = m.meshes[0];
+    mesh.primitives = {{0, static_cast<std::uint32_t>(mesh.indices.size()), 0}};
+    if (mesh.vertices.empty()) return;
+    m.boundsMin = m.boundsMax = mesh.vertices[0].pos;
+    for (const ModelVertex& v : mesh.vertices) {
+        m.boundsMin = glm::min(m.boundsMin, v.pos);
+        m.boundsMax = glm::max(m.boundsMax, v.pos);
+    }
+}
+
+void triangle(ModelMesh& mesh, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 ca, glm::vec3 cb,
+              glm::vec3 cc) {
+    const glm::vec3 n = glm::normalize(glm::cross(b - a, c - a));
+    const auto first = static_cast<std::uint32_t>(mesh.vertices.size());
+    for (auto [p, col] : {std::pair{a, ca}, std::pair{b, cb}, std::pair{c, cc}}) {
+        ModelVertex v;
+        v.pos = p;
+        v.normal = n;
+        v.color = col;
+        mesh.vertices.push_back(v);
+    }
+    mesh.indices.insert(mesh.indices.end(), {first, first + 1, first + 2});
+}
+
+} // namespace
+
+ModelData grassTuftModel() {
+    ModelData m = single("code/grass_tuft", glm::vec3(1.0f), false);
+    ModelMesh& mesh = m.meshes[0];
+    const glm::vec3 foot(0.55f), tip(1.0f);
+    const float lean[3] = {-0.25f, 0.0f, 0.25f};
+    for (int i = 0; i < 3; ++i) {
+        const float x = (static_cast<float>(i) - 1.0f) * 0.12f;
+        const float h = i == 1 ? 0.42f : 0.34f;
+        const float s = std::sin(lean[i]), c = std::cos(lean[i]);
+        const glm::vec3 top(x + s * h, c * h, 0.0f);
+        // Two crossed blades each, so the tuft reads from every side.
+        triangle(mesh, {x - 0.035f, 0, 0}, {x + 0.035f, 0, 0}, top, foot, foot, tip);
+        triangle(mesh, {x, 0, -0.035f}, {x, 0, 0.035f}, top, foot, foot, tip);
+    }
+    finish(m);
+    return m;
+}
+
+ModelData ripeConeModel() {
+    const glm::vec3 gold = glm::pow(glm::vec3(1.0f, 0.79f, 0.23f), glm::vec3(2.2f));
+    ModelData m = single("code/ripe_cone", glm::vec3(1.0f), false);
+    m.materials[0].emissive = gold * 0.6f;
+    ModelMesh& mesh = m.meshes[0];
+    constexpr int N = 10;
+    const float r = 0.15f, h = 0.34f;
+    for (int i = 0; i < N; ++i) {
+        const float a0 = TAU * static_cast<float>(i) / N, a1 = TAU * static_cast<float>(i + 1) / N;
+        const glm::vec3 p0(std::cos(a0) * r, h, std::sin(a0) * r);
+        const glm::vec3 p1(std::cos(a1) * r, h, std::sin(a1) * r);
+        triangle(mesh, glm::vec3(0.0f), p1, p0, gold * 0.8f, gold, gold);
+        triangle(mesh, glm::vec3(0, h, 0), p0, p1, gold, gold, gold);
+    }
+    finish(m);
+    return m;
+}
+
+ModelData flatRingModel(std::string name, float inner, int segments) {
+    ModelData m = single(std::move(name), glm::vec3(1.0f), false);
+    ModelMesh& mesh = m.meshes[0];
+    for (int i = 0; i <= segments; ++i) {
+        const float a = TAU * static_cast<float>(i) / static_cast<float>(segments);
+        for (float r : {inner, 1.0f}) {
+            ModelVertex v;
+            v.pos = {std::cos(a) * r, 0.0f, std::sin(a) * r};
+            mesh.vertices.push_back(v);
+        }
+    }
+    for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(segments); ++i) {
+        const std::uint32_t k = i * 2;
+        mesh.indices.insert(mesh.indices.end(), {k, k + 1, k + 2, k + 1, k + 3, k + 2});
+    }
+    finish(m);
+    return m;
+}
+
+ModelData unitBoxModel(std::string name) {
+    ModelData m = single(std::move(name), glm::vec3(1.0f), false);
+    ModelMesh& mesh = m.meshes[0];
+    const glm::vec3 w(1.0f);
+    auto quad = [&](glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d) {
+        triangle(mesh, a, b, c, w, w, w);
+        triangle(mesh, a, c, d, w, w, w);
+    };
+    const float l = -0.5f, h = 0.5f;
+    quad({l, 1, l}, {l, 1, h}, {h, 1, h}, {h, 1, l});
+    quad({l, 0, l}, {h, 0, l}, {h, 0, h}, {l, 0, h});
+    quad({l, 0, h}, {h, 0, h}, {h, 1, h}, {l, 1, h});
+    quad({h, 0, l}, {l, 0, l}, {l, 1, l}, {h, 1, l});
+    quad({h, 0, h}, {h, 0, l}, {h, 1, l}, {h, 1, h});
+    quad({l, 0, l}, {l, 0, h}, {l, 1, h}, {l, 1, l});
+    finish(m);
+    return m;
+}
+
+ModelData groundRingModel(std::string name, double cx, double cz, double radius, double width,
+                          double lift, const std::function<double(double, double)>& heightAt,
+                          int segments) {
+    ModelData m = single(std::move(name), glm::vec3(1.0f), false);
+    ModelMesh& mesh = m.meshes[0];
+    for (int i = 0; i <= segments; ++i) {
+        const double a = 2 * std::numbers::pi * i / segments;
+        for (double r : {radius - width * 0.5, radius + width * 0.5}) {
+            const double x = cx + std::cos(a) * r, z = cz + std::sin(a) * r;
+            ModelVertex v;
+            v.pos = {static_cast<float>(x), static_cast<float>(heightAt(x, z) + lift),
+                     static_cast<float>(z)};
+            mesh.vertices.push_back(v);
+        }
+    }
+    for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(segments); ++i) {
+        const std::uint32_t k = i * 2;
+        mesh.indices.insert(mesh.indices.end(), {k, k + 1, k + 2, k + 1, k + 3, k + 2});
+    }
+    finish(m);
+    return m;
+}
+
+} // namespace bramble

@@ -1,0 +1,27 @@
+// Small meshes the world view builds in code rather than loading: the three-blade grass tuft,
+// the ripe marker's cone, the flat selection ring, the plant ghost's box and the gather ring
+// that follows the ground. Plain CPU data (ModelData) the model renderer uploads like any
+// loaded model.
+#pragma once
+
+#include "game/presentation/models/model_data.hpp"
+
+#include <functional>
+
+namespace bramble {
+
+// Three blades 0.12 m apart leaning -0.25, 0 and 0.25 rad, about 0.4 m tall, white at the tip
+// and darker at the foot: the instance tint gives the season's grass colour.
+ModelData grassTuftModel();
+// A cone pointing down: tip at the origin, base 0.34 above, radius 0.15, in gold.
+ModelData ripeConeModel();
+// A flat ring in the y = 0 plane from radius `inner` to 1.
+ModelData flatRingModel(std::string name, float inner, int segments = 64);
+// A box from (-0.5, 0, -0.5) to (0.5, 1, 0.5).
+ModelData unitBoxModel(std::string name);
+// A band `width` metres wide around (cx, cz) at `radius`, each vertex `lift` over the ground.
+ModelData groundRingModel(std::string name, double cx, double cz, double radius, double width,
+                          double lift, const std::function<double(double, double)>& heightAt,
+                          int segments = 256);
+
+} // namespace bramble

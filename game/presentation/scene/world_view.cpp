@@ -1,0 +1,690 @@
+// The world view: forest squares, scenery, nodes, grass, plots, animals and highlights.
+#include "game/presentation/scene/world_view.hpp"
+
+#include "game/core/game.hpp"
+#include "game/core/items.hpp"
+#include "game/presentation/scene/scene_meshes.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+namespace bramble {
+
+namespace {
+
+constexpr float PI = std::numbers::pi_v<float>;
+
+const char* const FOREST_NAMES[] = {"cozytree_oak", "cozytree_birch", "cozytree_pine",
+                                    "cozytree_pine_snow"};
+const char* const SCENERY_NAMES[] = {"cozytree_oak",      "cozytree_hardwood", "prop_rock_large_a",
+                                     "prop_rock_large_b", "prop_rock_large_c", "prop_rock_small_a",
+                                     "prop_rock_small_b", "prop_rock_small_c"};
+
+// The model of each node kind.
+std::string nodeModelName(std::string_view kind) {
+    if (kind == "tree") return "cozytree_oak";
+    if (kind == "hardwood") return "cozytree_hardwood";
+    if (kind == "berrybush") return "prop_berrybush";
+    return "ore_" + std::string(kind);
+}
+
+std::string petModelName(std::string_view kind) {
+    return "pets/animal-" + std::string(kind);
+}
+
+// A well-mixed 32-bit hash for per-thing variation that stays put from frame to frame.
+std::uint32_t mix(std::uint32_t h) {
+    h ^= h >> 16;
+    h *= 0x7FEB352Du;
+    h ^= h >> 15;
+    h *= 0x846CA68Bu;
+    h ^= h >> 16;
+    return h;
+}
+float unit(std::uint32_t h) { // [0, 1)
+    return static_cast<float>(h >> 8) / 16777216.0f;
+}
+float signedUnit(std::uint32_t h) { // [-1, 1)
+    return unit(h) * 2.0f - 1.0f;
+}
+
+std::uint64_t combine(std::uint64_t seed, std::uint64_t v) {
+    return (seed ^ (v + 0x9E3779B97F4A7C15ull + (seed << 6) + (seed >> 2))) * 0x100000001B3ull;
+}
+std::uint64_t bitsOf(double v) {
+    std::uint64_t b = 0;
+    static_assert(sizeof b == sizeof v);
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+glm::vec3 linearOf(std::uint32_t hex) {
+    const Rgb c = rgbOf(hex);
+    return glm::pow(
+        glm::vec3(static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2])),
+        glm::vec3(2.2f));
+}
+
+// translate * turn about y * scale (separately horizontal and vertical).
+glm::mat4 placeMatrix(glm::vec3 at, float turn, float sxz, float sy) {
+    const float c = std::cos(turn), s = std::sin(turn);
+    return glm::mat4(glm::vec4(c * sxz, 0, -s * sxz, 0), glm::vec4(0, sy, 0, 0),
+                     glm::vec4(s * sxz, 0, c * sxz, 0), glm::vec4(at, 1.0f));
+}
+
+// A sphere around every copy of a batch, from the copies' feet and the model's size.
+glm::vec4 boundsOf(const std::vector<glm::mat4>& ms, float modelRadius) {
+    if (ms.empty()) return {0, 0, 0, -1};
+    glm::vec3 lo(ms[0][3]), hi(ms[0][3]);
+    for (const glm::mat4& m : ms) {
+        lo = glm::min(lo, glm::vec3(m[3]));
+        hi = glm::max(hi, glm::vec3(m[3]));
+    }
+    const glm::vec3 c = (lo + hi) * 0.5f;
+    return {c, glm::length(hi - c) + modelRadius};
+}
+
+float easeOutBack(float t) {
+    const float c1 = 1.70158f, c3 = c1 + 1.0f;
+    const float u = t - 1.0f;
+    return 1.0f + c3 * u * u * u + c1 * u * u;
+}
+
+// The soil tile's own colour, which the fertility tint replaces.
+const glm::vec3 SOIL_ART = linearOf(0x7A5235);
+
+} // namespace
+
+WorldView::WorldView(AssetReader reader) : lib_(std::move(reader)) {
+    outlineScratch_.reserve(8);
+}
+
+WorldView::~WorldView() = default;
+
+std::vector<std::string> WorldView::preload() {
+    std::vector<std::string> names;
+    for (const char* n : FOREST_NAMES) names.emplace_back(n);
+    for (const char* n : SCENERY_NAMES) names.emplace_back(n);
+    for (const NodeKindDef& k : nodeKinds()) names.push_back(nodeModelName(k.kind));
+    std::vector<std::string> errors = lib_.preload(names, true).errors;
+    // Small things cast no shadow worth a draw: crops, soil tiles, icons.
+    std::vector<std::string> small;
+    for (const CropDef& c : cropDefs())
+        for (int s = 0; s < c.stageCount; ++s)
+            small.emplace_back(c.stages[static_cast<std::size_t>(s)]);
+    small.emplace_back("prop_soil_tile");
+    small.emplace_back("prop_thirst_icon");
+    for (std::string& e : lib_.preload(small, false).errors) errors.push_back(std::move(e));
+    std::vector<std::string> pets;
+    for (const PetSpec& p : PET_SPECS) pets.push_back(petModelName(p.kind));
+    for (std::string& e : lib_.preload(pets, true).errors) errors.push_back(std::move(e));
+
+    grassModel_ = lib_.add(grassTuftModel());
+    markerModel_ = lib_.add(ripeConeModel());
+    ringModel_ = lib_.add(flatRingModel("code/selection_ring", 0.8f));
+    boxModel_ = lib_.add(unitBoxModel("code/ghost_box"));
+    gatherRingModel_ = lib_.add(groundRingModel("code/gather_ring", 0, 0, HOME_GATHER_R, 0.5, 0.15,
+                                                [](double, double) { return 0.0; }));
+
+    for (int i = 0; i < FOREST_LOOKS; ++i)
+        forestModel_[static_cast<std::size_t>(i)] = lib_.id(FOREST_NAMES[i]);
+    for (std::size_t i = 0; i < sceneryModel_.size(); ++i)
+        sceneryModel_[i] = lib_.id(SCENERY_NAMES[i]);
+    nodeModel_.clear();
+    for (const NodeKindDef& k : nodeKinds()) nodeModel_.push_back(lib_.id(nodeModelName(k.kind)));
+    nodeSlots_.assign(nodeModel_.size(), Slot{});
+    soilModel_ = lib_.id("prop_soil_tile");
+    thirstModel_ = lib_.id("prop_thirst_icon");
+    for (std::size_t i = 0; i < petModel_.size(); ++i)
+        petModel_[i] = lib_.id(petModelName(PET_SPECS[i].kind));
+    cropSlots_.assign(lib_.size(), Slot{});
+    cropSlotsInUse_.reserve(lib_.size());
+    return errors;
+}
+
+std::vector<std::string_view> WorldView::critterKinds() const {
+    std::vector<std::string_view> kinds;
+    for (std::size_t i = 0; i < petModel_.size(); ++i)
+        if (petModel_[i] >= 0) kinds.push_back(PET_SPECS[i].kind);
+    return kinds;
+}
+
+void WorldView::initGpu() {
+    gpu_.init();
+    gpu_.sync(lib_);
+}
+
+void WorldView::upload(Slot& slot) {
+    if (!gpu_.ready() || slot.batch.model < 0) return;
+    if (slot.handle < 0) {
+        if (slot.batch.matrices.empty()) return;
+        slot.handle = gpu_.addBatch(slot.batch);
+    } else {
+        gpu_.updateBatch(slot.handle, slot.batch);
+    }
+}
+
+void WorldView::sync(const Game& game) {
+    const double now = game.timeAcc;
+    const double dt = lastTime_ < 0 ? 0.0 : std::max(0.0, now - lastTime_);
+    lastTime_ = now;
+    gpu_.beginFrame();
+    gpu_.setWindTime(static_cast<float>(std::fmod(now, 3600.0)));
+    syncForest(game);
+    syncScenery(game);
+    syncNodes(game);
+    syncGrass(game);
+    syncPlots(game, dt);
+    syncCritters(game);
+    syncHighlights(game, dt);
+    gpu_.sync(lib_);
+}
+
+// ---- Forest --------------------------------------------------------------------------------
+
+void WorldView::rebuildForestIndex(const Game& game) {
+    // Each tree is drawn by the one square its foot stands in (the forest's own index lists a
+    // tree in every square its crown reaches, which would draw it twice).
+    const auto& trees = game.forest.trees();
+    constexpr int N = Forest::SQUARES * Forest::SQUARES;
+    forestOwnStart_.assign(N + 1, 0);
+    auto ownerOf = [](const ForestTree& t) {
+        const int sx = Forest::squareIndexOf(t.x), sz = Forest::squareIndexOf(t.z);
+        return sx < 0 || sz < 0 ? -1 : sz * Forest::SQUARES + sx;
+    };
+    for (const ForestTree& t : trees)
+        if (const int s = ownerOf(t); s >= 0) ++forestOwnStart_[static_cast<std::size_t>(s) + 1];
+    for (int s = 0; s < N; ++s) forestOwnStart_[s + 1] += forestOwnStart_[s];
+    forestOwned_.assign(forestOwnStart_.back(), 0);
+    std::vector<std::uint32_t> fill(forestOwnStart_.begin(), forestOwnStart_.end() - 1);
+    for (std::uint32_t i = 0; i < trees.size(); ++i)
+        if (const int s = ownerOf(trees[i]); s >= 0)
+            forestOwned_[fill[static_cast<std::size_t>(s)]++] = i;
+    forestVersions_.assign(N, 0);
+    if (forestSlots_.size() != static_cast<std::size_t>(N) * FOREST_LOOKS)
+        forestSlots_.resize(static_cast<std::size_t>(N) * FOREST_LOOKS);
+}
+
+void WorldView::rebuildForestSquare(const Game& game, int square) {
+    const auto& trees = game.forest.trees();
+    const int sx = square % Forest::SQUARES, sz = square / Forest::SQUARES;
+    const double cx = Forest::ORIGIN + (sx + 0.5) * Forest::SQUARE;
+    const double cz = Forest::ORIGIN + (sz + 0.5) * Forest::SQUARE;
+    const bool near = std::hypot(cx, cz) <= NEAR_SQUARE_R;
+    Slot* slots = &forestSlots_[static_cast<std::size_t>(square) * FOREST_LOOKS];
+    for (int k = 0; k < FOREST_LOOKS; ++k) {
+        slots[k].batch.model = forestModel_[static_cast<std::size_t>(k)];
+        slots[k].batch.castShadow = near;
+        slots[k].batch.matrices.clear();
+        slots[k].batch.tints.clear();
+    }
+    for (std::uint32_t o = forestOwnStart_[static_cast<std::size_t>(square)];
+         o < forestOwnStart_[static_cast<std::size_t>(square) + 1]; ++o) {
+        const std::uint32_t i = forestOwned_[o];
+        const ForestTree& t = trees[i];
+        if (!t.alive) continue;
+        const int look = t.snowCap ? 3 : static_cast<int>(t.species);
+        Slot& slot = slots[look];
+        if (slot.batch.model < 0) continue;
+        // Pines are slender and tall; the model is a little short for the forest's pines.
+        const float tall = t.species == TreeSpecies::Pine ? 1.15f : 1.0f;
+        slot.batch.matrices.push_back(
+            placeMatrix({t.x, t.y, t.z}, t.rot, t.size * t.shape, t.size * tall));
+        // A slight shift in lightness, warmth and green per tree.
+        const std::uint32_t h = mix(i * 2654435761u + 17u);
+        const float light = 1.0f + 0.1f * signedUnit(h);
+        const float warm = 0.06f * signedUnit(mix(h));
+        const float green = 0.05f * signedUnit(mix(h + 7u));
+        slot.batch.tints.push_back(
+            glm::vec3(light * (1.0f + warm), light * (1.0f + green), light * (1.0f - warm)));
+    }
+    for (int k = 0; k < FOREST_LOOKS; ++k) {
+        slots[k].batch.bounds = boundsOf(slots[k].batch.matrices, 6.0f);
+        stats_.forestInstances += slots[k].batch.matrices.size();
+        upload(slots[k]);
+    }
+}
+
+void WorldView::syncForest(const Game& game) {
+    stats_.forestSquaresRebuilt = 0;
+    const Forest& f = game.forest;
+    std::uint64_t sig = combine(game.worldSeed, f.size());
+    sig = combine(sig, reinterpret_cast<std::uintptr_t>(f.trees().data()));
+    constexpr int N = Forest::SQUARES * Forest::SQUARES;
+    const bool all = sig != forestSignature_;
+    if (all) {
+        forestSignature_ = sig;
+        rebuildForestIndex(game);
+    }
+    for (int s = 0; s < N; ++s) {
+        const std::uint32_t v = f.squareVersion(s % Forest::SQUARES, s / Forest::SQUARES);
+        if (!all && v == forestVersions_[static_cast<std::size_t>(s)]) continue;
+        if (!all) {
+            // Only this square changed: recount its trees.
+            for (int k = 0; k < FOREST_LOOKS; ++k)
+                stats_.forestInstances -=
+                    forestSlots_[static_cast<std::size_t>(s) * FOREST_LOOKS + k]
+                        .batch.matrices.size();
+        } else if (s == 0) {
+            stats_.forestInstances = 0;
+        }
+        forestVersions_[static_cast<std::size_t>(s)] = v;
+        rebuildForestSquare(game, s);
+        ++stats_.forestSquaresRebuilt;
+    }
+}
+
+// ---- Scenery, nodes, grass ------------------------------------------------------------------
+
+void WorldView::syncScenery(const Game& game) {
+    std::uint64_t sig = combine(game.trees.size(), game.rocks.size());
+    for (const SceneryItem& s : game.trees) sig = combine(sig, bitsOf(s.x) ^ bitsOf(s.baseY));
+    for (const SceneryItem& s : game.rocks) sig = combine(sig, bitsOf(s.z) ^ bitsOf(s.baseY));
+    if (sig == scenerySignature_) return;
+    scenerySignature_ = sig;
+    for (std::size_t i = 0; i < scenerySlots_.size(); ++i) {
+        scenerySlots_[i].batch.model = sceneryModel_[i];
+        scenerySlots_[i].batch.castShadow = true;
+        scenerySlots_[i].batch.matrices.clear();
+    }
+    for (const SceneryItem& s : game.trees)
+        scenerySlots_[s.hardwood ? 1 : 0].batch.matrices.push_back(
+            placeMatrix({s.x, s.baseY, s.z}, static_cast<float>(s.rot), static_cast<float>(s.scale),
+                        static_cast<float>(s.scale)));
+    for (const SceneryItem& s : game.rocks)
+        scenerySlots_[2 + static_cast<std::size_t>(std::clamp(s.model, 0, 5))]
+            .batch.matrices.push_back(placeMatrix({s.x, s.baseY, s.z}, static_cast<float>(s.rot),
+                                                  static_cast<float>(s.scale),
+                                                  static_cast<float>(s.scale)));
+    stats_.sceneryInstances = 0;
+    for (Slot& slot : scenerySlots_) {
+        slot.batch.bounds = boundsOf(slot.batch.matrices, 8.0f);
+        stats_.sceneryInstances += slot.batch.matrices.size();
+        upload(slot);
+    }
+}
+
+namespace {
+
+glm::mat4 nodeMatrix(const ResourceNode& n, const NodeKindDef& def) {
+    double k = def.scale;
+    // Worked outcrops shrink; a felled tree goes at once, so trees never shrink.
+    if (def.kind != "tree" && def.kind != "hardwood" && n.max > 0)
+        k *= 0.65 + 0.35 * std::clamp(n.amount / n.max, 0.0, 1.0);
+    const float turn = unit(mix(static_cast<std::uint32_t>(n.id) * 747796405u + 1u)) * 2 * PI;
+    return placeMatrix({n.x, n.baseY, n.z}, turn, static_cast<float>(k), static_cast<float>(k));
+}
+
+} // namespace
+
+void WorldView::syncNodes(const Game& game) {
+    std::uint64_t sig = combine(game.nodes.size(), static_cast<std::uint64_t>(game.nextNodeId));
+    for (const ResourceNode& n : game.nodes)
+        sig = combine(sig, static_cast<std::uint64_t>(n.id) ^ bitsOf(n.amount));
+    if (sig == nodeSignature_) return;
+    nodeSignature_ = sig;
+    const auto kinds = nodeKinds();
+    for (std::size_t i = 0; i < nodeSlots_.size(); ++i) {
+        nodeSlots_[i].batch.model = nodeModel_[i];
+        nodeSlots_[i].batch.castShadow = true;
+        nodeSlots_[i].batch.matrices.clear();
+    }
+    for (const ResourceNode& n : game.nodes) {
+        for (std::size_t i = 0; i < kinds.size() && i < nodeSlots_.size(); ++i)
+            if (kinds[i].kind == n.kind) {
+                nodeSlots_[i].batch.matrices.push_back(nodeMatrix(n, kinds[i]));
+                break;
+            }
+    }
+    stats_.nodeInstances = 0;
+    for (Slot& slot : nodeSlots_) {
+        slot.batch.bounds = boundsOf(slot.batch.matrices, 8.0f);
+        stats_.nodeInstances += slot.batch.matrices.size();
+        upload(slot);
+    }
+}
+
+void WorldView::syncGrass(const Game& game) {
+    std::size_t hidden = 0;
+    for (const GrassTuft& t : game.grass) hidden += t.hidden ? 1 : 0;
+    std::uint64_t sig = combine(game.grass.size(), hidden);
+    sig = combine(sig, game.seasonLook.grass);
+    sig = combine(sig, game.worldSeed);
+    sig = combine(sig, reinterpret_cast<std::uintptr_t>(game.grass.data()));
+    if (sig == grassSignature_) return;
+    grassSignature_ = sig;
+    InstancedBatch& b = grassSlot_.batch;
+    b.model = grassModel_;
+    b.castShadow = false;
+    b.sway = 0.14f;
+    b.matrices.clear();
+    b.tints.clear();
+    const glm::vec3 colour = linearOf(game.seasonLook.grass);
+    for (std::size_t i = 0; i < game.grass.size(); ++i) {
+        const GrassTuft& t = game.grass[i];
+        if (t.hidden) continue;
+        const std::uint32_t h = mix(static_cast<std::uint32_t>(i) * 2246822519u + 3u);
+        const float y = static_cast<float>(game.heightAt(t.x, t.z));
+        const float k = 0.85f + 0.4f * unit(mix(h));
+        b.matrices.push_back(placeMatrix({t.x, y, t.z}, unit(h) * 2 * PI, k, k));
+        // The blades are lit from the side, so they start a little brighter than the ground.
+        b.tints.push_back(colour * (1.2f + 0.35f * unit(mix(h + 1u))));
+    }
+    b.bounds = boundsOf(b.matrices, 1.0f);
+    stats_.grassInstances = b.matrices.size();
+    upload(grassSlot_);
+}
+
+// ---- Plots ----------------------------------------------------------------------------------
+
+int WorldView::cropModelFor(const Plot& p) const {
+    if (!p.planted() || p.stage < 0) return -1;
+    const CropDef* c = findCrop(p.cropType);
+    if (c == nullptr || c->stageCount <= 0) return -1;
+    const int stage = std::min(p.stage, c->stageCount - 1);
+    return lib_.id(c->stages[static_cast<std::size_t>(stage)]);
+}
+
+glm::mat4 WorldView::plotCropMatrix(const Plot& p, int) const {
+    const float k = static_cast<float>(liveModelScale(p.cropType, p.growth));
+    const auto key = static_cast<std::uint32_t>(packCell(p.cx, p.cz) * 2654435761ll);
+    const float turn =
+        (static_cast<float>(mix(key) % 4) + 0.15f * signedUnit(mix(key + 9u))) * 0.5f * PI;
+    return placeMatrix({p.x, p.baseY + CROP_LIFT, p.z}, turn, k, k);
+}
+
+void WorldView::syncPlots(const Game& game, double dt) {
+    // Soil tiles: rebuilt when plots come, go or their soil state changes.
+    std::uint64_t sig = combine(game.plots.size(), 0x501Lu);
+    for (const Plot& p : game.plots)
+        sig = combine(sig, static_cast<std::uint64_t>(packCell(p.cx, p.cz)) ^
+                               (static_cast<std::uint64_t>(soilStateFor(p.fertility).colour) << 8) ^
+                               bitsOf(p.baseY));
+    if (sig != soilSignature_) {
+        soilSignature_ = sig;
+        InstancedBatch& b = soilSlot_.batch;
+        b.model = soilModel_;
+        b.matrices.clear();
+        b.tints.clear();
+        for (const Plot& p : game.plots) {
+            const auto key = static_cast<std::uint32_t>(packCell(p.cx, p.cz) * 40503ll);
+            b.matrices.push_back(placeMatrix({p.x, p.baseY, p.z}, 0.0f, 1.0f, 1.0f));
+            const glm::vec3 soil = linearOf(soilStateFor(p.fertility).colour) / SOIL_ART;
+            b.tints.push_back(soil * (0.94f + 0.12f * unit(mix(key))));
+        }
+        b.bounds = boundsOf(b.matrices, 2.0f);
+        stats_.plotInstances = b.matrices.size();
+        upload(soilSlot_);
+    }
+
+    // Crops, markers and icons move every frame (growth, bob, spin), so they are refilled.
+    for (int id : cropSlotsInUse_) cropSlots_[static_cast<std::size_t>(id)].batch.matrices.clear();
+    markerSlot_.batch.model = markerModel_;
+    markerSlot_.batch.matrices.clear();
+    thirstSlot_.batch.model = thirstModel_;
+    thirstSlot_.batch.matrices.clear();
+
+    // Walk the plots beside last frame's visuals: both are in creation order, so a plot's
+    // entry is found by moving forward; removed plots are skipped, new ones start fresh.
+    plotScratch_.clear();
+    std::size_t j = 0;
+    const float t = static_cast<float>(std::fmod(game.timeAcc, 3600.0));
+    for (const Plot& p : game.plots) {
+        PlotVisual v;
+        v.key = packCell(p.cx, p.cz);
+        while (j < plotVisuals_.size() && plotVisuals_[j].key != v.key) ++j;
+        const bool known = j < plotVisuals_.size();
+        if (known) v = plotVisuals_[j++];
+        if (p.ready && !v.ready)
+            // A plot that was ripe when it first showed (a loaded farm) gets its marker at
+            // full size; one that ripens now pops in.
+            v.ripeAge = (known && !firstPlotSync_) ? 0.0 : 10.0;
+        else if (p.ready)
+            v.ripeAge += dt;
+        v.ready = p.ready;
+        plotScratch_.push_back(v);
+
+        const auto phase = static_cast<float>(unit(mix(static_cast<std::uint32_t>(v.key))) * 6.28);
+        const int model = cropModelFor(p);
+        if (model >= 0) {
+            Slot& slot = cropSlots_[static_cast<std::size_t>(model)];
+            if (slot.batch.model != model) {
+                slot.batch.model = model;
+                slot.batch.sway = 0.06f;
+            }
+            if (slot.batch.matrices.empty() &&
+                std::find(cropSlotsInUse_.begin(), cropSlotsInUse_.end(), model) ==
+                    cropSlotsInUse_.end())
+                cropSlotsInUse_.push_back(model);
+            slot.batch.matrices.push_back(plotCropMatrix(p, model));
+        }
+        if (p.ready && markerModel_ >= 0) {
+            const float age = static_cast<float>(v.ripeAge);
+            const float pop = age >= 0.45f ? 1.0f : std::max(0.0f, easeOutBack(age / 0.45f));
+            const float bob = 0.08f * std::sin(t * 2.4f + phase);
+            markerSlot_.batch.matrices.push_back(
+                placeMatrix({p.x, p.baseY + MARKER_HEIGHT + bob, p.z}, t * 1.8f + phase, pop, pop));
+        }
+        const CropDef* crop = findCrop(p.cropType);
+        const bool thirsty =
+            p.planted() && !p.ready && crop != nullptr && !crop->tree && p.moisture < DRY_MOISTURE;
+        if (thirsty && thirstModel_ >= 0) {
+            const float bob = 0.06f * std::sin(t * 3.0f + phase);
+            thirstSlot_.batch.matrices.push_back(
+                placeMatrix({p.x, p.baseY + THIRST_HEIGHT + bob, p.z}, 0.0f, 1.0f, 1.0f));
+        }
+    }
+    plotVisuals_.swap(plotScratch_);
+    firstPlotSync_ = false;
+
+    stats_.cropInstances = 0;
+    for (std::size_t i = 0; i < cropSlotsInUse_.size();) {
+        Slot& slot = cropSlots_[static_cast<std::size_t>(cropSlotsInUse_[i])];
+        slot.batch.bounds = boundsOf(slot.batch.matrices, 3.0f);
+        stats_.cropInstances += slot.batch.matrices.size();
+        upload(slot);
+        // A model nobody shows any more leaves the list once its batch is emptied.
+        if (slot.batch.matrices.empty())
+            cropSlotsInUse_.erase(cropSlotsInUse_.begin() + static_cast<std::ptrdiff_t>(i));
+        else
+            ++i;
+    }
+    markerSlot_.batch.bounds = boundsOf(markerSlot_.batch.matrices, 1.0f);
+    thirstSlot_.batch.bounds = boundsOf(thirstSlot_.batch.matrices, 1.0f);
+    stats_.markerInstances = markerSlot_.batch.matrices.size();
+    stats_.thirstInstances = thirstSlot_.batch.matrices.size();
+    upload(markerSlot_);
+    upload(thirstSlot_);
+}
+
+// ---- Animals --------------------------------------------------------------------------------
+
+void WorldView::syncCritters(const Game& game) {
+    if (critters_.size() > game.critters.size()) critters_.resize(game.critters.size());
+    const auto dt = static_cast<float>(game.lastGameStep);
+    stats_.critterInstances = 0;
+    for (std::size_t i = 0; i < game.critters.size(); ++i) {
+        const Critter& c = game.critters[i];
+        if (i == critters_.size()) critters_.emplace_back();
+        CritterVisual& v = critters_[i];
+        if (v.kind != c.kind) {
+            // A new animal (or another in its place): a fresh instance scaled to its height.
+            v.kind = c.kind;
+            v.inst = ModelInstance{};
+            v.clip.clear();
+            int model = -1;
+            double height = 0.4;
+            for (std::size_t k = 0; k < petModel_.size(); ++k)
+                if (PET_SPECS[k].kind == c.kind) {
+                    model = petModel_[k];
+                    height = PET_SPECS[k].height;
+                }
+            if (model < 0) continue;
+            const ModelData& m = lib_.model(model);
+            const float tall = std::max(1e-3f, m.boundsMax.y - m.boundsMin.y);
+            const float k = static_cast<float>(height) / tall;
+            v.inst = lib_.inst(m.name, k);
+            v.lift = -m.boundsMin.y * k;
+            v.clip = c.clip;
+            if (!lib_.play(v.inst, c.clip, 0.0f)) lib_.play(v.inst, "idle", 0.0f);
+            // Not every animal breathes in step: each starts its idle somewhere else.
+            if (v.inst.anim.clip >= 0)
+                v.inst.anim.time = static_cast<float>(std::clamp(c.clipPhase, 0.0, 1.0)) *
+                                   m.clips[static_cast<std::size_t>(v.inst.anim.clip)].duration;
+        }
+        if (v.inst.model < 0) continue;
+        if (v.clip != c.clip) {
+            v.clip = c.clip;
+            if (!lib_.play(v.inst, c.clip, static_cast<float>(CRITTER_FADE)))
+                lib_.play(v.inst, "idle", static_cast<float>(CRITTER_FADE));
+        }
+        lib_.animate(v.inst, dt);
+        v.inst.place({c.x, c.y + v.lift, c.z}, static_cast<float>(c.facing));
+        gpu_.submit(v.inst);
+        ++stats_.critterInstances;
+    }
+}
+
+// ---- Highlights -----------------------------------------------------------------------------
+
+void WorldView::addOutline(int model, const glm::mat4& m, ModelRenderer::OutlineChannel channel) {
+    if (model < 0 || outlineScratch_.size() == outlineScratch_.capacity()) return;
+    ModelInstance inst;
+    inst.model = model;
+    inst.transform = m;
+    outlineScratch_.push_back(std::move(inst));
+    gpu_.outline(outlineScratch_.back(), channel);
+}
+
+void WorldView::outlineSelection(const Game& game, const Selection& s,
+                                 ModelRenderer::OutlineChannel channel) {
+    if (s.kind == "plot") {
+        for (const Plot& p : game.plots)
+            if (packCell(p.cx, p.cz) == s.id) {
+                addOutline(soilModel_, placeMatrix({p.x, p.baseY, p.z}, 0.0f, 1.0f, 1.0f), channel);
+                if (const int m = cropModelFor(p); m >= 0)
+                    addOutline(m, plotCropMatrix(p, m), channel);
+                return;
+            }
+    } else if (s.kind == "node") {
+        const auto kinds = nodeKinds();
+        for (const ResourceNode& n : game.nodes)
+            if (n.id == s.id)
+                for (std::size_t i = 0; i < kinds.size() && i < nodeModel_.size(); ++i)
+                    if (kinds[i].kind == n.kind) {
+                        addOutline(nodeModel_[i], nodeMatrix(n, kinds[i]), channel);
+                        return;
+                    }
+    } else if (s.kind == "tree" || s.kind == "rock") {
+        const bool tree = s.kind == "tree";
+        for (const SceneryItem& it : tree ? game.trees : game.rocks)
+            if (decorKey(it.x, it.z) == s.id) {
+                const int model =
+                    tree ? sceneryModel_[it.hardwood ? 1 : 0]
+                         : sceneryModel_[2 + static_cast<std::size_t>(std::clamp(it.model, 0, 5))];
+                addOutline(model,
+                           placeMatrix({it.x, it.baseY, it.z}, static_cast<float>(it.rot),
+                                       static_cast<float>(it.scale), static_cast<float>(it.scale)),
+                           channel);
+                return;
+            }
+    } else if (s.kind == "forest") {
+        const auto& trees = game.forest.trees();
+        if (s.id < 0 || static_cast<std::size_t>(s.id) >= trees.size()) return;
+        const ForestTree& t = trees[static_cast<std::size_t>(s.id)];
+        if (!t.alive) return;
+        const int look = t.snowCap ? 3 : static_cast<int>(t.species);
+        const float tall = t.species == TreeSpecies::Pine ? 1.15f : 1.0f;
+        addOutline(forestModel_[static_cast<std::size_t>(look)],
+                   placeMatrix({t.x, t.y, t.z}, t.rot, t.size * t.shape, t.size * tall), channel);
+    } else if (s.kind == "animal") {
+        if (s.id < 0 || static_cast<std::size_t>(s.id) >= critters_.size()) return;
+        const CritterVisual& v = critters_[static_cast<std::size_t>(s.id)];
+        if (v.inst.model >= 0) gpu_.outline(v.inst, channel);
+    }
+}
+
+void WorldView::syncHighlights(const Game& game, double dt) {
+    outlineScratch_.clear();
+    if (game.selected) outlineSelection(game, *game.selected, ModelRenderer::OUTLINE_SELECTED);
+    if (game.mode.gatherMode && game.gatherHover)
+        outlineSelection(game, game.gatherHover->target,
+                         game.gatherHover->ok ? ModelRenderer::OUTLINE_OK
+                                              : ModelRenderer::OUTLINE_BAD);
+    stats_.outlined = outlineScratch_.size();
+
+    // The gold ring pulses once per selection, around the selected thing's footprint.
+    if (game.selectionPulses != lastPulses_) {
+        const bool grew = game.selectionPulses > lastPulses_;
+        lastPulses_ = game.selectionPulses;
+        ringAge_ = -1;
+        if (grew && game.selected)
+            if (const auto box = game.objectBounds(*game.selected)) {
+                const double size = std::max(box->maxX - box->minX, box->maxZ - box->minZ);
+                ringRadius_ = static_cast<float>(std::clamp(0.6 * size + 0.3, 0.7, 4.5));
+                ringCentre_ = {static_cast<float>((box->minX + box->maxX) * 0.5),
+                               static_cast<float>(box->minY + 0.06),
+                               static_cast<float>((box->minZ + box->maxZ) * 0.5)};
+                ringAge_ = 0;
+            }
+    }
+    stats_.ringShowing = false;
+    if (ringAge_ >= 0) {
+        // Game seconds; while paused the real clock runs it, so it never hangs mid-pulse.
+        ringAge_ += game.paused ? dt : game.lastGameStep;
+        if (ringAge_ >= RING_SECONDS) {
+            ringAge_ = -1;
+        } else {
+            const float u = static_cast<float>(ringAge_ / RING_SECONDS);
+            const float e = 1.0f - (1.0f - u) * (1.0f - u) * (1.0f - u);
+            const float r = ringRadius_ * (0.45f + 0.9f * e);
+            OverlayDraw d;
+            d.model = ringModel_;
+            d.transform = placeMatrix(ringCentre_, 0.0f, r, 1.0f);
+            d.color = glm::vec4(linearOf(0xFFE6A0), 0.85f * (1.0f - e));
+            d.blend = OverlayBlend::Additive;
+            gpu_.overlay(d);
+            stats_.ringShowing = true;
+        }
+    }
+
+    // The plant ghost: a see-through tile on the cell under the pointer.
+    stats_.ghostShowing = false;
+    if (game.plantGhost && !game.mode.plantCrop.empty()) {
+        const PlantGhost& g = *game.plantGhost;
+        const double x = g.cx * TILE, z = g.cz * TILE;
+        OverlayDraw d;
+        d.model = boxModel_;
+        const float w = static_cast<float>(0.92 * TILE);
+        d.transform = placeMatrix({x, game.heightAt(x, z), z}, 0.0f, w, 0.22f);
+        d.color = g.ok ? glm::vec4(0.25f, 0.9f, 0.3f, 0.45f) : glm::vec4(1.0f, 0.22f, 0.18f, 0.45f);
+        gpu_.overlay(d);
+        stats_.ghostShowing = true;
+    }
+
+    // Gather mode's ring of direct reach around home, laid along the ground. Built when the
+    // mode starts (the ground may have been dug since) or the map changes.
+    stats_.gatherRingShowing = false;
+    if (game.mode.gatherMode) {
+        if (!wasGathering_ || !gatherRingBuilt_ || gatherRingSeed_ != game.worldSeed) {
+            lib_.replace(gatherRingModel_, groundRingModel("code/gather_ring", 0, 0, HOME_GATHER_R,
+                                                           0.5, 0.15, [&game](double x, double z) {
+                                                               return std::max(game.heightAt(x, z),
+                                                                               RIVER_Y);
+                                                           }));
+            gatherRingBuilt_ = true;
+            gatherRingSeed_ = game.worldSeed;
+        }
+        OverlayDraw d;
+        d.model = gatherRingModel_;
+        const float pulse = 0.6f + 0.15f * std::sin(static_cast<float>(game.timeAcc) * 3.0f);
+        d.color = glm::vec4(linearOf(0xFFF1C4), pulse);
+        gpu_.overlay(d);
+        stats_.gatherRingShowing = true;
+    }
+    wasGathering_ = game.mode.gatherMode;
+}
+
+} // namespace bramble

@@ -1,0 +1,165 @@
+// The living world as the player sees it: the forest, scenery trees and rocks, resource nodes,
+// grass, plots with their crops and markers, the roaming animals, and the highlights (the
+// selection outline and its gold ring, the gather hover, the plant ghost, the gather ring).
+//
+// The view owns every visual; the game's records hold none. Each frame `sync` reads the state
+// and brings the visuals up to date by id: batches are rebuilt only when what they show
+// changed (a forest square when its version moves, the grass when tufts are hidden), and a
+// record that vanished simply is not drawn next frame. Without a GL context (tests,
+// benchmarks) the same sync runs and fills the CPU-side batches; only the upload is skipped.
+#pragma once
+
+#include "game/presentation/models/model_library.hpp"
+#include "game/presentation/models/model_renderer.hpp"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace bramble {
+
+class Game;
+struct Selection;
+struct Plot;
+
+struct WorldViewStats {
+    int forestSquaresRebuilt = 0; // during the last sync
+    std::size_t forestInstances = 0;
+    std::size_t sceneryInstances = 0;
+    std::size_t nodeInstances = 0;
+    std::size_t grassInstances = 0;
+    std::size_t plotInstances = 0;
+    std::size_t cropInstances = 0;
+    std::size_t markerInstances = 0;
+    std::size_t thirstInstances = 0;
+    std::size_t critterInstances = 0;
+    std::size_t outlined = 0;
+    bool ringShowing = false;
+    bool ghostShowing = false;
+    bool gatherRingShowing = false;
+};
+
+class WorldView {
+  public:
+    static constexpr double NEAR_SQUARE_R = 90; // forest squares this close cast shadows
+    static constexpr double CROP_LIFT = 0.27;
+    static constexpr double MARKER_HEIGHT = 1.9;
+    static constexpr double THIRST_HEIGHT = 1.7;
+    static constexpr double RING_SECONDS = 0.5;
+    static constexpr double CRITTER_FADE = 0.25;
+
+    explicit WorldView(AssetReader reader);
+    ~WorldView();
+    WorldView(const WorldView&) = delete;
+    WorldView& operator=(const WorldView&) = delete;
+
+    // Loads every model the world draws and builds the code-made ones. Returns one line per
+    // model that could not be loaded; the world draws without it.
+    std::vector<std::string> preload();
+    // The animal kinds whose model loaded, for Game::placeCritters.
+    std::vector<std::string_view> critterKinds() const;
+
+    // Needs a current GL context: puts the models on the GPU; from then on `sync` uploads.
+    void initGpu();
+    ModelDrawer* drawer() { return &gpu_; }
+    ModelLibrary& library() { return lib_; }
+
+    // Brings every visual up to date with the game. Call once per frame before rendering.
+    void sync(const Game& game);
+    const WorldViewStats& stats() const { return stats_; }
+
+  private:
+    // One instanced batch and its handle on the GPU (-1 while not uploaded).
+    struct Slot {
+        InstancedBatch batch;
+        int handle = -1;
+        bool dirty = false;
+    };
+    struct CritterVisual {
+        std::string kind;
+        ModelInstance inst;
+        std::string clip;
+        float lift = 0; // raises the feet to the ground
+    };
+    struct PlotVisual {
+        std::int64_t key = 0;
+        bool ready = false;
+        double ripeAge = 0; // seconds since the marker appeared
+    };
+
+    void upload(Slot& slot);
+    void syncForest(const Game& game);
+    void rebuildForestIndex(const Game& game);
+    void rebuildForestSquare(const Game& game, int square);
+    void syncScenery(const Game& game);
+    void syncNodes(const Game& game);
+    void syncGrass(const Game& game);
+    void syncPlots(const Game& game, double dt);
+    void syncCritters(const Game& game);
+    void syncHighlights(const Game& game, double dt);
+    // Fills `outlineScratch_` with copies of what draws `s`; false when nothing does.
+    void outlineSelection(const Game& game, const Selection& s,
+                          ModelRenderer::OutlineChannel channel);
+    void addOutline(int model, const glm::mat4& m, ModelRenderer::OutlineChannel channel);
+    glm::mat4 plotCropMatrix(const Plot& p, int model) const;
+    int cropModelFor(const Plot& p) const;
+
+    ModelLibrary lib_;
+    ModelRenderer gpu_;
+
+    // Forest: per 64 m square and per look (oak, birch, pine, snowy pine).
+    static constexpr int FOREST_LOOKS = 4;
+    std::array<int, FOREST_LOOKS> forestModel_{-1, -1, -1, -1};
+    std::vector<Slot> forestSlots_;             // square * FOREST_LOOKS + look
+    std::vector<std::uint32_t> forestVersions_; // per square, as last built
+    std::vector<std::uint32_t> forestOwnStart_; // trees whose foot stands in each square
+    std::vector<std::uint32_t> forestOwned_;
+    std::uint64_t forestSignature_ = ~0ull;
+
+    // Scenery: oak look, hardwood look, then the six rock models.
+    std::array<Slot, 8> scenerySlots_;
+    std::array<int, 8> sceneryModel_{};
+    std::uint64_t scenerySignature_ = ~0ull;
+
+    // Resource nodes: one batch per kind of the node table.
+    std::vector<Slot> nodeSlots_;
+    std::vector<int> nodeModel_;
+    std::uint64_t nodeSignature_ = ~0ull;
+
+    Slot grassSlot_;
+    int grassModel_ = -1;
+    std::uint64_t grassSignature_ = ~0ull;
+
+    // Plots: the soil tiles, one batch per crop stage model, the markers and the thirst icons.
+    Slot soilSlot_;
+    int soilModel_ = -1;
+    std::uint64_t soilSignature_ = ~0ull;
+    std::vector<Slot> cropSlots_;     // by library model id (only crop models used)
+    std::vector<int> cropSlotsInUse_; // slots filled this frame or the last
+    Slot markerSlot_, thirstSlot_;
+    int markerModel_ = -1, thirstModel_ = -1;
+    std::vector<PlotVisual> plotVisuals_, plotScratch_;
+    bool firstPlotSync_ = true;
+
+    std::vector<CritterVisual> critters_;
+    std::array<int, 5> petModel_{-1, -1, -1, -1, -1};
+
+    // Highlights.
+    int ringModel_ = -1, boxModel_ = -1, gatherRingModel_ = -1;
+    std::vector<ModelInstance> outlineScratch_; // capacity fixed: the renderer keeps pointers
+    int lastPulses_ = 0;
+    double ringAge_ = -1; // < 0: no ring
+    glm::vec3 ringCentre_{0.0f};
+    float ringRadius_ = 1;
+    std::uint32_t gatherRingSeed_ = 0;
+    bool gatherRingBuilt_ = false;
+    bool wasGathering_ = false;
+
+    double lastTime_ = -1;
+    WorldViewStats stats_;
+};
+
+} // namespace bramble
