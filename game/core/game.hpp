@@ -398,6 +398,10 @@ class Game {
     // The box around a selected or hovered thing; nothing when it no longer exists.
     std::optional<ObjectBox> objectBounds(const Selection& s) const;
 
+    // ---- Top bar text (game/core/hud_text.cpp) ----------------------------------------------
+    // "🌱 {seeds} · 🌾 {wheat stored} · 💧 {water} · 🍲 {meals} · 👥 {settlers}/{beds}".
+    std::string resourceLine() const;
+
     // ---- Frame-rate guard (game.cpp) ------------------------------------------------------
     void tickFrameMeter(double realSeconds);
 

@@ -119,9 +119,7 @@ void Hud::topBar(Game& game) {
         ImGui::SameLine(0, 18);
         ImGui::AlignTextToFramePadding();
         // The resource line: storage, water and settler counts join it with their buildings.
-        const std::string line = "🌱 " + formatNumber(std::floor(game.inventory.get("seeds"))) +
-                                 " · 🍲 " + formatNumber(std::floor(game.inventory.get("meals")));
-        ImGui::TextUnformatted(t(line));
+        ImGui::TextUnformatted(t(game.resourceLine()));
         ImGui::SameLine(0, 18);
         const DifficultyDef& d = game.diff();
         ImGui::TextUnformatted(t(std::string(d.emoji) + " " + std::string(d.label)));
@@ -141,6 +139,19 @@ void Hud::topBar(Game& game) {
             ImGui::SetTooltip(
                 "%s", t("Research Points — earned slowly from doing varied things; spend in "
                         "the Research tab"));
+        if (!game.ripeText.empty()) {
+            // The ripe counter pops for a moment whenever it rises.
+            if (game.ripePops != ripePopsSeen_) {
+                ripePopsSeen_ = game.ripePops;
+                ripePop_ = 0.35f;
+            }
+            ripePop_ = std::max(0.0f, ripePop_ - static_cast<float>(game.lastRealStep));
+            ImGui::SameLine(0, 18);
+            const float pop = 1.0f + 0.3f * std::sin(ripePop_ / 0.35f * 3.14159f);
+            ImGui::SetWindowFontScale(pop);
+            ImGui::TextColored(hex(0x8A6A10), "%s", t(game.ripeText));
+            ImGui::SetWindowFontScale(1.0f);
+        }
     }
     ImGui::End();
 }

@@ -70,6 +70,8 @@ class Hud {
     double plantDocCoins_ = -1;
     int plantDocRank_ = -1;
     bool plantDocStale_ = true;
+    int ripePopsSeen_ = 0;
+    float ripePop_ = 0;
     bool click_ = false;
 };
 
