@@ -10,6 +10,7 @@
 #include "game/core/frame_meter.hpp"
 #include "game/core/interaction.hpp"
 #include "game/core/item_counts.hpp"
+#include "game/core/launcher.hpp"
 #include "game/core/lighting.hpp"
 #include "game/core/outbox.hpp"
 #include "game/core/random.hpp"
@@ -120,6 +121,10 @@ class Game {
     // The latest autosave reason asked for by a player action; the persistence layer writes
     // the farm (coalesced) and clears it.
     std::optional<std::string> pendingAutosave;
+
+    // ---- Launcher, pause menu, new-farm dialog and switches (game/core/launcher.cpp) -------
+    FrontEndState frontEnd;
+    PlayerSwitches switches;
 
     // ---- World ----------------------------------------------------------------------------
     std::uint32_t worldSeed = 0;

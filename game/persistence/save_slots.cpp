@@ -3,6 +3,8 @@
 // asked for the save).
 #include "game/persistence/save_slots.hpp"
 
+#include "game/persistence/onboarding.hpp"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -154,19 +156,6 @@ SaveResult SaveSlots::saveFarm(std::string_view message) {
     return SaveResult::Saved;
 }
 
-void SaveSlots::welcomeBack() {
-    Game& g = game_;
-    g.alert("🌻 Welcome back to " + g.farmName + " — Day " + std::to_string(g.dayNum) + ", " +
-                std::string(seasonOf(g.seasonIdx).name) + ". Your settlers are glad to see you!",
-            "good");
-}
-
-void SaveSlots::enterGame() {
-    Game& g = game_;
-    g.launcherShowing = false;
-    g.outbox.analytics("game_entered", {{"day", double(g.dayNum)}, {"rank", double(g.rankIdx)}});
-}
-
 void SaveSlots::startNewFarm() {
     Game& g = game_;
     clearFarmWorld(g);
@@ -211,8 +200,8 @@ EnterOutcome SaveSlots::enterSlot(int n) {
             applied = false; // a half-built farm is cleared below or by the backup's load
         }
         if (!applied) continue;
-        enterGame();
-        welcomeBack();
+        enterGameFromLauncher(g);
+        welcomeBack(g);
         if (backup) {
             g.alert("⚠️ The latest save of this farm was damaged; it was restored from its "
                     "backup.",
@@ -226,7 +215,8 @@ EnterOutcome SaveSlots::enterSlot(int n) {
 
     // Nothing loaded: a new farm, never the previous one under a new slot.
     startNewFarm();
-    enterGame();
+    enterGameFromLauncher(g);
+    beginOnboarding(g);
     out.needsNaming = true;
     out.result = r.damagedText ? EnterResult::Unreadable : EnterResult::Empty;
     if (r.damagedText)
@@ -242,7 +232,8 @@ void SaveSlots::newGameInSlot(int n) {
     g.saveSlot = n;
     removeSlot(n);
     startNewFarm();
-    enterGame();
+    enterGameFromLauncher(g);
+    beginOnboarding(g);
 }
 
 void SaveSlots::resetFarm() {
@@ -252,6 +243,7 @@ void SaveSlots::resetFarm() {
     g.newFarmLand();
     removeSlot(clampSlot(g.saveSlot));
     g.toast("🌱 Farm reset to a fresh start.");
+    beginOnboarding(g);
 }
 
 void SaveSlots::deleteLegacySave() {

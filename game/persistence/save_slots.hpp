@@ -77,10 +77,11 @@ class SaveSlots {
     SaveResult saveFarm(std::string_view message = {});
 
     EnterOutcome enterSlot(int n);
-    // A new farm on a new map in slot n, its old save and backup deleted. The naming dialog
-    // follows.
+    // A new farm on a new map in slot n, its old save and backup deleted, and the new-farm
+    // dialog open.
     void newGameInSlot(int n);
-    // The current farm starts over: a fresh farm on a new map, the slot's saves deleted.
+    // The current farm starts over: a fresh farm on a new map, the slot's saves deleted, and
+    // the new-farm dialog open.
     void resetFarm();
     // Deletes the older single save (settings' Reset Farm).
     void deleteLegacySave();
@@ -96,8 +97,6 @@ class SaveSlots {
     SlotRead readSlot(int n);
     std::optional<std::string> readText(const std::string& key);
     void removeSlot(int n);
-    void welcomeBack();
-    void enterGame();
     void startNewFarm();
 
     Game& game_;

@@ -1,0 +1,104 @@
+// Launcher, new-farm dialog and pause-menu flows.
+#include "game/persistence/front_end.hpp"
+
+#include "game/persistence/onboarding.hpp"
+#include "game/settlers/difficulty.hpp"
+
+namespace bramble {
+
+FrontEnd::FrontEnd(Game& game, SaveSlots& slots, SettingsStore* settings)
+    : game_(game), slots_(slots), settings_(game, settings) {}
+
+void FrontEnd::startUp() {
+    Game& g = game_;
+    settings_.applyStored();
+    clearFarmWorld(g);
+    g.freshStart();
+    g.newFarmLand();
+    g.worldReady = true;
+    g.farmActive = false;
+    g.launcherShowing = true;
+}
+
+bool FrontEnd::launcherAction(std::string_view action) {
+    if (action == "play") {
+        play();
+        return true;
+    }
+    if (const auto tab = launcherTabOf(action)) {
+        setLauncherTab(*tab);
+        return true;
+    }
+    return false;
+}
+
+PlayOutcome FrontEnd::play() {
+    PlayOutcome out;
+    if (const auto latest = slots_.latestSlot()) {
+        out.slot = *latest;
+        out.entered = slots_.enterSlot(*latest);
+    } else {
+        out.slot = 1;
+        out.newFarm = true;
+        slots_.newGameInSlot(1);
+    }
+    return out;
+}
+
+void FrontEnd::chooseDifficulty(std::string_view key) {
+    if (isDifficultyKey(key)) game_.frontEnd.newFarm.difficulty = std::string(key);
+}
+
+bool FrontEnd::startFarming() {
+    Game& g = game_;
+    NewFarmDialog& d = g.frontEnd.newFarm;
+    if (!d.open) return false;
+    g.playerName = newFarmPlayerName(d.playerEntry);
+    g.farmName = newFarmFarmName(d.farmEntry);
+    g.difficulty = isDifficultyKey(d.difficulty) ? d.difficulty : "normal";
+    g.outbox.analytics("game_started", {{"difficulty", g.difficulty}});
+    d.open = false;
+    placeFoundingCamp(g);
+    slots_.saveFarm();
+    g.toast("👋 Welcome, " + g.playerName + "! Let’s found " + g.farmName + ".");
+    startTutorial(g);
+    return true;
+}
+
+void FrontEnd::resume() {
+    game_.outbox.sound("click");
+    game_.closeEscMenu();
+}
+
+SaveResult FrontEnd::saveGame() {
+    return slots_.saveFarm("💾 Game saved.");
+}
+
+void FrontEnd::loadOrSwitchFarm() {
+    game_.closeEscMenu();
+    showLauncher();
+}
+
+SaveResult FrontEnd::saveAndExit() {
+    const SaveResult r = slots_.saveFarm();
+    if (r == SaveResult::Failed) game_.alert("Could not save (storage unavailable).", "error");
+    game_.closeEscMenu();
+    showLauncher();
+    return r;
+}
+
+void FrontEnd::askReset() {
+    game_.frontEnd.resetConfirmOpen = true;
+}
+
+void FrontEnd::cancelReset() {
+    game_.frontEnd.resetConfirmOpen = false;
+}
+
+void FrontEnd::confirmReset() {
+    game_.frontEnd.resetConfirmOpen = false;
+    game_.closeEscMenu();
+    slots_.resetFarm();
+}
+
+} // namespace bramble
