@@ -1,0 +1,124 @@
+// Picking under a pointer ray and the boxes of selectable things: the nearer of two objects
+// wins whichever kinds they are, and a thing that is gone has no box.
+#include "game/core/game.hpp"
+#include "game/world/picking.hpp"
+#include "tests/core/game_fixture.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string_view>
+
+namespace bramble {
+namespace {
+
+// A scene without a map: everything stands on flat ground at height 0 near the origin.
+Game scene() {
+    Game g = test::activeGame();
+    g.trees.clear();
+    g.rocks.clear();
+    return g;
+}
+
+// Places one thing of `kind` centred at (x, z) and returns its selection.
+Selection place(Game& g, std::string_view kind, double x, double z) {
+    if (kind == "plot") {
+        const int cx = worldToCell(x), cz = worldToCell(z);
+        g.addPlotAt(cx, cz);
+        return {"plot", packCell(cx, cz)};
+    }
+    if (kind == "node") return {"node", g.spawnNode("stone", x, z).id};
+    if (kind == "tree" || kind == "rock") {
+        SceneryItem s;
+        s.x = x;
+        s.z = z;
+        s.baseY = g.heightAt(x, z);
+        s.scale = kind == "tree" ? 1.5 : 1.6;
+        (kind == "tree" ? g.trees : g.rocks).push_back(s);
+        return {std::string(kind), decorKey(x, z)};
+    }
+    constexpr std::string_view dog[] = {"dog"};
+    g.placeCritters(dog);
+    Critter& c = g.critters.back();
+    c.x = x;
+    c.z = z;
+    c.y = g.heightAt(x, z);
+    return {"animal", static_cast<std::int64_t>(g.critters.size() - 1)};
+}
+
+TEST(Picking, TheNearerOfTwoObjectsWins) {
+    // A low ray along +x, 0.1 m above the ground: it crosses both objects' shapes.
+    const std::array<double, 3> o = {-20, 0.1, 0.2};
+    const char* kinds[] = {"plot", "node", "tree", "rock", "animal"};
+    for (const char* a : kinds)
+        for (const char* b : kinds) {
+            if (std::string_view(a) == b) continue;
+            SCOPED_TRACE(std::string(a) + " before " + b);
+            Game g = scene();
+            const Selection first = place(g, a, 0, 0);
+            const Selection second = place(g, b, 8, 0);
+            EXPECT_EQ(pickAt(g, o, {1, 0, 0}), first);
+            // From the other side the other one is nearer.
+            EXPECT_EQ(pickAt(g, {28, 0.1, 0.2}, {-3, 0, 0}), second);
+        }
+}
+
+TEST(Picking, FromAboveAndMisses) {
+    Game g = scene();
+    const Selection tree = place(g, "tree", 10, 10);
+    const Selection plot = place(g, "plot", 20, 10);
+    // The camera looks down at 45 degrees.
+    EXPECT_EQ(pickAt(g, {10, 20, 30}, {0, -1, -1}), tree);
+    EXPECT_EQ(pickAt(g, {20, 20, 30}, {0, -1, -1}), plot);
+    EXPECT_FALSE(pickAt(g, {40, 20, 30}, {0, -1, -1}));
+    EXPECT_FALSE(pickAt(g, {10, 20, 30}, {0, 1, 0}));    // at the sky
+    EXPECT_FALSE(pickAt(g, {10, 20, 30}, {0, 0, 0}));    // no direction
+    EXPECT_FALSE(pickAt(g, {10, 20, -30}, {0, -1, -1})); // looking away
+}
+
+TEST(Picking, BoxesSurroundTheirThingAndVanishWithIt) {
+    Game g = scene();
+    const Selection sel[] = {place(g, "plot", 0, 0), place(g, "node", 10, 0),
+                             place(g, "tree", 20, 0), place(g, "rock", 30, 0),
+                             place(g, "animal", 40, 0)};
+    const double xs[] = {0, 10, 20, 30, 40};
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(sel[i].kind);
+        const auto box = g.objectBounds(sel[i]);
+        ASSERT_TRUE(box);
+        EXPECT_LT(box->minX, xs[i]);
+        EXPECT_GT(box->maxX, xs[i]);
+        EXPECT_LT(box->minZ, 0);
+        EXPECT_GT(box->maxZ, 0);
+        EXPECT_GT(box->maxY, box->minY);
+    }
+    // The dog stands its 0.42 m; a tree is far taller.
+    EXPECT_NEAR(g.objectBounds(sel[4])->maxY - g.objectBounds(sel[4])->minY, 0.42, 1e-9);
+    EXPECT_GT(g.objectBounds(sel[2])->maxY, 4);
+
+    g.removePlot(0, 0);
+    g.removeNode(static_cast<int>(sel[1].id));
+    g.trees.clear();
+    g.rocks.clear();
+    g.critters.clear();
+    for (const Selection& s : sel) EXPECT_FALSE(g.objectBounds(s)) << s.kind;
+    EXPECT_FALSE(g.objectBounds({"settler", 1}));
+    EXPECT_FALSE(pickAt(g, {-20, 0.1, 0.2}, {1, 0, 0}));
+}
+
+TEST(Picking, ForestTreeBoxesEndWhenTheTreeFalls) {
+    Game g = test::activeGame();
+    g.freshStart(4242);
+    g.newFarmLand();
+    ASSERT_GT(g.forest.size(), 0u);
+    const ForestTree t = g.forest.trees()[0];
+    const auto box = g.objectBounds({"forest", 0});
+    ASSERT_TRUE(box);
+    EXPECT_LT(box->minX, t.x);
+    EXPECT_GT(box->maxY, t.y + 2);
+    g.forest.removeTreeAt(t.x, t.z, 1e-3);
+    EXPECT_FALSE(g.objectBounds({"forest", 0}));
+    EXPECT_FALSE(g.objectBounds({"forest", static_cast<std::int64_t>(g.forest.size())}));
+}
+
+} // namespace
+} // namespace bramble
