@@ -281,6 +281,15 @@ void registerNatureOps(OpTable& ops) {
     });
     ops.add("ripeText", [](Automation& a, const Json&) { return Json(a.game().ripeText); });
     ops.add("gatherAt", gatherAtOp);
+    ops.add("scenery", [](Automation& a, const Json&) {
+        auto list = [](const std::vector<SceneryItem>& items) {
+            Json out = Json::array();
+            for (const SceneryItem& s : items)
+                out.push_back({{"x", s.x}, {"z", s.z}, {"key", decorKeyText(decorKey(s.x, s.z))}});
+            return out;
+        };
+        return Json{{"trees", list(a.game().trees)}, {"rocks", list(a.game().rocks)}};
+    });
     ops.add("orders", [](Automation& a, const Json&) {
         Json list = Json::array();
         for (const Designation& d : a.game().designations)
