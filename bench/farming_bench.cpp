@@ -1,6 +1,8 @@
 // Nature and farming hot paths: generating the forest of a map, one growCrops frame over
-// 1,000 planted plots, and picking the forest tree under a pointer ray.
+// 1,000 planted plots, picking the forest tree under a pointer ray, the selection pick and the
+// gather hover that run on pointer moves, and the critters' walk each frame.
 #include "game/core/game.hpp"
+#include "game/world/picking.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -64,5 +66,55 @@ void BM_PickForestTree(benchmark::State& state) {
     state.counters["hitRate"] = static_cast<double>(hits) / std::max<std::size_t>(1, i);
 }
 BENCHMARK(BM_PickForestTree)->Unit(benchmark::kMicrosecond);
+
+// Pointer rays from the default camera height over the settlement, aimed at scenery and nodes.
+std::array<double, 3> aimAt(const bramble::Game& g, std::size_t i, std::array<double, 3>& o) {
+    const std::size_t n = g.trees.size() + g.nodes.size();
+    const std::size_t k = (i * 7919) % n;
+    double x = 0, y = 0, z = 0;
+    if (k < g.trees.size()) {
+        x = g.trees[k].x, y = g.trees[k].baseY, z = g.trees[k].z;
+    } else {
+        const bramble::ResourceNode& nd = g.nodes[k - g.trees.size()];
+        x = nd.x, y = nd.baseY, z = nd.z;
+    }
+    o = {x, y + 30, z + 22};
+    return {0, -29.5, -22};
+}
+
+void BM_PickAt(benchmark::State& state) {
+    bramble::Game& g = mapGame();
+    std::size_t i = 0, hits = 0;
+    for (auto _ : state) {
+        std::array<double, 3> o{};
+        const auto d = aimAt(g, i++, o);
+        hits += bramble::pickAt(g, o, d).has_value();
+    }
+    state.counters["hitRate"] = static_cast<double>(hits) / std::max<std::size_t>(1, i);
+}
+BENCHMARK(BM_PickAt)->Unit(benchmark::kMicrosecond);
+
+void BM_GatherHover(benchmark::State& state) {
+    bramble::Game& g = mapGame();
+    g.enterGatherMode();
+    std::size_t i = 0, hits = 0;
+    for (auto _ : state) {
+        std::array<double, 3> o{};
+        const auto d = aimAt(g, i++, o);
+        g.updateGatherHover(o, d);
+        hits += g.gatherHover.has_value();
+    }
+    g.exitGatherMode();
+    state.counters["hitRate"] = static_cast<double>(hits) / std::max<std::size_t>(1, i);
+}
+BENCHMARK(BM_GatherHover)->Unit(benchmark::kMicrosecond);
+
+void BM_TickCritters(benchmark::State& state) {
+    bramble::Game g(7);
+    constexpr std::string_view kinds[] = {"dog", "cat", "deer", "fox", "bunny"};
+    g.placeCritters(kinds);
+    for (auto _ : state) g.tickCritters(0.05);
+}
+BENCHMARK(BM_TickCritters)->Unit(benchmark::kNanosecond);
 
 } // namespace
