@@ -21,9 +21,10 @@ constexpr double TREE_PLOT_REACH = 1.0; // a click this close (x and z) to a tre
 constexpr double FLOAT_LIFT = 2.2;      // floating texts start this high above the ground
 
 constexpr const char* PATH_FLOAT = "🚫 Too far from a path";
-constexpr const char* PATH_TOAST = "🚫 Too far from a path — extend a 🛤 Path toward it (Build → "
-                                   "Paths; 🌉 Bridge crosses water, "
-                                   "🪜 Stairs climb cliffs).";
+// clang-format off
+constexpr const char* PATH_TOAST = "🚫 Too far from a path — extend a 🛤 Path toward it "
+                                   "(Build → Paths; 🌉 Bridge crosses water, 🪜 Stairs climb cliffs).";
+// clang-format on
 constexpr const char* CHOP_ORDERED =
     "🪓 Ordered: a settler will fell it — the logs get hauled home.";
 constexpr const char* HARDWOOD_ORDERED =
