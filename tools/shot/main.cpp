@@ -3,7 +3,11 @@
 //   bramblecroft-shot [--seed N] [--hour H] [--size WxH] [--out FILE] [--frames N]
 //                     [--target X,Z] [--distance D] [--polar RAD] [--azimuth RAD]
 //                     [--effects on|off] [--grid] [--stats] [--list-assets]
-//                     [--contact-sheet DIR]
+//                     [--contact-sheet DIR] [--field] [--select-plot] [--gather]
+//
+// --field lays a small field beside the camera target: rows of crops at each growth stage, a
+// ripe plot and a thirsty one, and soil from rich to exhausted. --select-plot selects the ripe
+// plot (outline and gold ring); --gather turns gather mode on (the home ring).
 #include "game/presentation/scene/world_view.hpp"
 #include "host/app/app.hpp"
 #include "host/assets/embedded_assets.hpp"
@@ -12,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace {
@@ -22,7 +27,49 @@ void usage() {
         "usage: bramblecroft-shot [--seed N] [--hour H] [--size WxH] [--out FILE] [--frames N]\n"
         "       [--target X,Z] [--distance D] [--polar RAD] [--azimuth RAD] [--effects on|off]\n"
         "       [--stats] [--list-assets]\n"
-        "       [--contact-sheet DIR]\n");
+        "       [--contact-sheet DIR] [--field] [--select-plot] [--gather]\n");
+}
+
+// A field of plots east of (x, z), made through the game's own operations: rows of crops at
+// their four stages, a ripe plot and a thirsty one per row, each row on poorer soil.
+std::optional<bramble::Selection> layField(bramble::Game& g, double x, double z) {
+    using namespace bramble;
+    const char* crops[] = {"wheat", "corn", "lettuce", "pumpkin", "carrot"};
+    const double fertility[] = {125, 100, 90, 65, 35};
+    const double growth[] = {0.1, 0.35, 0.6, 0.85};
+    g.inventory.set("seeds", 200);
+    const int cx0 = worldToCell(x) - 1, cz0 = worldToCell(z) - 2;
+    std::optional<Selection> ripe;
+    for (int row = 0; row < 5; ++row)
+        for (int col = 0; col < 6; ++col) {
+            const int cx = cx0 + col, cz = cz0 + row;
+            if (!g.canPlant(cx, cz)) continue;
+            Plot& p = g.addPlotAt(cx, cz, crops[row]);
+            g.occupiedCells.insert(cx, cz);
+            const Cell cell{cx, cz};
+            g.clearGrassCells({&cell, 1});
+            g.sowPlot(p);
+            // Set the crop's state the way the simulator's setPlot does.
+            Plot next = p;
+            next.fertility = fertility[row];
+            if (col < 4) {
+                next.growth = growth[col];
+                next.stage = col;
+            } else if (col == 4) {
+                next.growth = 1;
+                next.stage = 3;
+                next.ready = true;
+                if (!ripe) ripe = Selection{"plot", packCell(cx, cz)};
+            } else {
+                next.growth = 0.55;
+                next.stage = 2;
+                next.moisture = 18;
+            }
+            g.sanitizePlot(next);
+            p = next;
+        }
+    g.updateRipeCount();
+    return ripe;
 }
 
 bool parseNumber(const char* text, double& out) {
@@ -44,6 +91,7 @@ int main(int argc, char** argv) {
     bool listAssets = false;
     std::string contactSheet; // folder for the model contact sheets
     bool grid = false;
+    bool field = false, selectPlot = false, gather = false;
     std::optional<double> distance, polar, azimuth, effects;
     std::optional<std::pair<double, double>> target;
 
@@ -101,6 +149,12 @@ int main(int argc, char** argv) {
             contactSheet = argv[++i];
         } else if (a == "--grid") {
             grid = true;
+        } else if (a == "--field") {
+            field = true;
+        } else if (a == "--select-plot") {
+            selectPlot = true;
+        } else if (a == "--gather") {
+            gather = true;
         } else {
             usage();
             return 2;
@@ -130,6 +184,12 @@ int main(int argc, char** argv) {
     const double r = glm::length(off);
     cam.setOrbit(target ? glm::dvec3(target->first, 0.5, target->second) : t0, distance.value_or(r),
                  polar.value_or(std::acos(off.y / r)), azimuth.value_or(std::atan2(off.x, off.z)));
+    if (field) {
+        const glm::dvec3 at = cam.target();
+        const auto ripe = layField(g, at.x, at.z);
+        if (selectPlot && ripe) g.setSelected(*ripe);
+    }
+    if (gather) g.enterGatherMode();
     app.finishWorld();
     for (int f = 0; f < frames; ++f) app.frameOnce(1.0 / 60.0);
     if (!app.writeScreenshot(out)) {

@@ -556,6 +556,7 @@ void WorldView::addOutline(int model, const glm::mat4& m, ModelRenderer::Outline
     inst.transform = m;
     outlineScratch_.push_back(std::move(inst));
     gpu_.outline(outlineScratch_.back(), channel);
+    ++stats_.outlined;
 }
 
 void WorldView::outlineSelection(const Game& game, const Selection& s,
@@ -602,18 +603,20 @@ void WorldView::outlineSelection(const Game& game, const Selection& s,
     } else if (s.kind == "animal") {
         if (s.id < 0 || static_cast<std::size_t>(s.id) >= critters_.size()) return;
         const CritterVisual& v = critters_[static_cast<std::size_t>(s.id)];
-        if (v.inst.model >= 0) gpu_.outline(v.inst, channel);
+        if (v.inst.model < 0) return;
+        gpu_.outline(v.inst, channel);
+        ++stats_.outlined;
     }
 }
 
 void WorldView::syncHighlights(const Game& game, double dt) {
     outlineScratch_.clear();
+    stats_.outlined = 0;
     if (game.selected) outlineSelection(game, *game.selected, ModelRenderer::OUTLINE_SELECTED);
     if (game.mode.gatherMode && game.gatherHover)
         outlineSelection(game, game.gatherHover->target,
                          game.gatherHover->ok ? ModelRenderer::OUTLINE_OK
                                               : ModelRenderer::OUTLINE_BAD);
-    stats_.outlined = outlineScratch_.size();
 
     // The gold ring pulses once per selection, around the selected thing's footprint.
     if (game.selectionPulses != lastPulses_) {

@@ -1,0 +1,77 @@
+// The world view's frame: reading the game and refilling the batches that move (crops,
+// markers, animals) with the whole forest standing and 1,000 growing plots; and the frame
+// after a tree is felled, when one forest square is rebuilt. No GL context: the upload is
+// skipped, everything before it is measured.
+#include "game/core/game.hpp"
+#include "game/core/items.hpp"
+#include "game/presentation/scene/world_view.hpp"
+#include "host/assets/embedded_assets.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <stdexcept>
+
+namespace {
+
+using namespace bramble;
+
+struct Farm {
+    Game game{1};
+    WorldView view{[](std::string_view p) { return embeddedAssets().get(p); }};
+
+    Farm() {
+        game.freshStart(0);
+        game.newFarmLand();
+        if (!view.preload().empty()) throw std::runtime_error("world models missing");
+        game.placeCritters(view.critterKinds());
+        game.inventory.set("seeds", 2000);
+        // 1,000 plots in a block south of home, every crop and stage, some ripe, some dry.
+        const auto crops = cropOrder();
+        int n = 0;
+        for (int cz = 8; cz < 60 && n < 1000; ++cz)
+            for (int cx = -20; cx < 20 && n < 1000; ++cx) {
+                if (!game.canPlant(cx, cz)) continue;
+                Plot& p = game.addPlotAt(cx, cz, crops[static_cast<std::size_t>(n) % crops.size()]);
+                game.sowPlot(p);
+                p.growth = (n % 97) / 96.0;
+                p.stage = std::min(3, static_cast<int>(p.growth * 4));
+                p.ready = p.growth >= 1;
+                p.moisture = n % 5 == 0 ? 20 : 90;
+                ++n;
+            }
+        if (n < 1000) throw std::runtime_error("could not lay 1,000 plots");
+        view.sync(game);
+    }
+};
+
+void BM_WorldViewSync(benchmark::State& state) {
+    Farm farm;
+    for (auto _ : state) {
+        farm.game.timeAcc += 1.0 / 60.0;
+        farm.game.lastGameStep = 1.0 / 60.0;
+        for (Plot& p : farm.game.plots)
+            if (!p.ready) p.growth = std::min(0.999, p.growth + 0.0001);
+        farm.view.sync(farm.game);
+        benchmark::DoNotOptimize(farm.view.stats().cropInstances);
+    }
+    state.counters["trees"] = static_cast<double>(farm.view.stats().forestInstances);
+    state.counters["plots"] = static_cast<double>(farm.view.stats().plotInstances);
+}
+BENCHMARK(BM_WorldViewSync)->Unit(benchmark::kMicrosecond);
+
+void BM_WorldViewSyncAfterFelling(benchmark::State& state) {
+    Farm farm;
+    const auto& trees = farm.game.forest.trees();
+    std::size_t next = 0;
+    for (auto _ : state) {
+        while (next < trees.size() && !trees[next].alive) ++next;
+        if (next == trees.size()) break;
+        farm.game.forest.removeTreeAt(trees[next].x, trees[next].z, 0.01);
+        farm.game.timeAcc += 1.0 / 60.0;
+        farm.view.sync(farm.game);
+        benchmark::DoNotOptimize(farm.view.stats().forestSquaresRebuilt);
+    }
+}
+BENCHMARK(BM_WorldViewSyncAfterFelling)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,143 @@
+// The world view keeps its visuals in step with the game by id, without a GL context: the
+// forest draws every living tree once and a felled tree costs one square's rebuild, plots
+// show their crop, marker and thirst icon only while the record says so, hidden grass and
+// removed records vanish the next frame, and every placed animal gets an instance.
+#include "game/core/game.hpp"
+#include "game/core/items.hpp"
+#include "game/presentation/scene/world_view.hpp"
+#include "host/assets/embedded_assets.hpp"
+
+#include <gtest/gtest.h>
+
+namespace bramble {
+namespace {
+
+class WorldViewTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        game.freshStart(0);
+        game.newFarmLand();
+        ASSERT_TRUE(view.preload().empty());
+        game.inventory.set("seeds", 50);
+    }
+    void frame() {
+        game.timeAcc += 1.0 / 60.0;
+        view.sync(game);
+    }
+    Plot& plant(int cx, int cz, std::string_view crop, double growth) {
+        EXPECT_TRUE(game.canPlant(cx, cz));
+        Plot& p = game.addPlotAt(cx, cz, crop);
+        EXPECT_TRUE(game.sowPlot(p));
+        p.growth = growth;
+        p.stage = std::min(3, static_cast<int>(growth * 4));
+        p.ready = growth >= 1;
+        return p;
+    }
+
+    Game game{7};
+    WorldView view{[](std::string_view p) { return embeddedAssets().get(p); }};
+};
+
+TEST_F(WorldViewTest, ForestDrawsEachLivingTreeOnceAndRebuildsOnlyWhereOneFell) {
+    frame();
+    ASSERT_GT(game.forest.aliveCount(), 1000u);
+    EXPECT_EQ(view.stats().forestInstances, game.forest.aliveCount());
+    EXPECT_EQ(view.stats().forestSquaresRebuilt, Forest::SQUARES * Forest::SQUARES);
+
+    frame();
+    EXPECT_EQ(view.stats().forestSquaresRebuilt, 0); // nothing changed, nothing rebuilt
+
+    // Fell a tree near a square corner so its crown spans squares: only those rebuild.
+    const ForestTree& t = game.forest.trees()[game.forest.size() / 2];
+    ASSERT_TRUE(game.forest.removeTreeAt(t.x, t.z, 0.01));
+    frame();
+    EXPECT_GE(view.stats().forestSquaresRebuilt, 1);
+    EXPECT_LE(view.stats().forestSquaresRebuilt, 4);
+    EXPECT_EQ(view.stats().forestInstances, game.forest.aliveCount());
+
+    // A new map regrows the whole forest.
+    game.freshStart(5);
+    game.newFarmLand();
+    frame();
+    EXPECT_EQ(view.stats().forestInstances, game.forest.aliveCount());
+}
+
+TEST_F(WorldViewTest, PlotsShowWhatTheirRecordSays) {
+    struct Case {
+        const char* crop;
+        double growth;
+        double moisture;
+        std::size_t crops, markers, thirst;
+    };
+    const Case cases[] = {
+        {"wheat", 0.3, 90, 1, 0, 0},    // growing, watered
+        {"wheat", 0.3, 20, 1, 0, 1},    // thirsty food crop
+        {"corn", 1.0, 20, 1, 1, 0},     // ripe: marker, never thirsty
+        {"oak_tree", 0.5, 5, 1, 0, 0},  // trees are never thirsty
+        {"potato", 0.9, 29.9, 1, 0, 1}, // just below the dry line
+        {"potato", 0.9, 30, 1, 0, 0},   // at the line counts as watered
+    };
+    int cx = 4;
+    for (const Case& c : cases) {
+        Plot& p = plant(cx, 4, c.crop, c.growth);
+        p.moisture = c.moisture;
+        frame();
+        EXPECT_EQ(view.stats().plotInstances, 1u) << c.crop;
+        EXPECT_EQ(view.stats().cropInstances, c.crops) << c.crop;
+        EXPECT_EQ(view.stats().markerInstances, c.markers) << c.crop;
+        EXPECT_EQ(view.stats().thirstInstances, c.thirst) << c.crop << " " << c.moisture;
+        ASSERT_TRUE(game.removePlot(p.cx, p.cz));
+        frame();
+        EXPECT_EQ(view.stats().plotInstances, 0u);
+        EXPECT_EQ(view.stats().cropInstances, 0u);
+        EXPECT_EQ(view.stats().markerInstances, 0u);
+        cx += 2;
+    }
+}
+
+TEST_F(WorldViewTest, HiddenGrassAndRemovedRecordsLeaveNextFrame) {
+    frame();
+    const std::size_t grass = view.stats().grassInstances;
+    const std::size_t nodes = view.stats().nodeInstances;
+    const std::size_t scenery = view.stats().sceneryInstances;
+    EXPECT_EQ(grass, game.grass.size());
+    EXPECT_EQ(nodes, game.nodes.size());
+    EXPECT_EQ(scenery, game.trees.size() + game.rocks.size());
+
+    const GrassTuft tuft = game.grass.front();
+    const Cell cell{tuft.cx, tuft.cz};
+    game.clearGrassCells({&cell, 1});
+    ASSERT_TRUE(game.removeNode(game.nodes.front().id));
+    game.rocks.pop_back();
+    frame();
+    std::size_t hidden = 0;
+    for (const GrassTuft& t : game.grass) hidden += t.hidden ? 1 : 0;
+    EXPECT_GE(hidden, 1u);
+    EXPECT_EQ(view.stats().grassInstances, grass - hidden);
+    EXPECT_EQ(view.stats().nodeInstances, nodes - 1);
+    EXPECT_EQ(view.stats().sceneryInstances, scenery - 1);
+}
+
+TEST_F(WorldViewTest, EveryPlacedAnimalIsDrawnAndOutlinedWhenSelected) {
+    game.placeCritters(view.critterKinds());
+    ASSERT_EQ(view.critterKinds().size(), std::size(PET_SPECS));
+    ASSERT_FALSE(game.critters.empty());
+    frame();
+    EXPECT_EQ(view.stats().critterInstances, game.critters.size());
+
+    game.setSelected({"animal", 0});
+    frame();
+    EXPECT_EQ(view.stats().outlined, 1u);
+    EXPECT_TRUE(view.stats().ringShowing);
+
+    // A selection that names nothing any more outlines nothing and never fails.
+    game.setSelected({"node", 999999});
+    frame();
+    EXPECT_EQ(view.stats().outlined, 0u);
+    game.setSelected({"node", game.nodes.front().id});
+    frame();
+    EXPECT_EQ(view.stats().outlined, 1u);
+}
+
+} // namespace
+} // namespace bramble
