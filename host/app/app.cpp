@@ -335,6 +335,7 @@ bool App::writeScreenshot(const std::string& path) {
 }
 
 int App::run() {
+    quit_ = false;
     Uint64 last = SDL_GetPerformanceCounter();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     while (!quit_) {

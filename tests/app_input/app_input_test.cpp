@@ -1,0 +1,127 @@
+// Input through the real window: a press and drag in planting lays a row of plots, Escape
+// leaves a mode before it opens the pause menu, the speed keys rest while the menu is open,
+// and a click on a tree selects it.
+#include "game/world/picking.hpp"
+#include "host/app/app.hpp"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace bramble {
+namespace {
+
+constexpr int W = 480, H = 300;
+
+class AppInput : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        AppOptions o;
+        o.width = W;
+        o.height = H;
+        o.offscreen = true;
+        o.audio = false;
+        o.worldSeed = 0;
+        o.rngSeed = 3;
+        o.hour = 10;
+        app = std::make_unique<App>(o);
+        ASSERT_TRUE(app->start()) << app->error();
+        app->finishWorld();
+        app->frameOnce(1.0 / 60);
+    }
+    void TearDown() override { app.reset(); }
+
+    // Queues events, then one frame more and a quit, and runs the window's loop over them.
+    void play(std::initializer_list<SDL_Event> events) {
+        for (SDL_Event e : events) SDL_PushEvent(&e);
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+        app->run();
+    }
+    static SDL_Event button(bool down, int x, int y, Uint8 which = SDL_BUTTON_LEFT) {
+        SDL_Event e{};
+        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.button = which;
+        e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.button.x = x;
+        e.button.y = y;
+        e.button.clicks = 1;
+        return e;
+    }
+    static SDL_Event motion(int x, int y, bool leftHeld) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.x = x;
+        e.motion.y = y;
+        e.motion.state = leftHeld ? SDL_BUTTON_LMASK : 0;
+        return e;
+    }
+    static SDL_Event key(SDL_Keycode sym, bool down = true) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.sym = sym;
+        return e;
+    }
+
+    std::unique_ptr<App> app;
+};
+
+TEST_F(AppInput, PressAndDragInPlantingLaysARow) {
+    Game& g = app->game();
+    g.coins = 80;
+    g.enterPlantMode("wheat");
+    const int y = H / 2 + 20;
+    play({motion(W / 2 - 60, y, false), button(true, W / 2 - 60, y), motion(W / 2 - 20, y, true),
+          motion(W / 2 + 20, y, true), motion(W / 2 + 60, y, true), button(false, W / 2 + 60, y)});
+    // The press and the moves across fresh cells each till one; refused cells are skipped.
+    ASSERT_GE(g.plots.size(), 3u);
+    EXPECT_EQ(g.coins, 80 - 5.0 * static_cast<double>(g.plots.size()));
+    for (const Plot& p : g.plots) EXPECT_EQ(p.assigned, "wheat");
+    // A move after the release plants nothing more.
+    const std::size_t laid = g.plots.size();
+    play({motion(W / 2 + 100, y, false)});
+    EXPECT_EQ(g.plots.size(), laid);
+    EXPECT_TRUE(g.plantGhost.has_value());
+}
+
+TEST_F(AppInput, EscapeLeavesTheModeThenOpensTheMenuWhereSpeedKeysRest) {
+    Game& g = app->game();
+    g.paused = false;
+    g.enterGatherMode();
+    play({key(SDLK_ESCAPE), key(SDLK_ESCAPE, false)});
+    EXPECT_FALSE(g.mode.gatherMode);
+    EXPECT_FALSE(g.escMenuOpen);
+    play({key(SDLK_ESCAPE), key(SDLK_ESCAPE, false)});
+    EXPECT_TRUE(g.escMenuOpen);
+    EXPECT_TRUE(g.paused);
+    play({key(SDLK_SPACE), key(SDLK_3)});
+    EXPECT_TRUE(g.paused);
+    EXPECT_EQ(g.timeScale, 1);
+    play({key(SDLK_ESCAPE)});
+    EXPECT_FALSE(g.escMenuOpen);
+    EXPECT_FALSE(g.paused);
+    play({key(SDLK_3)});
+    EXPECT_EQ(g.timeScale, 3);
+}
+
+TEST_F(AppInput, ClickOnATreeSelectsItAndRightClickClears) {
+    Game& g = app->game();
+    ASSERT_FALSE(g.trees.empty());
+    const SceneryItem& t = g.trees.front();
+    // Look straight at the trunk from the default angle: the centre ray passes through it.
+    app->camera().setOrbit(glm::dvec3(t.x, t.baseY + 1.0, t.z), 20, 0.6, 0.3);
+    app->frameOnce(1.0 / 60);
+    play({motion(W / 2, H / 2, false), button(true, W / 2, H / 2), button(false, W / 2, H / 2)});
+    ASSERT_TRUE(g.selected.has_value());
+    EXPECT_EQ(g.selected->kind, "tree");
+    play({button(true, W / 2, H / 2, SDL_BUTTON_RIGHT),
+          button(false, W / 2, H / 2, SDL_BUTTON_RIGHT)});
+    EXPECT_FALSE(g.selected.has_value());
+}
+
+} // namespace
+} // namespace bramble
