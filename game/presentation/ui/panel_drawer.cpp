@@ -8,6 +8,7 @@
 #include <imgui.h>
 #include <stb_image.h>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace bramble {
@@ -164,10 +165,21 @@ void PanelDrawer::draw(Game& game, const PanelDocument& doc) {
             richText(game, row.text, row.muted);
             break;
         case PanelRow::Kind::Field: {
-            // Label on the left, value after a fixed column so the rows line up.
-            ImGui::TextDisabled("%s", emoji_(row.text));
-            ImGui::SameLine(ImGui::GetFontSize() * 6.2f);
-            richText(game, row.detail, row.muted);
+            // Label on the left, value after a column so the rows line up; a value too long
+            // for the rest of the line wraps under it instead of running out of the card.
+            const float width = ImGui::GetContentRegionAvail().x;
+            const float column = std::min(ImGui::GetFontSize() * 6.2f, width * 0.42f);
+            const char* label = emoji_(row.text);
+            const float labelEnd = ImGui::GetCursorPosX() + ImGui::CalcTextSize(label).x + 6;
+            ImGui::TextDisabled("%s", label);
+            ImGui::SameLine(std::max(column, labelEnd));
+            if (row.detail.find("{{") != std::string::npos) {
+                richText(game, row.detail, row.muted);
+            } else {
+                ImGui::PushTextWrapPos(0.0f);
+                ImGui::TextUnformatted(emoji_(row.detail));
+                ImGui::PopTextWrapPos();
+            }
             break;
         }
         case PanelRow::Kind::Separator:
