@@ -21,6 +21,13 @@ struct Image {
             }
         return sum / (static_cast<double>(y1 - y0) * w);
     }
+    // Strongly red pixels: the outline of a gather target that cannot be taken.
+    std::size_t redPixels() const {
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < px.size(); i += 4)
+            if (px[i] > 200 && px[i + 1] < 120 && px[i + 2] < 110) ++n;
+        return n;
+    }
     double lumaSpread() const {
         double lo = 255, hi = 0;
         for (std::size_t i = 0; i < px.size(); i += 4) {
@@ -62,6 +69,17 @@ TEST(Screenshot, TheWorldIsLitByTheHour) {
     EXPECT_GT(noon.lumaSpread(), 80);
     // Night is much darker than noon in the world below the top bar.
     EXPECT_GT(noon.meanLuma(60, 380), night.meanLuma(60, 380) + 40);
+}
+
+TEST(Screenshot, TheGatherTargetIsOutlined) {
+    // The same field in gather mode with and without a target under the pointer: the outline
+    // pass traces the target in red (it cannot be gathered).
+    const std::string view = "--seed 0 --hour 10 --distance 14 --field ";
+    const Image plain = shoot("gather", view + "--gather");
+    const Image hovered = shoot("gather_hover", view + "--hover-plot");
+    ASSERT_EQ(plain.w, 640);
+    ASSERT_EQ(hovered.w, 640);
+    EXPECT_GT(hovered.redPixels(), plain.redPixels() + 150);
 }
 
 } // namespace

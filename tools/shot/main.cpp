@@ -4,10 +4,12 @@
 //                     [--target X,Z] [--distance D] [--polar RAD] [--azimuth RAD]
 //                     [--effects on|off] [--grid] [--stats] [--list-assets]
 //                     [--contact-sheet DIR] [--field] [--select-plot] [--gather]
+//                     [--hover-plot]
 //
 // --field lays a small field beside the camera target: rows of crops at each growth stage, a
 // ripe plot and a thirsty one, and soil from rich to exhausted. --select-plot selects the ripe
-// plot (outline and gold ring); --gather turns gather mode on (the home ring).
+// plot (outline and gold ring); --gather turns gather mode on (the home ring);
+// --hover-plot also points gather mode at that plot as a target it cannot take (red outline).
 #include "game/presentation/scene/world_view.hpp"
 #include "host/app/app.hpp"
 #include "host/assets/embedded_assets.hpp"
@@ -27,7 +29,8 @@ void usage() {
         "usage: bramblecroft-shot [--seed N] [--hour H] [--size WxH] [--out FILE] [--frames N]\n"
         "       [--target X,Z] [--distance D] [--polar RAD] [--azimuth RAD] [--effects on|off]\n"
         "       [--stats] [--list-assets]\n"
-        "       [--contact-sheet DIR] [--field] [--select-plot] [--gather]\n");
+        "       [--contact-sheet DIR] [--field] [--select-plot] [--gather]\n"
+        "       [--hover-plot]\n");
 }
 
 // A field of plots east of (x, z), made through the game's own operations: rows of crops at
@@ -38,7 +41,7 @@ std::optional<bramble::Selection> layField(bramble::Game& g, double x, double z)
     const double fertility[] = {125, 100, 90, 65, 35};
     const double growth[] = {0.1, 0.35, 0.6, 0.85};
     g.inventory.set("seeds", 200);
-    const int cx0 = worldToCell(x) - 1, cz0 = worldToCell(z) - 2;
+    const int cx0 = worldToCell(x) - 2, cz0 = worldToCell(z) - 2;
     std::optional<Selection> ripe;
     for (int row = 0; row < 5; ++row)
         for (int col = 0; col < 6; ++col) {
@@ -59,7 +62,7 @@ std::optional<bramble::Selection> layField(bramble::Game& g, double x, double z)
                 next.growth = 1;
                 next.stage = 3;
                 next.ready = true;
-                if (!ripe) ripe = Selection{"plot", packCell(cx, cz)};
+                if (row == 2) ripe = Selection{"plot", packCell(cx, cz)};
             } else {
                 next.growth = 0.55;
                 next.stage = 2;
@@ -91,7 +94,7 @@ int main(int argc, char** argv) {
     bool listAssets = false;
     std::string contactSheet; // folder for the model contact sheets
     bool grid = false;
-    bool field = false, selectPlot = false, gather = false;
+    bool field = false, selectPlot = false, gather = false, hoverPlot = false;
     std::optional<double> distance, polar, azimuth, effects;
     std::optional<std::pair<double, double>> target;
 
@@ -155,6 +158,8 @@ int main(int argc, char** argv) {
             selectPlot = true;
         } else if (a == "--gather") {
             gather = true;
+        } else if (a == "--hover-plot") {
+            hoverPlot = true;
         } else {
             usage();
             return 2;
@@ -188,6 +193,10 @@ int main(int argc, char** argv) {
         const glm::dvec3 at = cam.target();
         const auto ripe = layField(g, at.x, at.z);
         if (selectPlot && ripe) g.setSelected(*ripe);
+        if (hoverPlot && ripe) {
+            g.enterGatherMode();
+            g.gatherHover = bramble::GatherHover{*ripe, false};
+        }
     }
     if (gather) g.enterGatherMode();
     app.finishWorld();
