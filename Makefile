@@ -1,10 +1,13 @@
 # Front door of the build. `make run` plays, `make test` runs every test, `make bench` runs the
-# benchmarks, `make asan` runs the core tests under AddressSanitizer + UBSan.
+# benchmarks, `make asan` runs the core tests under AddressSanitizer + UBSan, `make fuzz` fuzzes
+# the save loader with libFuzzer (clang) for FUZZ_SECONDS.
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD ?= build
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test bench asan format clean
+FUZZ_SECONDS ?= 300
+
+.PHONY: all deps configure build run test bench asan fuzz format clean
 
 all: build
 
@@ -34,8 +37,20 @@ asan: deps
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir build-asan --output-on-failure -j $(JOBS) --timeout 600
 
+# New inputs that find new paths collect in build-fuzz/corpus; the committed seeds stay as
+# they are. One job: the loader is single-threaded and the machine may be shared.
+fuzz: deps
+	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+	  -DCMAKE_CXX_COMPILER=clang++ -DBRAMBLE_FUZZ=ON -DBRAMBLE_CORE_ONLY=ON -DBRAMBLE_TESTS=OFF \
+	  $(CMAKE_FLAGS)
+	cmake --build build-fuzz -j $(JOBS) --target bramble_save_fuzz
+	mkdir -p build-fuzz/corpus
+	build-fuzz/bin/bramble_save_fuzz build-fuzz/corpus tools/fuzz/corpus \
+	  -dict=tools/fuzz/save.dict -max_total_time=$(FUZZ_SECONDS) -max_len=262144 \
+	  -rss_limit_mb=4096 -print_final_stats=1
+
 format:
 	find game host tools tests bench -name '*.cpp' -o -name '*.hpp' | xargs clang-format -i
 
 clean:
-	rm -rf build build-bench build-asan
+	rm -rf build build-bench build-asan build-fuzz

@@ -1,0 +1,77 @@
+// libFuzzer target for the save loader: any bytes go through parseSave, and every document
+// it accepts through applyFarm into one long-lived game, as a damaged or hand-edited save
+// would on a player's machine. Beyond "no crash, no sanitizer report", the loaded farm must be
+// within its ranges and must save again as a document that loads.
+//
+//   make fuzz                      (builds in build-fuzz with clang and runs for a while)
+//   build-fuzz/bin/bramble_save_fuzz CORPUS_DIR tools/fuzz/corpus -dict=tools/fuzz/save.dict
+#include "game/core/game.hpp"
+#include "game/persistence/save_document.hpp"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+namespace {
+
+using bramble::Game;
+
+// A broken promise of the loader: report it as a crash so libFuzzer keeps the input.
+void require(bool ok, const char* what) {
+    if (ok) return;
+    std::fprintf(stderr, "save loader invariant broken: %s\n", what);
+    std::abort();
+}
+
+void checkRanges(const Game& g) {
+    require(g.farmActive && g.worldReady, "a loaded farm is active");
+    require(g.dayNum >= 1 && g.dayNum <= bramble::SEASON_DAYS, "dayNum in 1..28");
+    require(g.seasonIdx >= 0 && g.seasonIdx < bramble::SEASON_COUNT, "seasonIdx in 0..3");
+    require(std::isfinite(g.gameHour) && g.gameHour >= 0 && g.gameHour < 24, "gameHour in [0,24)");
+    require(g.workStart >= 0 && g.workStart <= 23 && g.workEnd >= 0 && g.workEnd <= 23,
+            "work hours in 0..23");
+    require(std::isfinite(g.coins) && g.coins >= 0, "coins finite and not negative");
+    require(std::isfinite(g.rep) && g.rep >= 0 && std::isfinite(g.rp) && g.rp >= 0,
+            "reputation and research finite");
+    require(g.rankIdx >= 0 && g.rankIdx <= 6, "rankIdx in 0..6");
+    require(g.playerName.size() <= bramble::PLAYER_NAME_MAX * 4 &&
+                g.farmName.size() <= bramble::FARM_NAME_MAX * 4,
+            "names within their limits");
+    for (const auto& [key, n] : g.inventory)
+        require(std::isfinite(n) && n >= 0, "inventory counts finite and not negative");
+    for (const bramble::Plot& p : g.plots) {
+        require(std::abs(p.cx) <= bramble::THALF && std::abs(p.cz) <= bramble::THALF,
+                "plots on the map");
+        require(std::isfinite(p.growth) && std::isfinite(p.moisture) && std::isfinite(p.fertility),
+                "plot numbers finite");
+    }
+    for (const bramble::ResourceNode& n : g.nodes)
+        require(std::isfinite(n.x) && std::isfinite(n.z) && std::isfinite(n.amount) && n.amount > 0,
+                "nodes placed with something left");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // One game for the whole run, as a player's game loads one save after another: state left
+    // behind by an earlier document is part of what is being tested.
+    static Game* game = [] {
+        auto* g = new Game(1);
+        g->freshStart(424242);
+        g->newFarmLand();
+        return g;
+    }();
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const auto doc = bramble::parseSave(text);
+    if (!doc) return 0;
+    if (!bramble::applyFarm(*game, *doc)) return 0;
+    checkRanges(*game);
+    // What was loaded saves again as a document that loads.
+    const std::string again = bramble::saveText(bramble::serializeFarm(*game, 1.7e12));
+    const auto reread = bramble::parseSave(again);
+    require(reread.has_value() && bramble::isLoadableSave(*reread), "a loaded farm saves again");
+    return 0;
+}
