@@ -177,12 +177,13 @@ std::optional<MinisignPublicKey> MinisignPublicKey::parse(std::string_view text,
 std::string MinisignPublicKey::keyIdHex() const {
     static constexpr char HEX[] = "0123456789ABCDEF";
     std::string s;
-    // minisign prints the id as a little-endian number.
+    // minisign prints the id as a little-endian number, without leading zeros.
     for (int i = 7; i >= 0; --i) {
         s += HEX[keyId[i] >> 4];
         s += HEX[keyId[i] & 15];
     }
-    return s;
+    const std::size_t first = s.find_first_not_of('0');
+    return first == std::string::npos ? std::string("0") : s.substr(first);
 }
 
 SignatureCheck verifyMinisign(const MinisignPublicKey& key, std::span<const std::uint8_t> data,

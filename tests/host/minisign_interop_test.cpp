@@ -76,8 +76,11 @@ TEST_F(MinisignInterop, ToolSignaturesVerifyAndTamperingIsCaught) {
 #ifdef BRAMBLE_MINISIGN
     auto key = MinisignPublicKey::parse(slurp(dir_ / "key.pub"));
     ASSERT_TRUE(key);
-    // The key id we print is the one minisign writes in the key's comment.
-    EXPECT_NE(slurp(dir_ / "key.pub").find(key->keyIdHex()), std::string::npos);
+    // The key id we print is the one minisign writes in the key's comment (it drops leading
+    // zeros, which a random key has one time in sixteen).
+    const std::string pub = slurp(dir_ / "key.pub");
+    const std::string firstLine = pub.substr(0, pub.find('\n'));
+    EXPECT_EQ(firstLine.substr(firstLine.rfind(' ') + 1), key->keyIdHex());
 
     for (bool legacy : {false, true}) {
         SCOPED_TRACE(legacy ? "legacy" : "prehashed");
