@@ -3,6 +3,7 @@
 
 #include "game/core/format.hpp"
 #include "game/core/settings_store.hpp"
+#include "game/persistence/front_end.hpp"
 #include "game/persistence/save_slots.hpp"
 #include "game/presentation/audio/audio_output_sdl.hpp"
 #include "game/presentation/audio/sound_control.hpp"
@@ -14,6 +15,10 @@
 #include "host/analytics/analytics_client.hpp"
 #include "host/assets/embedded_assets.hpp"
 #include "host/store/sqlite_store.hpp"
+#include "host/update/installer.hpp"
+#include "host/update/launcher_update.hpp"
+#include "host/update/update_service.hpp"
+#include "host/update/update_settings.hpp"
 
 #include <SDL.h>
 #include <backends/imgui_impl_opengl3.h>
@@ -165,25 +170,37 @@ bool App::start() {
     if (options_.audio) {
         audio_ = std::make_unique<audio::AudioOutputSdl>();
         sound_ = std::make_unique<audio::SoundControl>(*audio_);
-        sound_->useSettings(settings_.get());
     }
     // Sends nothing unless the build names a service and the player opted in.
     analytics_ = std::make_unique<AnalyticsClient>(AnalyticsConfig::built(APP_VERSION), *settings_);
 
-    // Until the launcher exists the game starts straight into the newest saved farm (a new
-    // one in slot 1 when there is none); a chosen map is always a fresh farm.
+    if (AnalyticsConfig::built(APP_VERSION).configured())
+        hud_.screens().setAnalyticsOptIn(analytics_->optedIn());
+
+    // The game starts on the launcher with a fresh map standing behind it; Play picks the
+    // farm. A chosen map (screenshots, tools) is a fresh farm on it, entered at once.
     Game& g = *game_;
+    front_ = std::make_unique<FrontEnd>(g, *saves_, settings_.get());
+    hud_.screens().bind(front_.get());
+    bool returning = false;
     if (options_.worldSeed) {
         g.freshStart(*options_.worldSeed);
         g.newFarmLand(); // a fresh farm on that map: its scenery, nodes, grass and forest
-    } else if (const auto slot = saves_->latestSlot())
-        saves_->enterSlot(*slot);
-    else
-        saves_->newGameInSlot(1);
+        g.worldReady = true;
+        g.farmActive = true;
+        g.launcherShowing = false;
+    } else {
+        returning = saves_->latestSlot().has_value();
+        front_->startUp();
+        if (!options_.offscreen) {
+            updates_ = std::make_unique<UpdateService>(builtUpdateConfig(APP_VERSION));
+            installer_ = std::make_unique<SystemInstaller>(runningProgramPath());
+            launcherUpdate_ = std::make_unique<LauncherUpdate>(*updates_, *installer_, [this] {
+                return saves_->saveFarm() != SaveResult::Failed;
+            });
+        }
+    }
     if (!opened.problem.empty()) g.alert(opened.problem, "warn");
-    g.worldReady = true;
-    g.farmActive = true;
-    g.launcherShowing = false;
     // The animals whose models loaded roam the map.
     if (world_) {
         const std::vector<std::string_view> kinds = world_->critterKinds();
@@ -194,8 +211,11 @@ bool App::start() {
     g.applySeason();
     loadBlockAtlas();
     analytics_->start();
-    g.outbox.analytics("app_open", {{"returning", false}});
-    if (sound_) sound_->startAmbient();
+    g.outbox.analytics("app_open", {{"returning", returning}});
+    if (g.launcherShowing)
+        front_->showLauncher();
+    else if (sound_)
+        sound_->startAmbient();
     return true;
 }
 
@@ -308,8 +328,39 @@ void App::drawFrame() {
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     if (hud_.wantsClickSound() && sound_) sound_->play(audio::Effect::Click);
+    followScreens();
     g.frameMeter.drawCalls = times_.drawCalls;
     times_.uiMs = nowMs() - t1;
+}
+
+void App::followScreens() {
+    Game& g = *game_;
+    Screens& screens = hud_.screens();
+    if (launcherUpdate_) {
+        // Each time the launcher comes up, ask whether a newer release exists.
+        if (g.launcherShowing && !launcherWasShowing_) launcherUpdate_->launcherShown();
+        launcherUpdate_->pump();
+        const PlayButton b = launcherUpdate_->button();
+        if (b.text != screens.playButton().text || b.enabled != screens.playButton().enabled)
+            screens.setPlayButton({b.text, b.enabled});
+    }
+    const ScreenRequests asked = screens.takeRequests();
+    if (asked.playClicked) {
+        const UpdateFlow::ClickResult r =
+            launcherUpdate_ ? launcherUpdate_->click() : UpdateFlow::ClickResult::Play;
+        if (r == UpdateFlow::ClickResult::Play) front_->launcherAction("play");
+    }
+    if (asked.analyticsOptIn) analytics_->setOptIn(*asked.analyticsOptIn);
+    // Leaving the launcher starts the ambience.
+    if (launcherWasShowing_ && !g.launcherShowing && sound_) sound_->startAmbient();
+    launcherWasShowing_ = g.launcherShowing;
+    if (sound_) {
+        const PlayerSwitches& s = g.switches;
+        if (sound_->isMusicEnabled() != s.music) sound_->setMusicEnabled(s.music);
+        if (sound_->isSfxEnabled() != s.sfx) sound_->setSfxEnabled(s.sfx);
+        if (sound_->isAmbientEnabled() != s.ambience) sound_->setAmbientEnabled(s.ambience);
+        if (sound_->masterVolume() != s.masterVolume()) sound_->setMasterVolume(s.masterVolume());
+    }
 }
 
 void App::finishWorld() {

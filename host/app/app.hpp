@@ -25,6 +25,10 @@ class WorldView;
 class KeyValueStore;
 class SaveSlots;
 class AnalyticsClient;
+class FrontEnd;
+class UpdateService;
+class Installer;
+class LauncherUpdate;
 namespace audio {
 class AudioOutputSdl;
 class SoundControl;
@@ -97,6 +101,9 @@ class App {
     void playOutbox();
     void loadBlockAtlas();
     void setWindowIcon();
+    // After the interface is drawn: the Play button's update state, what the screens asked
+    // for, and the sound following the player's switches.
+    void followScreens();
 
     AppOptions options_;
     std::string error_;
@@ -108,8 +115,14 @@ class App {
     std::unique_ptr<Game> game_;
     std::unique_ptr<KeyValueStore> settings_; // saves and settings
     std::unique_ptr<SaveSlots> saves_;
+    std::unique_ptr<FrontEnd> front_; // launcher, pause menu and new-farm flows
     SaveScheduler autosave_;
     std::unique_ptr<AnalyticsClient> analytics_;
+    // The Play button's update check (windowed runs only; none for screenshots and tools).
+    std::unique_ptr<UpdateService> updates_;
+    std::unique_ptr<Installer> installer_;
+    std::unique_ptr<LauncherUpdate> launcherUpdate_;
+    bool launcherWasShowing_ = false;
     std::function<bool()> focusRequests_;
     std::unique_ptr<SceneRenderer> renderer_;
     std::unique_ptr<WorldView> world_;

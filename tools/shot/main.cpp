@@ -4,12 +4,14 @@
 //                     [--target X,Z] [--distance D] [--polar RAD] [--azimuth RAD]
 //                     [--effects on|off] [--grid] [--stats] [--list-assets]
 //                     [--contact-sheet DIR] [--field] [--select-plot] [--gather]
-//                     [--hover-plot]
+//                     [--hover-plot] [--screen launcher|news|pause|newfarm]
 //
 // --field lays a small field beside the camera target: rows of crops at each growth stage, a
 // ripe plot and a thirsty one, and soil from rich to exhausted. --select-plot selects the ripe
 // plot (outline and gold ring); --gather turns gather mode on (the home ring);
 // --hover-plot also points gather mode at that plot as a target it cannot take (red outline).
+// --screen draws the launcher (its Game or News tab), the pause menu or the new-farm dialog
+// over the scene.
 #include "game/presentation/scene/world_view.hpp"
 #include "host/app/app.hpp"
 #include "host/assets/embedded_assets.hpp"
@@ -30,7 +32,7 @@ void usage() {
         "       [--target X,Z] [--distance D] [--polar RAD] [--azimuth RAD] [--effects on|off]\n"
         "       [--stats] [--list-assets]\n"
         "       [--contact-sheet DIR] [--field] [--select-plot] [--gather]\n"
-        "       [--hover-plot]\n");
+        "       [--hover-plot] [--screen launcher|news|pause|newfarm]\n");
 }
 
 // A field of plots east of (x, z), made through the game's own operations: rows of crops at
@@ -94,6 +96,7 @@ int main(int argc, char** argv) {
     bool listAssets = false;
     std::string contactSheet; // folder for the model contact sheets
     bool grid = false;
+    std::string screen; // launcher, news, pause or newfarm
     bool field = false, selectPlot = false, gather = false, hoverPlot = false;
     std::optional<double> distance, polar, azimuth, effects;
     std::optional<std::pair<double, double>> target;
@@ -158,6 +161,13 @@ int main(int argc, char** argv) {
             selectPlot = true;
         } else if (a == "--gather") {
             gather = true;
+        } else if (a == "--screen" && i + 1 < argc) {
+            screen = argv[++i];
+            if (screen != "launcher" && screen != "news" && screen != "pause" &&
+                screen != "newfarm") {
+                usage();
+                return 2;
+            }
         } else if (a == "--hover-plot") {
             hoverPlot = true;
         } else {
@@ -199,6 +209,15 @@ int main(int argc, char** argv) {
         }
     }
     if (gather) g.enterGatherMode();
+    if (screen == "launcher" || screen == "news") {
+        bramble::showLauncher(g);
+        bramble::setLauncherTab(g, screen == "news" ? bramble::LauncherTab::News
+                                                    : bramble::LauncherTab::Game);
+    } else if (screen == "pause") {
+        g.openEscMenu();
+    } else if (screen == "newfarm") {
+        bramble::beginOnboarding(g);
+    }
     app.finishWorld();
     for (int f = 0; f < frames; ++f) app.frameOnce(1.0 / 60.0);
     if (!app.writeScreenshot(out)) {

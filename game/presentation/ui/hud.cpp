@@ -32,12 +32,14 @@ constexpr const char* ACTION_TABS[] = {"🔨 Build",          "🌱 Plant",     
 } // namespace
 
 void Hud::setup(InterfaceFontFiles files, float scale, ItemIcons::Loader assets) {
+    ItemIcons::Loader pictures = assets;
     icons_ = std::make_unique<ItemIcons>(std::move(assets));
     panels_ = std::make_unique<PanelDrawer>(*icons_, emoji_);
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     files_ = std::move(files);
     fonts_ = loadInterfaceFonts(files_, scale, emoji_);
+    screens_ = std::make_unique<Screens>(emoji_, fonts_, *panels_, std::move(pictures));
 
     ImGuiStyle& s = ImGui::GetStyle();
     s.WindowRounding = 14;
@@ -70,6 +72,11 @@ void Hud::setup(InterfaceFontFiles files, float scale, ItemIcons::Loader assets)
 
 void Hud::draw(Game& game, const FrameTimes& times, const glm::mat4& viewProj) {
     emoji_.newFrame();
+    // The launcher covers the game: no bar, panel or overlay shows or takes the pointer.
+    if (game.launcherShowing) {
+        screens_->draw(game);
+        return;
+    }
     floatingTexts(game, viewProj);
     topBar(game);
     speedPanel(game);
@@ -84,6 +91,7 @@ void Hud::draw(Game& game, const FrameTimes& times, const glm::mat4& viewProj) {
                                                 ImGui::GetColorU32(hex(BARK)),
                                                 t("Loading the farm…"));
     }
+    screens_->draw(game); // the pause menu and the new-farm dialog over everything
 }
 
 void Hud::floatingTexts(const Game& game, const glm::mat4& viewProj) {

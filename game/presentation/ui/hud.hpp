@@ -7,6 +7,7 @@
 #include "game/presentation/ui/inspector_view.hpp"
 #include "game/presentation/ui/interface_fonts.hpp"
 #include "game/presentation/ui/panel_drawer.hpp"
+#include "game/presentation/ui/screens.hpp"
 
 #include "game/core/panel.hpp"
 
@@ -42,6 +43,8 @@ class Hud {
     void draw(Game& game, const FrameTimes& times, const glm::mat4& viewProj);
     // Draws panel documents in the interface style.
     PanelDrawer& panels() { return *panels_; }
+    // The launcher, pause menu and new-farm dialog (drawn by draw()).
+    Screens& screens() { return *screens_; }
 
     bool wantsClickSound() { return std::exchange(click_, false); }
 
@@ -62,6 +65,7 @@ class Hud {
     EmojiText emoji_;
     std::unique_ptr<ItemIcons> icons_;
     std::unique_ptr<PanelDrawer> panels_;
+    std::unique_ptr<Screens> screens_;
     int actionTab_ = -1; // none highlighted
     InspectorView inspector_;
     // The Plant panel's document, rebuilt when its page, the active card or the coins change.
