@@ -38,5 +38,28 @@ TEST(PersistenceOps, SaveSlotsAndLoad) {
         EXPECT_EQ(Json::parse(a.handleLine(bad))["ok"], false) << bad;
 }
 
+TEST(PersistenceOps, PlayAndTheNewFarmDialog) {
+    Automation a(2);
+    // No dialog to complete before Play.
+    EXPECT_EQ(Json::parse(a.handleLine(R"({"op":"startFarming"})"))["ok"], false);
+    const Json first = call(a, R"({"op":"play"})");
+    EXPECT_EQ(first["slot"], 1);
+    EXPECT_EQ(first["newFarm"], true);
+    EXPECT_EQ(first["dialogOpen"], true);
+    EXPECT_EQ(Json::parse(a.handleLine(R"({"op":"startFarming","args":["a","b","brutal"]})"))["ok"],
+              false);
+    const Json named = call(a, R"({"op":"startFarming","args":["  ", "Hollow Oak", "peaceful"]})");
+    EXPECT_EQ(named["playerName"], "Farmer");
+    EXPECT_EQ(named["farmName"], "Hollow Oak");
+    EXPECT_EQ(named["difficulty"], "peaceful");
+    EXPECT_EQ(call(a, R"({"op":"slotMeta","args":[1]})")["name"], "Hollow Oak");
+
+    // The next Play enters the farm just saved.
+    const Json again = call(a, R"({"op":"play"})");
+    EXPECT_EQ(again["newFarm"], false);
+    EXPECT_EQ(again["dialogOpen"], false);
+    EXPECT_EQ(again["farmName"], "Hollow Oak");
+}
+
 } // namespace
 } // namespace bramble

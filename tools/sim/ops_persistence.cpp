@@ -1,10 +1,13 @@
 // Automation operations of saves: the document of the running farm, loading a document, the
-// slots (save, enter, summary, newest). They use the tool's key-value store: in memory, or
-// the SQLite store in the folder given with --data-dir.
+// slots (save, enter, summary, newest), and the launcher's Play and the new-farm dialog. They use
+// the tool's key-value store: in memory, or the SQLite store in the folder given with --data-dir.
 #include "tools/sim/automation.hpp"
 
+#include "game/persistence/front_end.hpp"
 #include "game/persistence/save_document.hpp"
 #include "game/persistence/save_slots.hpp"
+
+#include "game/settlers/difficulty.hpp"
 
 #include <chrono>
 #include <cmath>
@@ -86,6 +89,37 @@ void registerPersistenceOps(OpTable& ops) {
     ops.add("slotMeta", [](Automation& a, const Json& args) {
         const auto m = SaveSlots(a.game(), a.store()).slotMeta(slotArg(a, args, 0));
         return m ? metaJson(*m) : Json(nullptr);
+    });
+    ops.add("play", [](Automation& a, const Json&) {
+        Game& g = a.game();
+        SaveSlots slots(g, a.store());
+        const PlayOutcome out = FrontEnd(g, slots, &a.store()).play();
+        return Json{{"slot", out.slot},
+                    {"newFarm", out.newFarm},
+                    {"dialogOpen", g.frontEnd.newFarm.open},
+                    {"dayNum", g.dayNum},
+                    {"farmName", g.farmName}};
+    });
+    ops.add("startFarming", [](Automation& a, const Json& args) {
+        Game& g = a.game();
+        NewFarmDialog& d = g.frontEnd.newFarm;
+        if (!d.open) throw AutomationError("the new-farm dialog is not open");
+        const auto text = [&](std::size_t i) {
+            return args.size() > i && !args[i].is_null() ? stringArg(args, i, "name")
+                                                         : std::string();
+        };
+        std::string difficulty = args.size() > 2 ? stringArg(args, 2, "difficulty") : "normal";
+        if (!isDifficultyKey(difficulty))
+            throw AutomationError("difficulty must be peaceful, normal or hard");
+        d.playerEntry = text(0);
+        d.farmEntry = text(1);
+        d.difficulty = std::move(difficulty);
+        SaveSlots slots(g, a.store());
+        FrontEnd(g, slots, &a.store()).startFarming();
+        return Json{{"playerName", g.playerName},
+                    {"farmName", g.farmName},
+                    {"difficulty", g.difficulty},
+                    {"slot", g.saveSlot}};
     });
     ops.add("latestSlot", [](Automation& a, const Json&) {
         const auto n = SaveSlots(a.game(), a.store()).latestSlot();
