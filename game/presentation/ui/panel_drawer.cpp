@@ -150,6 +150,14 @@ void PanelDrawer::draw(Game& game, const PanelDocument& doc) {
         ImGui::TextUnformatted(emoji_(doc.title));
         ImGui::Separator();
     }
+    // Field values line up in one column after the widest label, as far as the width allows.
+    float widest = 0;
+    for (const PanelRow& row : doc.rows)
+        if (row.kind == PanelRow::Kind::Field)
+            widest = std::max(widest, ImGui::CalcTextSize(emoji_(row.text)).x);
+    const float fieldColumn =
+        ImGui::GetCursorPosX() +
+        std::min(widest + ImGui::GetFontSize() * 0.6f, ImGui::GetContentRegionAvail().x * 0.55f);
     int id = 0;
     bool cardBefore = false;
     for (const PanelRow& row : doc.rows) {
@@ -167,12 +175,9 @@ void PanelDrawer::draw(Game& game, const PanelDocument& doc) {
         case PanelRow::Kind::Field: {
             // Label on the left, value after a column so the rows line up; a value too long
             // for the rest of the line wraps under it instead of running out of the card.
-            const float width = ImGui::GetContentRegionAvail().x;
-            const float column = std::min(ImGui::GetFontSize() * 6.2f, width * 0.42f);
             const char* label = emoji_(row.text);
-            const float labelEnd = ImGui::GetCursorPosX() + ImGui::CalcTextSize(label).x + 6;
             ImGui::TextDisabled("%s", label);
-            ImGui::SameLine(std::max(column, labelEnd));
+            ImGui::SameLine(fieldColumn);
             if (row.detail.find("{{") != std::string::npos) {
                 richText(game, row.detail, row.muted);
             } else {
