@@ -84,6 +84,7 @@ class App {
     SceneRenderer& renderer() { return *renderer_; }
     // The world's models (forest, crops, animals, highlights); null when it could not start.
     WorldView* worldView() { return world_.get(); }
+    Hud& hud() { return hud_; }
     const FrameTimes& times() const { return times_; }
     int pixelWidth() const { return pixelW_; }
     int pixelHeight() const { return pixelH_; }

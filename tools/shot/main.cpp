@@ -4,7 +4,8 @@
 //                     [--target X,Z] [--distance D] [--polar RAD] [--azimuth RAD]
 //                     [--effects on|off] [--grid] [--stats] [--list-assets]
 //                     [--contact-sheet DIR] [--field] [--select-plot] [--gather]
-//                     [--hover-plot] [--screen launcher|news|pause|newfarm]
+//                     [--hover-plot] [--screen
+//                     launcher|news|pause|newfarm|plant[-crops|-trees|-supplies]]
 //
 // --field lays a small field beside the camera target: rows of crops at each growth stage, a
 // ripe plot and a thirsty one, and soil from rich to exhausted. --select-plot selects the ripe
@@ -32,7 +33,8 @@ void usage() {
         "       [--target X,Z] [--distance D] [--polar RAD] [--azimuth RAD] [--effects on|off]\n"
         "       [--stats] [--list-assets]\n"
         "       [--contact-sheet DIR] [--field] [--select-plot] [--gather]\n"
-        "       [--hover-plot] [--screen launcher|news|pause|newfarm]\n");
+        "       [--hover-plot] [--screen "
+        "launcher|news|pause|newfarm|plant[-crops|-trees|-supplies]]\n");
 }
 
 // A field of plots east of (x, z), made through the game's own operations: rows of crops at
@@ -164,7 +166,8 @@ int main(int argc, char** argv) {
         } else if (a == "--screen" && i + 1 < argc) {
             screen = argv[++i];
             if (screen != "launcher" && screen != "news" && screen != "pause" &&
-                screen != "newfarm") {
+                screen != "newfarm" && screen != "plant" && screen != "plant-crops" &&
+                screen != "plant-trees" && screen != "plant-supplies") {
                 usage();
                 return 2;
             }
@@ -217,6 +220,11 @@ int main(int argc, char** argv) {
         g.openEscMenu();
     } else if (screen == "newfarm") {
         bramble::beginOnboarding(g);
+    } else if (screen.rfind("plant", 0) == 0) {
+        // "plant" shows the categories, "plant-crops" and the like a page of cards.
+        app.hud().openPlantPanel();
+        g.plantPanelPage = screen.size() > 6 ? screen.substr(6) : std::string();
+        if (g.plantPanelPage == "crops") g.enterPlantMode("wheat");
     }
     app.finishWorld();
     for (int f = 0; f < frames; ++f) app.frameOnce(1.0 / 60.0);

@@ -47,6 +47,8 @@ class Hud {
     Screens& screens() { return *screens_; }
 
     bool wantsClickSound() { return std::exchange(click_, false); }
+    // Opens the Plant panel as its tab does (screenshots).
+    void openPlantPanel() { actionTab_ = 1; }
 
   private:
     void topBar(Game& game);

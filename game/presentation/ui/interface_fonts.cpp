@@ -28,8 +28,8 @@ ImFont* addFont(std::vector<std::uint8_t>& data, std::vector<std::uint8_t>& symb
     cfg.FontDataOwnedByAtlas = false;
     // Nunito's own quotes, dashes and ellipsis (general punctuation) match its letters; the
     // symbols font merged below only fills what Nunito lacks (a glyph already there is kept).
-    static const ImWchar TEXT_RANGES[] = {0x0020, 0x00FF, 0x2000, 0x206F, 0x20AC, 0x20AC,
-                                          0x2122, 0x2122, 0};
+    static const ImWchar TEXT_RANGES[] = {0x0020, 0x00FF, 0x2000, 0x206F, 0x20AC,
+                                          0x20AC, 0x2122, 0x2122, 0};
     ImFont* font = io.Fonts->AddFontFromMemoryTTF(data.data(), static_cast<int>(data.size()), px,
                                                   &cfg, TEXT_RANGES);
     if (font != nullptr && !symbols.empty()) {

@@ -13,6 +13,10 @@
 
 namespace bramble {
 
+namespace {
+constexpr float CARD_W = 132; // a card of a strip of choices
+} // namespace
+
 ItemIcons::~ItemIcons() {
     for (auto& [path, tex] : textures_)
         if (tex != 0) glDeleteTextures(1, &tex);
@@ -94,7 +98,7 @@ void PanelDrawer::richText(const Game& game, const std::string& text, bool muted
 }
 
 void PanelDrawer::card(Game& game, const PanelRow& row) {
-    constexpr float W = 132, H = 118, LIFT = 4;
+    constexpr float W = CARD_W, H = 132, LIFT = 4;
     ImDrawList* dl = ImGui::GetWindowDrawList();
     // The active card is lifted and outlined in gold; a locked one is dimmed.
     const ImVec2 start = ImGui::GetCursorScreenPos();
@@ -163,7 +167,11 @@ void PanelDrawer::draw(Game& game, const PanelDocument& doc) {
     for (const PanelRow& row : doc.rows) {
         ImGui::PushID(id++);
         // Cards in a row of the document stand side by side as one strip of choices.
-        if (row.kind == PanelRow::Kind::Card && cardBefore) ImGui::SameLine(0, 8);
+        // They wrap into rows that stay inside the window.
+        if (row.kind == PanelRow::Kind::Card && cardBefore) {
+            const float right = ImGui::GetItemRectMax().x + 8 + CARD_W;
+            if (right < ImGui::GetIO().DisplaySize.x - 48) ImGui::SameLine(0, 8);
+        }
         cardBefore = row.kind == PanelRow::Kind::Card;
         switch (row.kind) {
         case PanelRow::Kind::Card:
