@@ -1,13 +1,16 @@
 // Input through the real window: a press and drag in planting lays a row of plots, Escape
 // leaves a mode before it opens the pause menu, the speed keys rest while the menu is open,
 // and a click on a tree selects it.
+#include "game/core/launcher.hpp"
 #include "game/world/picking.hpp"
 #include "host/app/app.hpp"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace bramble {
 namespace {
@@ -57,6 +60,12 @@ class AppInput : public ::testing::Test {
         e.motion.x = x;
         e.motion.y = y;
         e.motion.state = leftHeld ? SDL_BUTTON_LMASK : 0;
+        return e;
+    }
+    static SDL_Event text(const char* typed) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        std::snprintf(e.text.text, sizeof e.text.text, "%s", typed);
         return e;
     }
     static SDL_Event key(SDL_Keycode sym, bool down = true) {
@@ -121,6 +130,35 @@ TEST_F(AppInput, ClickOnATreeSelectsItAndRightClickClears) {
     play({button(true, W / 2, H / 2, SDL_BUTTON_RIGHT),
           button(false, W / 2, H / 2, SDL_BUTTON_RIGHT)});
     EXPECT_FALSE(g.selected.has_value());
+}
+
+TEST_F(AppInput, TypingANameActsOnNothingButTheField) {
+    Game& g = app->game();
+    g.paused = false;
+    g.setGameSpeed("1");
+    beginOnboarding(g);
+    // The dialog appears, then its name field takes the keyboard.
+    for (int i = 0; i < 3; ++i) app->frameOnce(1.0 / 60);
+    const glm::dvec3 target = app->camera().target();
+    // "Sam 2 wasd": each key goes down, types its character and comes up.
+    std::vector<SDL_Event> events;
+    for (const char* c : {"S", "a", "m", " ", "2", " ", "w", "a", "s", "d"}) {
+        const SDL_Keycode sym = c[0] >= 'A' && c[0] <= 'Z' ? c[0] - 'A' + 'a' : c[0];
+        events.push_back(key(sym));
+        events.push_back(text(c));
+        events.push_back(key(sym, false));
+    }
+    for (const SDL_Event& e : events) {
+        SDL_Event copy = e;
+        SDL_PushEvent(&copy);
+    }
+    play({});
+    EXPECT_EQ(g.frontEnd.newFarm.playerEntry, "Sam 2 wasd");
+    EXPECT_FALSE(g.paused);
+    EXPECT_EQ(g.timeScale, 1);
+    const glm::dvec3 after = app->camera().target();
+    EXPECT_NEAR(after.x, target.x, 1e-9);
+    EXPECT_NEAR(after.z, target.z, 1e-9);
 }
 
 } // namespace
