@@ -1,6 +1,8 @@
 // The seeded forest layout, its 64 m square index, felling and pointer picking.
 #include "game/world/forest.hpp"
 
+#include "game/world/ray_shapes.hpp"
+
 #include "game/core/random.hpp"
 #include "game/world/nodes.hpp"
 
@@ -162,33 +164,7 @@ std::optional<std::uint32_t> Forest::removeTreeAt(double x, double z, double wit
 std::optional<double> rayHitsTree(const ForestTree& t, std::array<double, 3> o,
                                   std::array<double, 3> d) {
     const TreeBounds b = forestTreeBounds(t);
-    double lo = 0, hi = std::numeric_limits<double>::infinity();
-    // Horizontal: inside the circle of the crown.
-    const double ox = o[0] - t.x, oz = o[2] - t.z;
-    const double A = d[0] * d[0] + d[2] * d[2];
-    const double C = ox * ox + oz * oz - b.radius * b.radius;
-    if (A < 1e-18) {
-        if (C > 0) return std::nullopt;
-    } else {
-        const double B = ox * d[0] + oz * d[2];
-        const double disc = B * B - A * C;
-        if (disc < 0) return std::nullopt;
-        const double s = std::sqrt(disc);
-        lo = std::max(lo, (-B - s) / A);
-        hi = std::min(hi, (-B + s) / A);
-    }
-    // Vertical: between the foot and the top.
-    const double y0 = t.y, y1 = t.y + b.height;
-    if (std::abs(d[1]) < 1e-18) {
-        if (o[1] < y0 || o[1] > y1) return std::nullopt;
-    } else {
-        double a = (y0 - o[1]) / d[1], c = (y1 - o[1]) / d[1];
-        if (a > c) std::swap(a, c);
-        lo = std::max(lo, a);
-        hi = std::min(hi, c);
-    }
-    if (lo > hi) return std::nullopt;
-    return lo;
+    return rayHitsUprightCylinder(t.x, t.z, t.y, b.radius, b.height, o, d);
 }
 
 std::optional<std::uint32_t> Forest::pickTree(std::array<double, 3> o, std::array<double, 3> d,

@@ -4,6 +4,8 @@
 // the quarry face 2.4 m, scenery rocks 0.55 m (small) and 0.95 m (large).
 #include "game/world/picking.hpp"
 
+#include "game/world/ray_shapes.hpp"
+
 #include "game/core/game.hpp"
 #include "game/core/items.hpp"
 
@@ -77,31 +79,7 @@ ObjectBox boxOf(const PickCylinder& c) {
 }
 
 std::optional<double> rayHitsCylinder(const PickCylinder& c, const Point3& o, const Point3& d) {
-    double lo = 0, hi = std::numeric_limits<double>::infinity();
-    const double ox = o[0] - c.x, oz = o[2] - c.z;
-    const double a = d[0] * d[0] + d[2] * d[2];
-    const double cc = ox * ox + oz * oz - c.radius * c.radius;
-    if (a < 1e-18) {
-        if (cc > 0) return std::nullopt;
-    } else {
-        const double b = ox * d[0] + oz * d[2];
-        const double disc = b * b - a * cc;
-        if (disc < 0) return std::nullopt;
-        const double s = std::sqrt(disc);
-        lo = std::max(lo, (-b - s) / a);
-        hi = std::min(hi, (-b + s) / a);
-    }
-    const double y0 = c.y0, y1 = c.y0 + c.height;
-    if (std::abs(d[1]) < 1e-18) {
-        if (o[1] < y0 || o[1] > y1) return std::nullopt;
-    } else {
-        double t0 = (y0 - o[1]) / d[1], t1 = (y1 - o[1]) / d[1];
-        if (t0 > t1) std::swap(t0, t1);
-        lo = std::max(lo, t0);
-        hi = std::min(hi, t1);
-    }
-    if (lo > hi) return std::nullopt;
-    return lo;
+    return rayHitsUprightCylinder(c.x, c.z, c.y0, c.radius, c.height, o, d);
 }
 
 std::optional<double> rayHitsBox(const ObjectBox& b, const Point3& o, const Point3& d) {

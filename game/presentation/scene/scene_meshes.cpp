@@ -85,6 +85,17 @@ ModelData ripeConeModel() {
     return m;
 }
 
+namespace {
+// Two triangles per segment between the inner and outer vertex of a ring laid out as
+// (inner, outer) pairs around the circle.
+void stitchRing(ModelMesh& mesh, int segments) {
+    for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(segments); ++i) {
+        const std::uint32_t k = i * 2;
+        mesh.indices.insert(mesh.indices.end(), {k, k + 1, k + 2, k + 1, k + 3, k + 2});
+    }
+}
+} // namespace
+
 ModelData flatRingModel(std::string name, float inner, int segments) {
     ModelData m = single(std::move(name), glm::vec3(1.0f), false);
     ModelMesh& mesh = m.meshes[0];
@@ -96,10 +107,7 @@ ModelData flatRingModel(std::string name, float inner, int segments) {
             mesh.vertices.push_back(v);
         }
     }
-    for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(segments); ++i) {
-        const std::uint32_t k = i * 2;
-        mesh.indices.insert(mesh.indices.end(), {k, k + 1, k + 2, k + 1, k + 3, k + 2});
-    }
+    stitchRing(mesh, segments);
     finish(m);
     return m;
 }
@@ -138,10 +146,7 @@ ModelData groundRingModel(std::string name, double cx, double cz, double radius,
             mesh.vertices.push_back(v);
         }
     }
-    for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(segments); ++i) {
-        const std::uint32_t k = i * 2;
-        mesh.indices.insert(mesh.indices.end(), {k, k + 1, k + 2, k + 1, k + 3, k + 2});
-    }
+    stitchRing(mesh, segments);
     finish(m);
     return m;
 }
