@@ -60,6 +60,7 @@ int Forest::squareIndexOf(double v) {
 }
 
 void Forest::clear() {
+    ++generation_;
     trees_.clear();
     squareStart_.assign(SQUARES * SQUARES + 1, 0);
     squareTrees_.clear();

@@ -56,6 +56,8 @@ class Forest {
     const std::vector<ForestTree>& trees() const { return trees_; }
     std::size_t size() const { return trees_.size(); }
     std::size_t aliveCount() const { return alive_; }
+    // Bumped whenever the trees are cleared or laid out anew, so a view knows to start over.
+    std::uint32_t generation() const { return generation_; }
 
     // Trees listed in one index square (a tree near a border is listed in each square its
     // crown reaches). Empty outside the grid.
@@ -77,6 +79,7 @@ class Forest {
     std::vector<std::uint32_t> squareTrees_;
     std::vector<std::uint32_t> squareVersion_;
     std::size_t alive_ = 0;
+    std::uint32_t generation_ = 0;
 };
 
 // The distance along a ray (direction of any length, in its units) to a tree's bounds, or
