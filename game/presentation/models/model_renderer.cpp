@@ -113,13 +113,6 @@ const char* const DEPTH_FS = R"(
 void main() {}
 )";
 
-// Overlays are unlit: a ring or a ghost tile reads the same by day and by night.
-const char* const OVERLAY_FS = R"(
-uniform vec4 uColor;
-out vec4 fragColor;
-void main() { fragColor = uColor; }
-)";
-
 // The outline mask: the channel's value, full where the fragment is the nearest surface and
 // half where the scene hides it (compared in metres, so far objects get the same slack).
 const char* const MASK_FS = R"(
@@ -199,7 +192,9 @@ ModelRenderer::~ModelRenderer() {
 void ModelRenderer::init() {
     main_.build("model", MODEL_VS, MODEL_FS, shaders::SUN_SHADOW_GLSL);
     shadow_.build("model shadow", MODEL_VS, DEPTH_FS);
-    overlay_.build("model overlay", MODEL_VS, OVERLAY_FS);
+    // Overlays are unlit, one flat colour like the grid: a ring or a ghost tile reads the same
+    // by day and by night.
+    overlay_.build("model overlay", MODEL_VS, shaders::GRID_FS);
     mask_.build("outline mask", MODEL_VS, MASK_FS);
     mainU_.find(main_);
     shadowU_.find(shadow_);
