@@ -155,6 +155,88 @@ TEST_F(AllModels, WalkClipMovesTheRightHand) {
     EXPECT_LT(glm::length(half - start), 0.8f);
 }
 
+// What the camera sees of a model from straight above: its faces drawn onto a fine ground
+// grid, the highest one winning each cell (faces wound to point down are culled, as on the
+// GPU). Gives the ground the crown covers and the mean colour of what shows.
+struct TopView {
+    float cover = 0; // square metres
+    glm::vec3 color{0.0f};
+};
+TopView topView(const ModelData& m) {
+    constexpr int G = 96;
+    constexpr float HALF = 1.6f, CELL = 2 * HALF / G;
+    std::vector<float> top(G * G, -1e9f);
+    std::vector<glm::vec3> seen(G * G, glm::vec3(0.0f));
+    for (const ModelMesh& mesh : m.meshes)
+        for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+            const ModelVertex* v[3] = {&mesh.vertices[mesh.indices[i]],
+                                       &mesh.vertices[mesh.indices[i + 1]],
+                                       &mesh.vertices[mesh.indices[i + 2]]};
+            const glm::vec2 a(v[0]->pos.x, v[0]->pos.z), b(v[1]->pos.x, v[1]->pos.z),
+                c(v[2]->pos.x, v[2]->pos.z);
+            // Only faces wound to face up (their normal's y above 0) show from above.
+            const float area = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+            if (area >= -1e-7f) continue;
+            const glm::vec3 color = (v[0]->color + v[1]->color + v[2]->color) / 3.0f;
+            for (int gz = 0; gz < G; ++gz)
+                for (int gx = 0; gx < G; ++gx) {
+                    const glm::vec2 p(-HALF + (gx + 0.5f) * CELL, -HALF + (gz + 0.5f) * CELL);
+                    const float w0 = ((b.x - p.x) * (c.y - p.y) - (c.x - p.x) * (b.y - p.y)) / area;
+                    const float w1 = ((c.x - p.x) * (a.y - p.y) - (a.x - p.x) * (c.y - p.y)) / area;
+                    const float w2 = 1 - w0 - w1;
+                    if (w0 < 0 || w1 < 0 || w2 < 0) continue;
+                    const float y = w0 * v[0]->pos.y + w1 * v[1]->pos.y + w2 * v[2]->pos.y;
+                    const auto k = static_cast<std::size_t>(gz * G + gx);
+                    if (y > top[k]) {
+                        top[k] = y;
+                        seen[k] = color;
+                    }
+                }
+        }
+    TopView out;
+    int cells = 0;
+    for (std::size_t k = 0; k < top.size(); ++k)
+        if (top[k] > -1e8f) {
+            ++cells;
+            out.color += seen[k];
+        }
+    if (cells > 0) out.color /= static_cast<float>(cells);
+    out.cover = static_cast<float>(cells) * CELL * CELL;
+    return out;
+}
+
+// The forest swaps each look for its coarse model in the squares away from home. The swap
+// must not show: the same height and width, the same ground covered and the same colour
+// seen from above (faces wound inside out would cover nothing), in far fewer triangles.
+TEST_F(AllModels, FarTreesMatchTheirNearTreesInFewerTriangles) {
+    const char* looks[] = {"cozytree_oak", "cozytree_birch", "cozytree_pine", "cozytree_pine_snow"};
+    for (const char* look : looks) {
+        const std::string near = look, far = near + "_far";
+        ASSERT_TRUE(lib_->loaded(near)) << near;
+        ASSERT_TRUE(lib_->loaded(far)) << far;
+        const ModelData& n = lib_->model(lib_->id(near));
+        const ModelData& f = lib_->model(lib_->id(far));
+        const glm::vec3 nSize = n.boundsMax - n.boundsMin, fSize = f.boundsMax - f.boundsMin;
+        EXPECT_NEAR(f.boundsMin.y, 0.0f, 0.01f) << far << " must stand on the ground";
+        EXPECT_NEAR(fSize.y, nSize.y, 0.05f * nSize.y) << far << " height";
+        EXPECT_NEAR(std::max(fSize.x, fSize.z), std::max(nSize.x, nSize.z), 0.2f * nSize.x)
+            << far << " width";
+
+        const TopView nTop = topView(n), fTop = topView(f);
+        EXPECT_NEAR(fTop.cover, nTop.cover, 0.25f * nTop.cover) << far << " ground covered";
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(fTop.color[c], nTop.color[c], 0.15f * nTop.color[c] + 0.01f)
+                << far << " colour channel " << c;
+
+        auto triangles = [](const ModelData& m) {
+            std::size_t t = 0;
+            for (const ModelMesh& mesh : m.meshes) t += mesh.indices.size() / 3;
+            return t;
+        };
+        EXPECT_LE(triangles(f) * 3, triangles(n)) << far << " should cost a third or less";
+    }
+}
+
 TEST(ModelLibrary, MissingNamesFailLoudly) {
     ModelLibrary lib(tableReader());
     const std::vector<std::string> names = {"prop_crate", "no_such_model"};

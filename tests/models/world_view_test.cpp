@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace bramble {
 namespace {
 
@@ -60,6 +63,51 @@ TEST_F(WorldViewTest, ForestDrawsEachLivingTreeOnceAndRebuildsOnlyWhereOneFell) 
     game.newFarmLand();
     frame();
     EXPECT_EQ(view.stats().forestInstances, game.forest.aliveCount());
+}
+
+// Only the four squares around home (centres 45 m out; the next centres lie 101 m out) are
+// near: they draw the fine trees and cast shadows. Every other square draws the coarse
+// "_far" models without shadows, and keeps doing so when one of its trees is felled.
+TEST_F(WorldViewTest, FarSquaresDrawCoarseTreesWithoutShadows) {
+    frame();
+    constexpr int N = Forest::SQUARES * Forest::SQUARES;
+    auto endsWithFar = [](const std::string& name) {
+        return name.size() > 4 && name.compare(name.size() - 4, 4, "_far") == 0;
+    };
+    std::size_t drawn = 0, far = 0;
+    for (int sq = 0; sq < N; ++sq) {
+        const int sx = sq % Forest::SQUARES, sz = sq / Forest::SQUARES;
+        const bool home = (sx == 7 || sx == 8) && (sz == 7 || sz == 8);
+        EXPECT_EQ(WorldView::forestSquareIsNear(sq), home) << sx << "," << sz;
+        for (int look = 0; look < WorldView::FOREST_LOOKS; ++look) {
+            const InstancedBatch& b = view.forestBatch(sq, look);
+            ASSERT_GE(b.model, 0);
+            EXPECT_EQ(endsWithFar(view.library().model(b.model).name), !home) << sx << "," << sz;
+            EXPECT_EQ(b.castShadow, home) << sx << "," << sz;
+            // Every tree keeps its own colour shift.
+            EXPECT_EQ(b.tints.size(), b.matrices.size());
+            drawn += b.matrices.size();
+            if (!home) far += b.matrices.size();
+        }
+    }
+    EXPECT_EQ(drawn, game.forest.aliveCount());
+    EXPECT_GT(far, 1000u);
+
+    // Fell a tree standing in a far square: that square rebuilds, still coarse.
+    const auto& trees = game.forest.trees();
+    const auto it = std::find_if(trees.begin(), trees.end(), [](const ForestTree& t) {
+        return t.alive && std::hypot(t.x, t.z) > 200 && t.species == TreeSpecies::Oak;
+    });
+    ASSERT_NE(it, trees.end());
+    const int sq = Forest::squareIndexOf(it->z) * Forest::SQUARES + Forest::squareIndexOf(it->x);
+    const std::size_t before = view.forestBatch(sq, 0).matrices.size();
+    ASSERT_TRUE(game.forest.removeTreeAt(it->x, it->z, 0.01));
+    frame();
+    const InstancedBatch& b = view.forestBatch(sq, 0);
+    EXPECT_EQ(b.matrices.size(), before - 1);
+    EXPECT_EQ(b.tints.size(), b.matrices.size());
+    EXPECT_EQ(view.library().model(b.model).name, "cozytree_oak_far");
+    EXPECT_FALSE(b.castShadow);
 }
 
 TEST_F(WorldViewTest, PlotsShowWhatTheirRecordSays) {

@@ -18,6 +18,9 @@ constexpr float PI = std::numbers::pi_v<float>;
 
 const char* const FOREST_NAMES[] = {"cozytree_oak", "cozytree_birch", "cozytree_pine",
                                     "cozytree_pine_snow"};
+// The same looks in a fraction of the triangles, for the squares away from home.
+const char* const FOREST_FAR_NAMES[] = {"cozytree_oak_far", "cozytree_birch_far",
+                                        "cozytree_pine_far", "cozytree_pine_snow_far"};
 const char* const SCENERY_NAMES[] = {"cozytree_oak",      "cozytree_hardwood", "prop_rock_large_a",
                                      "prop_rock_large_b", "prop_rock_large_c", "prop_rock_small_a",
                                      "prop_rock_small_b", "prop_rock_small_c"};
@@ -117,6 +120,9 @@ std::vector<std::string> WorldView::preload() {
     small.emplace_back("prop_soil_tile");
     small.emplace_back("prop_thirst_icon");
     for (std::string& e : lib_.preload(small, false).errors) errors.push_back(std::move(e));
+    // Far trees never cast shadows: the shadow map only covers the land around home.
+    std::vector<std::string> far(std::begin(FOREST_FAR_NAMES), std::end(FOREST_FAR_NAMES));
+    for (std::string& e : lib_.preload(far, false).errors) errors.push_back(std::move(e));
     std::vector<std::string> pets;
     for (const PetSpec& p : PET_SPECS) pets.push_back(petModelName(p.kind));
     for (std::string& e : lib_.preload(pets, true).errors) errors.push_back(std::move(e));
@@ -128,8 +134,10 @@ std::vector<std::string> WorldView::preload() {
     gatherRingModel_ = lib_.add(groundRingModel("code/gather_ring", 0, 0, HOME_GATHER_R, 0.5, 0.15,
                                                 [](double, double) { return 0.0; }));
 
-    for (int i = 0; i < FOREST_LOOKS; ++i)
+    for (int i = 0; i < FOREST_LOOKS; ++i) {
         forestModel_[static_cast<std::size_t>(i)] = lib_.id(FOREST_NAMES[i]);
+        forestFarModel_[static_cast<std::size_t>(i)] = lib_.id(FOREST_FAR_NAMES[i]);
+    }
     for (std::size_t i = 0; i < sceneryModel_.size(); ++i)
         sceneryModel_[i] = lib_.id(SCENERY_NAMES[i]);
     nodeModel_.clear();
@@ -207,15 +215,32 @@ void WorldView::rebuildForestIndex(const Game& game) {
         forestSlots_.resize(static_cast<std::size_t>(N) * FOREST_LOOKS);
 }
 
-void WorldView::rebuildForestSquare(const Game& game, int square) {
-    const auto& trees = game.forest.trees();
+bool WorldView::forestSquareIsNear(int square) {
     const int sx = square % Forest::SQUARES, sz = square / Forest::SQUARES;
     const double cx = Forest::ORIGIN + (sx + 0.5) * Forest::SQUARE;
     const double cz = Forest::ORIGIN + (sz + 0.5) * Forest::SQUARE;
-    const bool near = std::hypot(cx, cz) <= NEAR_SQUARE_R;
+    return std::hypot(cx, cz) <= Forest::NEAR_R;
+}
+
+const InstancedBatch& WorldView::forestBatch(int square, int look) const {
+    static const InstancedBatch none;
+    const auto i = static_cast<std::size_t>(square) * FOREST_LOOKS + static_cast<std::size_t>(look);
+    if (square < 0 || look < 0 || look >= FOREST_LOOKS || i >= forestSlots_.size()) return none;
+    return forestSlots_[i].batch;
+}
+
+int WorldView::forestModelFor(int look, bool near) const {
+    const auto k = static_cast<std::size_t>(look);
+    // Should a coarse model be missing, the fine one still puts the tree on the map.
+    return near || forestFarModel_[k] < 0 ? forestModel_[k] : forestFarModel_[k];
+}
+
+void WorldView::rebuildForestSquare(const Game& game, int square) {
+    const auto& trees = game.forest.trees();
+    const bool near = forestSquareIsNear(square);
     Slot* slots = &forestSlots_[static_cast<std::size_t>(square) * FOREST_LOOKS];
     for (int k = 0; k < FOREST_LOOKS; ++k) {
-        slots[k].batch.model = forestModel_[static_cast<std::size_t>(k)];
+        slots[k].batch.model = forestModelFor(k, near);
         slots[k].batch.castShadow = near;
         slots[k].batch.matrices.clear();
         slots[k].batch.tints.clear();
@@ -598,7 +623,10 @@ void WorldView::outlineSelection(const Game& game, const Selection& s,
         if (!t.alive) return;
         const int look = t.snowCap ? 3 : static_cast<int>(t.species);
         const float tall = t.species == TreeSpecies::Pine ? 1.15f : 1.0f;
-        addOutline(forestModel_[static_cast<std::size_t>(look)],
+        // Outline the shape the tree is drawn with, or the outline shows around another one.
+        const int sx = Forest::squareIndexOf(t.x), sz = Forest::squareIndexOf(t.z);
+        const bool near = sx < 0 || sz < 0 || forestSquareIsNear(sz * Forest::SQUARES + sx);
+        addOutline(forestModelFor(look, near),
                    placeMatrix({t.x, t.y, t.z}, t.rot, t.size * t.shape, t.size * tall), channel);
     } else if (s.kind == "animal") {
         if (s.id < 0 || static_cast<std::size_t>(s.id) >= critters_.size()) return;

@@ -44,7 +44,6 @@ struct WorldViewStats {
 
 class WorldView {
   public:
-    static constexpr double NEAR_SQUARE_R = 90; // forest squares this close cast shadows
     static constexpr double CROP_LIFT = 0.27;
     static constexpr double MARKER_HEIGHT = 1.9;
     static constexpr double THIRST_HEIGHT = 1.7;
@@ -70,6 +69,15 @@ class WorldView {
     // Brings every visual up to date with the game. Call once per frame before rendering.
     void sync(const Game& game);
     const WorldViewStats& stats() const { return stats_; }
+
+    // Forest looks: oak, birch, pine, snowy pine.
+    static constexpr int FOREST_LOOKS = 4;
+    // Whether a forest square (index sz * Forest::SQUARES + sx) is near home: its centre lies
+    // within Forest::NEAR_R of the origin. Near squares draw the fine trees and cast shadows;
+    // the rest draw the coarse ones without.
+    static bool forestSquareIsNear(int square);
+    // The batch drawing one look in one forest square, as last built (for tests and tools).
+    const InstancedBatch& forestBatch(int square, int look) const;
 
   private:
     // One instanced batch and its handle on the GPU (-1 while not uploaded).
@@ -110,9 +118,12 @@ class WorldView {
     ModelLibrary lib_;
     ModelRenderer gpu_;
 
-    // Forest: per 64 m square and per look (oak, birch, pine, snowy pine).
-    static constexpr int FOREST_LOOKS = 4;
+    // The model a look draws with near home or away from it.
+    int forestModelFor(int look, bool near) const;
+
+    // Forest: per 64 m square and per look, fine models near home and coarse ones farther out.
     std::array<int, FOREST_LOOKS> forestModel_{-1, -1, -1, -1};
+    std::array<int, FOREST_LOOKS> forestFarModel_{-1, -1, -1, -1};
     std::vector<Slot> forestSlots_;             // square * FOREST_LOOKS + look
     std::vector<std::uint32_t> forestVersions_; // per square, as last built
     std::vector<std::uint32_t> forestOwnStart_; // trees whose foot stands in each square
