@@ -1,7 +1,8 @@
 // The world view's frame: reading the game and refilling the batches that move (crops,
 // markers, animals) with the whole forest standing and 1,000 growing plots; and the frame
 // after a tree is felled, when one forest square is rebuilt. No GL context: the upload is
-// skipped, everything before it is measured.
+// skipped, everything before it is measured. The "forestTris" counter is what the forest
+// would cost the GPU with every square in view (coarse trees away from home).
 #include "game/core/game.hpp"
 #include "game/core/items.hpp"
 #include "game/presentation/scene/world_view.hpp"
@@ -42,6 +43,21 @@ struct Farm {
         if (n < 1000) throw std::runtime_error("could not lay 1,000 plots");
         view.sync(game);
     }
+
+    // Triangles the whole forest sends to the GPU when every square is on screen.
+    double forestTriangles() {
+        double total = 0;
+        for (int sq = 0; sq < Forest::SQUARES * Forest::SQUARES; ++sq)
+            for (int look = 0; look < WorldView::FOREST_LOOKS; ++look) {
+                const InstancedBatch& b = view.forestBatch(sq, look);
+                if (b.model < 0) continue;
+                std::size_t tris = 0;
+                for (const ModelMesh& m : view.library().model(b.model).meshes)
+                    tris += m.indices.size() / 3;
+                total += static_cast<double>(tris * b.matrices.size());
+            }
+        return total;
+    }
 };
 
 void BM_WorldViewSync(benchmark::State& state) {
@@ -56,6 +72,7 @@ void BM_WorldViewSync(benchmark::State& state) {
     }
     state.counters["trees"] = static_cast<double>(farm.view.stats().forestInstances);
     state.counters["plots"] = static_cast<double>(farm.view.stats().plotInstances);
+    state.counters["forestTris"] = farm.forestTriangles();
 }
 BENCHMARK(BM_WorldViewSync)->Unit(benchmark::kMicrosecond);
 
