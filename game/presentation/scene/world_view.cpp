@@ -275,7 +275,9 @@ void WorldView::rebuildForestSquare(const Game& game, int square) {
 void WorldView::syncForest(const Game& game) {
     stats_.forestSquaresRebuilt = 0;
     const Forest& f = game.forest;
-    std::uint64_t sig = combine(game.worldSeed, f.size());
+    // A regrown forest (new map, or the same seed laid out again around other gaps) bumps its
+    // generation; the address tells one game's forest from another's.
+    std::uint64_t sig = combine(f.generation(), f.size());
     sig = combine(sig, reinterpret_cast<std::uintptr_t>(f.trees().data()));
     constexpr int N = Forest::SQUARES * Forest::SQUARES;
     const bool all = sig != forestSignature_;
