@@ -73,6 +73,7 @@ App::App(AppOptions options) : options_(options) {
 
 App::~App() {
     analytics_.reset();
+    hud_.releaseModelThumbnails(); // before the models they show and the GL context go
     world_.reset();
     renderer_.reset();
     sound_.reset();
@@ -153,6 +154,7 @@ bool App::start() {
     try {
         world_->initGpu();
         renderer_->setModelDrawer(world_->drawer());
+        hud_.useModelThumbnails(world_->library(), world_->renderer());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bramblecroft: the world's models cannot be drawn: %s\n", e.what());
         world_.reset();

@@ -437,8 +437,7 @@ ModelDrawStats ModelRenderer::drawShadow(const glm::mat4& lightViewProj) {
     return drawAll(shadowU_, lightViewProj, true, false);
 }
 
-ModelDrawStats ModelRenderer::drawMain(const ModelMainPass& pass) {
-    if (!ready_ || pass.lighting == nullptr) return {};
+void ModelRenderer::useMain(const ModelMainPass& pass, float fogDensity) {
     const Lighting& L = *pass.lighting;
     const Uniforms& u = mainU_;
     main_.use();
@@ -453,16 +452,46 @@ ModelDrawStats ModelRenderer::drawMain(const ModelMainPass& pass) {
     glUniform1f(u.ambI, static_cast<float>(L.ambientIntensity));
     glUniform1f(u.envI, static_cast<float>(L.envIntensity));
     set3(u.fogColor, linear(L.sky));
-    glUniform1f(u.fogDensity, SceneRenderer::FOG_DENSITY);
+    glUniform1f(u.fogDensity, fogDensity);
     set3(u.camPos, pass.camPos);
     glUniform1f(u.glow, static_cast<float>(L.windowGlow));
     glUniform1i(u.shadow, 0);
     glUniform1f(u.shadowTexel, 1.0f / SceneRenderer::SHADOW_SIZE);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, pass.shadowTex);
+}
+
+ModelDrawStats ModelRenderer::drawMain(const ModelMainPass& pass) {
+    if (!ready_ || pass.lighting == nullptr) return {};
+    useMain(pass, SceneRenderer::FOG_DENSITY);
     // Thin parts (leaves, sails, fences) are single-sided; draw both faces.
     glDisable(GL_CULL_FACE);
-    ModelDrawStats stats = drawAll(u, pass.viewProj, false, true);
+    ModelDrawStats stats = drawAll(mainU_, pass.viewProj, false, true);
+    glEnable(GL_CULL_FACE);
+    return stats;
+}
+
+ModelDrawStats ModelRenderer::drawModel(int model, const glm::mat4& transform,
+                                        const ModelMainPass& pass) {
+    ModelDrawStats stats;
+    if (!ready_ || pass.lighting == nullptr || !validModel(model)) return stats;
+    ModelMainPass alone = pass;
+    // A light matrix that sends every point outside the shadow map reads as fully sunlit.
+    alone.lightViewProj = glm::mat4(0.0f);
+    alone.lightViewProj[3] = glm::vec4(4.0f, 4.0f, 4.0f, 1.0f);
+    alone.shadowTex = 0;
+    useMain(alone, 0.0f);
+    const Uniforms& u = mainU_;
+    glUniform1i(u.instanced, 0);
+    glUniform1i(u.skinned, 0);
+    glUniform1f(u.sway, 0.0f);
+    glUniform1f(u.time, 0.0f);
+    glUniformMatrix4fv(u.model, 1, GL_FALSE, &transform[0][0]);
+    glVertexAttrib3f(9, 1.0f, 1.0f, 1.0f);
+    glDisable(GL_CULL_FACE);
+    const GpuModel& m = models_[static_cast<std::size_t>(model)];
+    for (const GpuMesh& mesh : m.meshes) drawMesh(u, m, mesh, mesh.vao, 0, true, stats);
+    glBindVertexArray(0);
     glEnable(GL_CULL_FACE);
     return stats;
 }

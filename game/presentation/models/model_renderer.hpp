@@ -68,6 +68,11 @@ class ModelRenderer final : public ModelDrawer {
     bool hasOutline() const override { return !outlined_.empty(); }
     ModelDrawStats drawOutlineMask(const OutlineMaskPass& pass) override;
 
+    // One model on its own with its materials, lit by `pass.lighting` in the rest pose, with
+    // neither shadow nor fog (the interface's thumbnails). The caller binds the target and
+    // sets depth testing; the pass's shadow fields are ignored.
+    ModelDrawStats drawModel(int model, const glm::mat4& transform, const ModelMainPass& pass);
+
   private:
     struct GpuMesh {
         GLuint vao = 0, vbo = 0, ebo = 0;
@@ -107,6 +112,8 @@ class ModelRenderer final : public ModelDrawer {
         void find(const GlProgram& p);
     };
 
+    // Binds the lit program and sets the light, fog and shadow uniforms of a main pass.
+    void useMain(const ModelMainPass& pass, float fogDensity);
     void setMeshAttributes(const GpuMesh& mesh);
     static void uploadMesh(const GpuMesh& g, const ModelMesh& mesh);
     void fillBatch(Batch& b, const InstancedBatch& batch);

@@ -65,6 +65,8 @@ class WorldView {
     void initGpu();
     ModelDrawer* drawer() { return &gpu_; }
     ModelLibrary& library() { return lib_; }
+    // The GPU side of the models (the interface draws thumbnails with it).
+    ModelRenderer& renderer() { return gpu_; }
 
     // Brings every visual up to date with the game. Call once per frame before rendering.
     void sync(const Game& game);

@@ -70,8 +70,20 @@ void Hud::setup(InterfaceFontFiles files, float scale, ItemIcons::Loader assets)
     s.ScaleAllSizes(scale);
 }
 
+void Hud::useModelThumbnails(const ModelLibrary& library, ModelRenderer& renderer) {
+    thumbnails_ = std::make_unique<ModelThumbnails>(library, renderer);
+    panels_->setThumbnails(
+        [this](const std::string& model) { return thumbnails_->texture(model); });
+}
+
+void Hud::releaseModelThumbnails() {
+    if (panels_) panels_->setThumbnails({});
+    thumbnails_.reset();
+}
+
 void Hud::draw(Game& game, const FrameTimes& times, const glm::mat4& viewProj) {
     emoji_.newFrame();
+    if (thumbnails_) thumbnails_->newFrame();
     // The launcher covers the game: no bar, panel or overlay shows or takes the pointer.
     if (game.launcherShowing) {
         screens_->draw(game);

@@ -6,6 +6,7 @@
 #include "game/presentation/ui/emoji_text.hpp"
 #include "game/presentation/ui/inspector_view.hpp"
 #include "game/presentation/ui/interface_fonts.hpp"
+#include "game/presentation/ui/model_thumbnails.hpp"
 #include "game/presentation/ui/panel_drawer.hpp"
 #include "game/presentation/ui/screens.hpp"
 
@@ -47,6 +48,12 @@ class Hud {
     Screens& screens() { return *screens_; }
 
     bool wantsClickSound() { return std::exchange(click_, false); }
+    // Seed cards show thumbnails of these models from now on. Needs the current GL context;
+    // both must outlive the thumbnails (release them first).
+    void useModelThumbnails(const ModelLibrary& library, ModelRenderer& renderer);
+    // Frees the thumbnails' textures while the GL context and the models still exist; cards
+    // fall back to their emoji.
+    void releaseModelThumbnails();
     // Opens the Plant panel as its tab does (screenshots).
     void openPlantPanel() { actionTab_ = 1; }
 
@@ -68,6 +75,7 @@ class Hud {
     std::unique_ptr<ItemIcons> icons_;
     std::unique_ptr<PanelDrawer> panels_;
     std::unique_ptr<Screens> screens_;
+    std::unique_ptr<ModelThumbnails> thumbnails_;
     int actionTab_ = -1; // none highlighted
     InspectorView inspector_;
     // The Plant panel's document, rebuilt when its page, the active card or the coins change.

@@ -118,13 +118,27 @@ void PanelDrawer::card(Game& game, const PanelRow& row) {
                 10.0f, 0, row.active ? 3.0f : 1.0f);
     const ImU32 ink = ImGui::GetColorU32(ImVec4(0.35f, 0.24f, 0.17f, alpha));
     const ImU32 soft = ImGui::GetColorU32(ImVec4(0.35f, 0.24f, 0.17f, 0.75f * alpha));
-    const char* icon = emoji_(row.icon);
-    ImGui::SetWindowFontScale(1.8f);
-    const ImVec2 iconSize = ImGui::CalcTextSize(icon);
-    dl->AddText(ImGui::GetFont(), ImGui::GetFontSize(),
-                ImVec2(at.x + (W - iconSize.x) * 0.5f, at.y + 6), ink, icon);
-    ImGui::SetWindowFontScale(1.0f);
-    float y = at.y + 8 + iconSize.y;
+    // The picture: the model's thumbnail when it has one, else the emoji. A locked card's
+    // thumbnail is faded like its text.
+    const unsigned thumb = !row.model.empty() && thumbnails_ ? thumbnails_(row.model) : 0;
+    float y = at.y;
+    if (thumb != 0) {
+        constexpr float THUMB = 50;
+        const ImVec2 p0(at.x + (W - THUMB) * 0.5f, at.y + 3);
+        dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(thumb)), p0,
+                     ImVec2(p0.x + THUMB, p0.y + THUMB), ImVec2(0, 1), ImVec2(1, 0),
+                     ImGui::GetColorU32(row.locked ? ImVec4(0.85f, 0.85f, 0.85f, 0.6f)
+                                                   : ImVec4(1, 1, 1, 1)));
+        y += 3 + THUMB + 1;
+    } else {
+        const char* icon = emoji_(row.icon);
+        ImGui::SetWindowFontScale(1.8f);
+        const ImVec2 iconSize = ImGui::CalcTextSize(icon);
+        dl->AddText(ImGui::GetFont(), ImGui::GetFontSize(),
+                    ImVec2(at.x + (W - iconSize.x) * 0.5f, at.y + 6), ink, icon);
+        ImGui::SetWindowFontScale(1.0f);
+        y += 8 + iconSize.y;
+    }
     const char* title = emoji_(row.text);
     const ImVec2 titleSize = ImGui::CalcTextSize(title);
     dl->AddText(ImVec2(at.x + (W - titleSize.x) * 0.5f, y), ink, title);

@@ -38,7 +38,14 @@ class ItemIcons {
 
 class PanelDrawer {
   public:
+    // The texture of a model's thumbnail by model name, 0 when there is none (yet).
+    using ThumbnailLookup = std::function<unsigned(const std::string& model)>;
+
     PanelDrawer(ItemIcons& icons, EmojiText& emoji) : icons_(icons), emoji_(emoji) {}
+
+    // Cards with a model show its thumbnail where there is one, else their emoji. Empty
+    // (the default) keeps every card on its emoji.
+    void setThumbnails(ThumbnailLookup lookup) { thumbnails_ = std::move(lookup); }
 
     // Draws the document's rows into the current ImGui window (the caller owns the window).
     void draw(Game& game, const PanelDocument& doc);
@@ -54,6 +61,7 @@ class PanelDrawer {
 
     ItemIcons& icons_;
     EmojiText& emoji_;
+    ThumbnailLookup thumbnails_;
     bool clicked_ = false;
 };
 
