@@ -73,7 +73,7 @@ App::App(AppOptions options) : options_(options) {
 
 App::~App() {
     analytics_.reset();
-    hud_.releaseModelThumbnails(); // before the models they show and the GL context go
+    hud_.releaseGpu(); // before the models its thumbnails show and the GL context go
     world_.reset();
     renderer_.reset();
     sound_.reset();

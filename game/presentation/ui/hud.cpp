@@ -81,7 +81,15 @@ void Hud::releaseModelThumbnails() {
     thumbnails_.reset();
 }
 
+void Hud::releaseGpu() {
+    releaseModelThumbnails();
+    screens_.reset();
+    panels_.reset();
+    icons_.reset();
+}
+
 void Hud::draw(Game& game, const FrameTimes& times, const glm::mat4& viewProj) {
+    if (!panels_ || !screens_) return; // released: the window is closing
     emoji_.newFrame();
     if (thumbnails_) thumbnails_->newFrame();
     // The launcher covers the game: no bar, panel or overlay shows or takes the pointer.

@@ -54,6 +54,9 @@ class Hud {
     // Frees the thumbnails' textures while the GL context and the models still exist; cards
     // fall back to their emoji.
     void releaseModelThumbnails();
+    // Frees every texture the interface made (thumbnails, pictures, item icons) while the GL
+    // context still exists; the HUD draws nothing afterwards.
+    void releaseGpu();
     // Opens the Plant panel as its tab does (screenshots).
     void openPlantPanel() { actionTab_ = 1; }
 
