@@ -102,7 +102,7 @@ void Hud::draw(Game& game, const FrameTimes& times, const glm::mat4& viewProj) {
     speedPanel(game);
     actionBar(game);
     plantPanel(game);
-    inspector_.draw(game, *panels_, viewProj);
+    if (inspector_.draw(game, *panels_, viewProj)) click_ = true;
     toasts(game);
     if (game.showFps) overlay(game, times);
     if (!game.worldReady) {

@@ -22,9 +22,12 @@ class InspectorView {
     static constexpr float PANEL_WIDTH = 228;
     static constexpr double REFRESH_SECS = 0.33; // game seconds between rebuilds
 
-    void draw(Game& game, PanelDrawer& drawer, const glm::mat4& viewProj);
+    // Returns true when one of its buttons was clicked this frame (the click sound).
+    bool draw(Game& game, PanelDrawer& drawer, const glm::mat4& viewProj);
 
   private:
+    bool afterButtons(PanelDrawer& drawer);
+
     std::optional<Selection> shown_;
     PanelDocument doc_;
     double age_ = 0;
