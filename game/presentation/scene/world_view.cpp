@@ -314,6 +314,9 @@ void WorldView::syncScenery(const Game& game) {
     for (std::size_t i = 0; i < scenerySlots_.size(); ++i) {
         scenerySlots_[i].batch.model = sceneryModel_[i];
         scenerySlots_[i].batch.castShadow = true;
+        // The two tree looks (slots 0 and 1) stir in the wind, a few centimetres at the crown;
+        // rocks stand still.
+        scenerySlots_[i].batch.sway = i < 2 ? 0.012f : 0.0f;
         scenerySlots_[i].batch.matrices.clear();
     }
     for (const SceneryItem& s : game.trees)
