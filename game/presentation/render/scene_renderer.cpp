@@ -64,7 +64,7 @@ void SceneRenderer::init() {
     bright_.build("bright", shaders::FULLSCREEN_VS, shaders::BRIGHT_FS);
     blur_.build("blur", shaders::FULLSCREEN_VS, shaders::BLUR_FS);
     grade_.build("grade", shaders::FULLSCREEN_VS, shaders::GRADE_FS);
-    output_.build("output", shaders::FULLSCREEN_VS, shaders::OUTPUT_FS);
+    output_.build("output", shaders::FULLSCREEN_VS, shaders::OUTPUT_FS, shaders::TONE_MAP_GLSL);
     fxaa_.build("fxaa", shaders::FULLSCREEN_VS, shaders::FXAA_FS);
     outline_.build("outline", shaders::FULLSCREEN_VS, shaders::OUTLINE_FS);
 

@@ -215,12 +215,10 @@ void main() {
 }
 )";
 
-// Exposure, ACES filmic (the fitted curve) and sRGB encoding.
-const char* const OUTPUT_FS = R"(
-in vec2 vUv;
-uniform sampler2D uScene;
+// Exposure, ACES filmic (the fitted curve) and sRGB encoding, shared by the scene's output
+// pass and anything else that finishes colours the same way (model thumbnails).
+const char* const TONE_MAP_GLSL = R"(
 uniform float uExposure;
-out vec4 fragColor;
 vec3 RRTAndODTFit(vec3 v) {
     vec3 a = v * (v + 0.0245786) - 0.000090537;
     vec3 b = v * (0.983729 * v + 0.4329510) + 0.238081;
@@ -240,6 +238,12 @@ vec3 acesFilmic(vec3 color) {
 vec3 toSrgb(vec3 c) {
     return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(0.0031308, c));
 }
+)";
+
+const char* const OUTPUT_FS = R"(
+in vec2 vUv;
+uniform sampler2D uScene;
+out vec4 fragColor;
 void main() {
     vec3 c = texture(uScene, vUv).rgb;
     vec3 o = toSrgb(acesFilmic(c));

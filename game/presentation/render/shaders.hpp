@@ -16,6 +16,7 @@ extern const char* const FULLSCREEN_VS;
 extern const char* const BRIGHT_FS;
 extern const char* const BLUR_FS;
 extern const char* const GRADE_FS;
+extern const char* const TONE_MAP_GLSL;
 extern const char* const OUTPUT_FS;
 extern const char* const FXAA_FS;
 extern const char* const OUTLINE_FS;

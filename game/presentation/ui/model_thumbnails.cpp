@@ -38,32 +38,12 @@ glm::vec3 direction(float yaw, float pitch) {
     return {std::sin(yaw) * std::cos(pitch), std::sin(pitch), std::cos(yaw) * std::cos(pitch)};
 }
 
-// Tone-maps each sample with the scene's exposure, ACES fit and sRGB encoding, then
+// Tone-maps each sample as the scene's output pass does (the shared tone-map functions), then
 // averages the covered samples' colours weighted by coverage: edges get partial alpha with
 // the model's own colour, not a dark fringe.
 const char* const RESOLVE_FS = R"(
 uniform sampler2D uSrc;
-uniform float uExposure;
 out vec4 fragColor;
-vec3 RRTAndODTFit(vec3 v) {
-    vec3 a = v * (v + 0.0245786) - 0.000090537;
-    vec3 b = v * (0.983729 * v + 0.4329510) + 0.238081;
-    return a / b;
-}
-vec3 acesFilmic(vec3 color) {
-    const mat3 inM = mat3(vec3(0.59719, 0.07600, 0.02840), vec3(0.35458, 0.90834, 0.13383),
-                          vec3(0.04823, 0.01566, 0.83777));
-    const mat3 outM = mat3(vec3(1.60475, -0.10208, -0.00327), vec3(-0.53108, 1.10813, -0.07276),
-                           vec3(-0.07367, -0.00605, 1.07602));
-    color *= uExposure / 0.6;
-    color = inM * color;
-    color = RRTAndODTFit(color);
-    color = outM * color;
-    return clamp(color, 0.0, 1.0);
-}
-vec3 toSrgb(vec3 c) {
-    return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(0.0031308, c));
-}
 void main() {
     ivec2 base = ivec2(gl_FragCoord.xy) * SS;
     vec3 sum = vec3(0.0);
@@ -204,7 +184,8 @@ bool ModelThumbnails::ensureTargets() {
         resolve_ = std::make_unique<GlProgram>();
         const std::string fs =
             "#define SS " + std::to_string(SUPERSAMPLE) + "\n" + std::string(RESOLVE_FS);
-        resolve_->build("thumbnail resolve", shaders::FULLSCREEN_VS, fs.c_str());
+        resolve_->build("thumbnail resolve", shaders::FULLSCREEN_VS, fs.c_str(),
+                        shaders::TONE_MAP_GLSL);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bramblecroft: thumbnails are off: %s\n", e.what());
         return false;
