@@ -103,12 +103,7 @@ HarvestOutcome Game::resolveHarvest(Plot& p) {
     }
     p.cropType.clear();
     p.stage = -1;
-    p.growth = 0;
-    p.ready = false;
-    p.moisture = 100;
-    p.thirsty = false;
-    p.careAll = 0;
-    p.careGood = 0;
+    resetCropProgress(p);
     cropsHarvested += 1;
     if (!tree) inventory.add("seeds", SEEDS_PER_HARVEST);
     outbox.sound("harvest");

@@ -151,12 +151,7 @@ bool Game::sowPlot(Plot& p, std::string_view postCrop) {
     if (crop.empty()) crop = cropOrder().front();
     p.cropType = std::string(crop);
     p.stage = 0;
-    p.growth = 0;
-    p.ready = false;
-    p.moisture = 100;
-    p.thirsty = false;
-    p.careAll = 0;
-    p.careGood = 0;
+    resetCropProgress(p);
     inventory.set("seeds", std::max(0.0, inventory.get("seeds") - 1));
     outbox.sound("plant");
     outbox.push("burst", "soil", {{"x", p.x}, {"z", p.z}});

@@ -31,6 +31,17 @@ struct Plot {
     bool planted() const { return !cropType.empty(); }
 };
 
+// A crop starts from nothing: no growth, full water, no care observed yet. Sowing and
+// harvesting both leave the plot in this state (with and without a crop).
+inline void resetCropProgress(Plot& p) {
+    p.growth = 0;
+    p.ready = false;
+    p.moisture = 100;
+    p.thirsty = false;
+    p.careAll = 0;
+    p.careGood = 0;
+}
+
 inline constexpr double PLOT_COIN_COST = 5;
 inline constexpr double SEED_PACK_SIZE = 5;
 inline constexpr double SEED_PACK_COST = 10;
