@@ -7,7 +7,7 @@ CMAKE_FLAGS ?=
 
 FUZZ_SECONDS ?= 300
 
-.PHONY: all deps configure build run test bench asan fuzz format clean
+.PHONY: all deps configure build run test bench asan fuzz format check-includes clean
 
 all: build
 
@@ -33,7 +33,7 @@ bench: deps
 
 asan: deps
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DBRAMBLE_SANITIZE=ON -DBRAMBLE_CORE_ONLY=ON $(CMAKE_FLAGS)
-	cmake --build build-asan -j $(JOBS) --target bramble_core_tests
+	cmake --build build-asan -j $(JOBS) --target bramble_core_tests bramble_base_tests
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir build-asan --output-on-failure -j $(JOBS) --timeout 600
 
@@ -48,6 +48,9 @@ fuzz: deps
 	build-fuzz/bin/bramble_save_fuzz build-fuzz/corpus tools/fuzz/corpus \
 	  -dict=tools/fuzz/save.dict -max_total_time=$(FUZZ_SECONDS) -max_len=262144 \
 	  -rss_limit_mb=4096 -print_final_stats=1
+
+check-includes:
+	./scripts/check-includes.sh
 
 format:
 	find game host tools tests bench -name '*.cpp' -o -name '*.hpp' | xargs clang-format -i

@@ -17,12 +17,12 @@ void BM_FrameOneGameDaySpeed3(benchmark::State& state) {
         g.launcherShowing = false;
         g.setGameSpeed("3");
         // Stream the new map's meshes first: this measures the loop, not the world build.
-        while (g.voxel.dirtyCount() > 0) g.voxel.flushDirty(1e9);
+        while (g.world.voxel.dirtyCount() > 0) g.world.voxel.flushDirty(1e9);
         state.ResumeTiming();
         // 60 fps real time at speed 3: 0.05 game seconds per frame, 28,800 frames a day.
         for (int f = 0; f < 28'800; ++f) g.frame(1.0 / 60.0);
         frames += 28'800;
-        benchmark::DoNotOptimize(g.gameHour);
+        benchmark::DoNotOptimize(g.clock.gameHour);
         state.PauseTiming();
         g.outbox.clear();
         state.ResumeTiming();

@@ -25,15 +25,15 @@ void BM_BuildForest(benchmark::State& state) {
     bramble::Game& g = mapGame();
     for (auto _ : state) {
         g.buildForest();
-        benchmark::DoNotOptimize(g.forest.size());
+        benchmark::DoNotOptimize(g.world.forest.size());
     }
-    state.counters["trees"] = static_cast<double>(g.forest.size());
+    state.counters["trees"] = static_cast<double>(g.world.forest.size());
 }
 BENCHMARK(BM_BuildForest)->Unit(benchmark::kMillisecond);
 
 void BM_GrowCrops1000Plots(benchmark::State& state) {
     bramble::Game g(7);
-    g.inventory.set("seeds", 2000);
+    g.economy.inventory.set("seeds", 2000);
     for (int i = 0; i < 1000; ++i) {
         bramble::Plot& p = g.addPlotAt(i % 40 - 20, i / 40 - 12, i % 3 == 0 ? "corn" : "pepper");
         g.sowPlot(p);
@@ -45,7 +45,7 @@ void BM_GrowCrops1000Plots(benchmark::State& state) {
         g.growCrops(0.05);
         if (++frames % 1000 == 0) {
             state.PauseTiming();
-            for (bramble::Plot& p : g.plots) p.moisture = 100, p.growth = 0, p.ready = false;
+            for (bramble::Plot& p : g.farm.plots) p.moisture = 100, p.growth = 0, p.ready = false;
             state.ResumeTiming();
         }
     }
@@ -69,13 +69,13 @@ BENCHMARK(BM_PickForestTree)->Unit(benchmark::kMicrosecond);
 
 // Pointer rays from the default camera height over the settlement, aimed at scenery and nodes.
 std::array<double, 3> aimAt(const bramble::Game& g, std::size_t i, std::array<double, 3>& o) {
-    const std::size_t n = g.trees.size() + g.nodes.size();
+    const std::size_t n = g.world.trees.size() + g.world.nodes.size();
     const std::size_t k = (i * 7919) % n;
     double x = 0, y = 0, z = 0;
-    if (k < g.trees.size()) {
-        x = g.trees[k].x, y = g.trees[k].baseY, z = g.trees[k].z;
+    if (k < g.world.trees.size()) {
+        x = g.world.trees[k].x, y = g.world.trees[k].baseY, z = g.world.trees[k].z;
     } else {
-        const bramble::ResourceNode& nd = g.nodes[k - g.trees.size()];
+        const bramble::ResourceNode& nd = g.world.nodes[k - g.world.trees.size()];
         x = nd.x, y = nd.baseY, z = nd.z;
     }
     o = {x, y + 30, z + 22};

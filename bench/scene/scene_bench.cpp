@@ -3,8 +3,8 @@
 // after a tree is felled, when one forest square is rebuilt. No GL context: the upload is
 // skipped, everything before it is measured. The "forestTris" counter is what the forest
 // would cost the GPU with every square in view (coarse trees away from home).
+#include "game/base/catalog/items.hpp"
 #include "game/core/game.hpp"
-#include "game/core/items.hpp"
 #include "game/presentation/scene/world_view.hpp"
 #include "host/assets/embedded_assets.hpp"
 
@@ -25,7 +25,7 @@ struct Farm {
         game.newFarmLand();
         if (!view.preload().empty()) throw std::runtime_error("world models missing");
         game.placeCritters(view.critterKinds());
-        game.inventory.set("seeds", 2000);
+        game.economy.inventory.set("seeds", 2000);
         // 1,000 plots in a block south of home, every crop and stage, some ripe, some dry.
         const auto crops = cropOrder();
         int n = 0;
@@ -65,7 +65,7 @@ void BM_WorldViewSync(benchmark::State& state) {
     for (auto _ : state) {
         farm.game.timeAcc += 1.0 / 60.0;
         farm.game.lastGameStep = 1.0 / 60.0;
-        for (Plot& p : farm.game.plots)
+        for (Plot& p : farm.game.farm.plots)
             if (!p.ready) p.growth = std::min(0.999, p.growth + 0.0001);
         farm.view.sync(farm.game);
         benchmark::DoNotOptimize(farm.view.stats().cropInstances);
@@ -78,12 +78,12 @@ BENCHMARK(BM_WorldViewSync)->Unit(benchmark::kMicrosecond);
 
 void BM_WorldViewSyncAfterFelling(benchmark::State& state) {
     Farm farm;
-    const auto& trees = farm.game.forest.trees();
+    const auto& trees = farm.game.world.forest.trees();
     std::size_t next = 0;
     for (auto _ : state) {
         while (next < trees.size() && !trees[next].alive) ++next;
         if (next == trees.size()) break;
-        farm.game.forest.removeTreeAt(trees[next].x, trees[next].z, 0.01);
+        farm.game.world.forest.removeTreeAt(trees[next].x, trees[next].z, 0.01);
         farm.game.timeAcc += 1.0 / 60.0;
         farm.view.sync(farm.game);
         benchmark::DoNotOptimize(farm.view.stats().forestSquaresRebuilt);

@@ -1,7 +1,7 @@
 // Frame-rate meter.
 #include "game/core/frame_meter.hpp"
 
-#include "game/core/format.hpp"
+#include "game/base/format.hpp"
 
 #include <cmath>
 

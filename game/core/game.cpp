@@ -2,8 +2,8 @@
 // automation hooks and the frame-rate guard.
 #include "game/core/game.hpp"
 
-#include "game/core/items.hpp"
-#include "game/settlers/difficulty.hpp"
+#include "game/base/catalog/difficulty.hpp"
+#include "game/base/catalog/items.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -17,12 +17,48 @@ std::uint64_t realWorldSeed() {
     std::random_device rd;
     return (static_cast<std::uint64_t>(rd()) << 32) ^ rd();
 }
+
+// The game ticks of a playing frame, in order. The numbers are the frame loop's steps; ticks
+// of subsystems still to come join at their place.
+constexpr Tick FRAME_TICKS[] = {
+    // 8. Clock, lighting, rain and dry spells.
+    {"updateDayNight", [](Game& g, double t) { g.updateDayNight(t); }},
+    // 10. Crop growth and the ripe count of the HUD.
+    {"growCrops", [](Game& g, double t) { g.growCrops(t); }},
+    {"updateRipeCount", [](Game& g, double) { g.updateRipeCount(); }},
+    // 12. Toast timer.
+    {"tickToasts", [](Game& g, double t) { g.tickToasts(t); }},
+    // 13. Animals.
+    {"tickCritters", [](Game& g, double t) { g.tickCritters(t); }},
+    // 15. The no-water hint's quiet time (the water network's tick takes it over), then
+    // (end) floating texts.
+    {"tickWaterHints", [](Game& g, double t) { g.tickWaterHints(t); }},
+    {"updateFloaters", [](Game& g, double t) { g.updateFloaters(t); }},
+};
+
+// One automation step: the simulation without clock, messages or animals. The settler,
+// building and particle ticks join here as their subsystems land, in the order tickTasks,
+// updateWorkers, tickConstruction, tickNeeds, tickSickness, tickWells, tickSpoilage,
+// tickPostAnims, tickTownHall, updateParticles.
+constexpr Tick SIM_STEP_TICKS[] = {
+    {"growCrops", [](Game& g, double t) { g.growCrops(t); }},
+    {"updateRipeCount", [](Game& g, double) { g.updateRipeCount(); }},
+    {"tickWaterHints", [](Game& g, double t) { g.tickWaterHints(t); }},
+};
+
 } // namespace
+
+std::span<const Tick> frameTicks() {
+    return FRAME_TICKS;
+}
+
+std::span<const Tick> simStepTicks() {
+    return SIM_STEP_TICKS;
+}
 
 Game::Game() : Game(realWorldSeed()) {}
 
 Game::Game(std::uint64_t rngSeed) : rng(rngSeed) {
-    resetInventory();
     applySeason();
     updateDayNight(0);
 }
@@ -45,11 +81,11 @@ void Game::frame(double realSeconds) {
 
     // 4. Block world: rebuild dirty chunk meshes within 5 ms; once the streaming after a new
     // map is done, the ore hints see every planned region.
-    const double flushStart = voxel.clockMs ? voxel.clockMs() : 0.0;
-    const bool chunksLeft = voxel.flushDirty(5);
-    lastFlushMs = voxel.clockMs ? voxel.clockMs() - flushStart : 0.0;
-    if (streamingWorld && !chunksLeft) {
-        streamingWorld = false;
+    const double flushStart = world.voxel.clockMs ? world.voxel.clockMs() : 0.0;
+    const bool chunksLeft = world.voxel.flushDirty(5);
+    lastFlushMs = world.voxel.clockMs ? world.voxel.clockMs() - flushStart : 0.0;
+    if (world.streamingWorld && !chunksLeft) {
+        world.streamingWorld = false;
         rebuildOreHints();
     }
 
@@ -58,31 +94,7 @@ void Game::frame(double realSeconds) {
     if (!farmActive || launcherShowing) return;
     lastGameStep = t;
 
-    // 8. Clock, lighting, rain and dry spells.
-    updateDayNight(t);
-
-    // 10. Crop growth and the ripe count of the HUD.
-    growCrops(t);
-    updateRipeCount();
-
-    // 12. Toast timer.
-    tickToasts(t);
-
-    // 13. Animals.
-    tickCritters(t);
-
-    // 15. The no-water hint's quiet time (the water network's tick takes it over), then
-    // (end) floating texts.
-    tickWaterHints(t);
-    updateFloaters(t);
-}
-
-void Game::resetInventory() {
-    // The loose stock before any farm: a few produce keys, seeds and every material at 0.
-    inventory.clear();
-    for (std::string_view k : {"corn", "wheat", "lettuce", "egg", "milk"}) inventory.set(k, 0);
-    inventory.set("seeds", 10);
-    for (const MaterialDef& m : materialDefs()) inventory.set(m.key, 0);
+    for (const Tick& tick : FRAME_TICKS) tick.run(*this, t);
 }
 
 void Game::setGameSpeed(std::string_view speed) {
@@ -103,18 +115,13 @@ void Game::simSteps(int n, double step) {
     if (!std::isfinite(step)) return;
     for (int i = 0; i < n; ++i) {
         timeAcc += step;
-        growCrops(step);
-        updateRipeCount();
-        tickWaterHints(step);
-        // The settler, building and particle ticks join here as their subsystems land,
-        // in the order tickTasks, updateWorkers, tickConstruction, tickNeeds,
-        // tickSickness, tickWells, tickSpoilage, tickPostAnims, tickTownHall, updateParticles.
+        for (const Tick& tick : SIM_STEP_TICKS) tick.run(*this, step);
     }
 }
 
 void Game::setHour(double h) {
     if (!std::isfinite(h)) return;
-    gameHour = std::fmod(std::fmod(h, 24.0) + 24.0, 24.0);
+    clock.gameHour = std::fmod(std::fmod(h, 24.0) + 24.0, 24.0);
     updateDayNight(0);
 }
 

@@ -1,30 +1,26 @@
-// The game object: one `Game` owns every record, counter and catalog-driven state of a run,
-// and `frame()` advances all subsystems in a fixed order. Operations are member functions
-// defined in the file of the subsystem they belong to (clock.cpp, weather.cpp, ...).
+// The game object: one `Game` owns the state of a run, one struct per subsystem (`clock`,
+// `weather`, `world`, `farm`, `settlers`, `economy`, declared in their subsystems' record
+// headers), and `frame()` advances them in the fixed order of `frameTicks()`. Subsystem
+// operations are free functions in their subsystem's namespace, or, for older ones still to
+// move, members defined in the subsystem's files (clock.cpp, plots.cpp, ...).
 //
 // No window, GPU, audio device or network here: the presentation layer reads this state and
-// drains the outbox.
+// drains the outbox. Only .cpp files include this header.
 #pragma once
 
-#include "game/core/constants.hpp"
+#include "game/base/constants.hpp"
+#include "game/base/interaction.hpp"
+#include "game/base/lighting.hpp"
+#include "game/base/outbox.hpp"
+#include "game/base/random.hpp"
+#include "game/base/seasons.hpp"
+#include "game/core/clock.hpp"
 #include "game/core/frame_meter.hpp"
-#include "game/core/interaction.hpp"
-#include "game/core/item_counts.hpp"
 #include "game/core/launcher.hpp"
-#include "game/core/lighting.hpp"
-#include "game/core/outbox.hpp"
-#include "game/core/random.hpp"
-#include "game/core/seasons.hpp"
-#include "game/farming/cell_mask.hpp"
-#include "game/farming/plots.hpp"
-#include "game/world/critters.hpp"
-#include "game/world/forest.hpp"
-#include "game/world/nodes.hpp"
-#include "game/world/orders.hpp"
-#include "game/world/river.hpp"
-#include "game/world/scenery.hpp"
-#include "game/world/terrain.hpp"
-#include "game/world/voxel_world.hpp"
+#include "game/economy/economy_state.hpp"
+#include "game/farming/farm_state.hpp"
+#include "game/settlers/settler.hpp"
+#include "game/world/world_state.hpp"
 
 #include <array>
 #include <deque>
@@ -51,12 +47,6 @@ struct GatherHover {
     bool ok = false;
 };
 
-// A world-space box around a selectable thing (outline, ring and context card anchor).
-struct ObjectBox {
-    double minX = 0, minY = 0, minZ = 0;
-    double maxX = 0, maxY = 0, maxZ = 0;
-};
-
 // What the renderer shows of the weather: fair-weather particles of the season, rain, snow,
 // or nothing (a dry spell hides them all).
 enum class WeatherLook { Fair, Rain, Snow, Hidden };
@@ -81,32 +71,37 @@ struct FloatingText {
     double life = 0; // game seconds left
 };
 
+class Game;
+
+// One named step of the frame loop: the order is data, so a test can pin it.
+struct Tick {
+    std::string_view name;
+    void (*run)(Game& g, double t);
+};
+
+// The game ticks of a playing frame, in order. Before them, every frame (also paused or on the
+// launcher) runs the frame-rate meter, the river and the chunk meshes.
+std::span<const Tick> frameTicks();
+// The ticks of one automation step (`simSteps`), in order.
+std::span<const Tick> simStepTicks();
+
 class Game {
   public:
     Game();
     explicit Game(std::uint64_t rngSeed);
 
-    // ---- Time and speed -------------------------------------------------------------------
+    // ---- State of each subsystem (the records live in their subsystem's headers) ----------
+    ClockState clock;
+    WeatherState weather;
+    WorldState world;
+    FarmState farm;
+    SettlerState settlers;
+    EconomyState economy;
+
+    // ---- Speed (the frame loop's) -----------------------------------------------------------
     double timeScale = 1;
     bool paused = false;
     double timeAcc = 0; // unscaled seconds since start; visual wobble only
-    double gameHour = 8;
-    int dayNum = 1;
-    int lastGreetedDay = 1;
-    int seasonIdx = 0;
-    bool raining = false;
-    double rainTimer = 0;
-    int rainHourMark = -1;
-    bool drySpell = false;
-    double drySpellTimer = 0;
-    int drySpellDay = 0;
-    bool drySpellWarned = false;
-    int drySpellDayMark = -1;
-    bool drySpellLowWater = false;
-    double dayStartCrops = 0;
-    std::vector<std::string> dayLog;
-    std::optional<std::string> dayHeroName;
-    double shadowTimer = 0;
 
     // ---- Run state ------------------------------------------------------------------------
     bool farmActive = false;
@@ -126,64 +121,6 @@ class Game {
     FrontEndState frontEnd;
     PlayerSwitches switches;
 
-    // ---- World ----------------------------------------------------------------------------
-    std::uint32_t worldSeed = 0;
-    double seedSX = 0; // noise phase of the seed, [0, 6.28)
-    double seedSZ = 0;
-    TerrainLevels terrainLevels;       // generated level of every cell, flat
-    LevelOverrides terraLevelOverride; // cells whose level digging or building changed
-    VoxelWorld voxel{voxelTerrainFor({}, {})};
-    bool streamingWorld = false; // chunk meshes still streaming in after a new map
-    RiverSurface riverMesh;
-    double riverTime = 0;
-    std::vector<VeinHint> oreHints; // shallow vein hints (depth 5) of the planned regions
-
-    // ---- Resource nodes (game/world/nodes.cpp) ----------------------------------------------
-    std::vector<ResourceNode> nodes; // creation order
-    int nextNodeId = 1;
-    std::vector<NodeRespawn> nodeRespawns;
-    std::set<std::int64_t> removedDecor; // decorKey of cleared scenery and node spots
-    bool frontierSeeded = false;
-
-    // ---- Scenery and forest (game/world/scenery.cpp, forest.cpp) ---------------------------
-    std::vector<SceneryItem> trees;
-    std::vector<SceneryItem> rocks;
-    std::vector<GrassTuft> grass;
-    Forest forest;
-
-    // ---- Cells in use (shared by plots, buildings and paths) -------------------------------
-    CellMask occupiedCells;
-    CellMask pathCells;
-
-    // ---- Farming (game/farming/plots.cpp, growth.cpp) --------------------------------------
-    std::vector<Plot> plots; // creation order
-    CellMask plotCells;
-    int ripeCount = 0;
-    int ripePops = 0;     // times the ripe count rose (the HUD chip pops)
-    std::string ripeText; // "🌾 {n} ready", empty when none
-    double ripeChimeCooldown = 0;
-
-    // ---- Settlers -------------------------------------------------------------------------
-    int workStart = 6;
-    int workEnd = 20;
-
-    // ---- Farming --------------------------------------------------------------------------
-    std::string selectedCrop = "corn";
-    double cropsHarvested = 0;
-
-    // ---- Economy --------------------------------------------------------------------------
-    double coins = 0;
-    double rep = 0;
-    double rp = 0;
-    int rankIdx = 0;
-    ItemCounts marketFactor; // item key -> price factor; absent = normal price
-    double prodRepToday = 0;
-    double rpFromProdToday = 0;
-    double charm = 0;
-
-    // ---- Inventory (the loose stock) ------------------------------------------------------
-    ItemCounts inventory;
-
     // ---- Interaction (game/core/interaction.cpp) --------------------------------------------
     InteractionState mode;
     std::optional<Selection> selected;
@@ -194,13 +131,6 @@ class Game {
     std::optional<PlantGhost> plantGhost;   // set while planting and over the ground
     std::optional<GatherHover> gatherHover; // set while gathering and over a target
     std::string plantPanelPage; // Plant panel page: "" (categories), "crops", "trees", "supplies"
-
-    // ---- Orders on trees, rocks and nodes (game/world/orders.cpp) ---------------------------
-    std::vector<Designation> designations; // creation order
-    int nextDesigId = 1;
-
-    // ---- Roaming animals (game/world/critters.cpp) -------------------------------------------
-    std::vector<Critter> critters;
 
     // ---- Presentation-facing state --------------------------------------------------------
     double lastRealStep = 0; // e of the last frame: camera and interface animation use it
@@ -334,8 +264,6 @@ class Game {
     CareGrade cropQuality(const Plot& p) const;
     HarvestOutcome resolveHarvest(Plot& p);
     bool manualHarvest(int cx, int cz);
-    // Coins for goods that found no room, at the storage rate (the price drops per unit).
-    double overflowSale(std::string_view item, double qty);
 
     // ---- Interaction (game/core/interaction.cpp) --------------------------------------------
     // Leaves every mode (placing, planting, demolishing, gathering, terraforming).
@@ -357,22 +285,6 @@ class Game {
     // Keys that change the game speed do nothing while the pause menu or launcher is up.
     bool speedKeysActive() const { return !escMenuOpen && !launcherShowing; }
 
-    // ---- Orders (game/world/orders.cpp) ------------------------------------------------------
-    Designation& addDesignation(std::string_view kind, const DesignationTarget& target);
-    // The order on a selected node, scenery tree or rock; nothing for other kinds.
-    const Designation* designationFor(const Selection& s) const;
-    // The card buttons: order the selected node, tree or rock ("chop" or "mine"), or cancel
-    // its order; both clear the selection when they act.
-    bool designateSelected(std::string_view kind);
-    bool undesignateSelected();
-    bool undesignate(int id);
-    bool desigValid(const Designation& d) const;
-    std::string desigKey(const Designation& d) const;
-    // A settler taking an order on a scenery tree or rock turns it into a full node first.
-    bool promoteDecorToNode(int desigId);
-    // Drops orders whose node is gone or worked out.
-    void gcDesignations();
-
     // ---- Gathering (game/world/gather.cpp) ---------------------------------------------------
     // The centre of the direct-gather ring: the first town hall, the origin before there is one.
     std::array<double, 2> gatherHome() const;
@@ -392,7 +304,6 @@ class Game {
     void noWaterNudge();
     // Counts the no-water hint's quiet time down (joins the water network's tick when it lands).
     void tickWaterHints(double t);
-    double noWaterNudgeTimer = 0;
 
     // ---- Roaming animals (game/world/critters.cpp) -------------------------------------------
     // Places the dog, the cat and the wild critters whose kinds have a model.
@@ -414,19 +325,9 @@ class Game {
     void freshStart();
     // The same on a chosen map (automation, screenshots).
     void freshStart(std::uint32_t seed);
-    // The loose stock of a farm before anything happened: seeds 10, everything else 0.
-    void resetInventory();
 
   private:
     void dayRollover();
-    // Rollovers since the pending dry spell was forecast: a forecast is due the day after it
-    // was made, even when rain kept it waiting past that day.
-    int drySpellForecastAge_ = 0;
-    long clockMinuteKey_ = -1;             // the minute clockText shows
-    std::vector<std::uint8_t> forestGaps_; // 4 m squares the forest keeps clear
 };
-
-// "6a", "8p", "12a" (midnight), "12p" (noon).
-std::string hourLabel(int hour);
 
 } // namespace bramble

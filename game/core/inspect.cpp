@@ -8,21 +8,31 @@
 
 namespace bramble {
 
-bool inspectUsesCard(std::string_view kind) {
-    return kind == "node" || kind == "tree" || kind == "rock" || kind == "plot" || kind == "animal";
+bool inspectUsesCard(SelectionKind kind) {
+    switch (kind) {
+    case SelectionKind::Node:
+    case SelectionKind::Tree:
+    case SelectionKind::Rock:
+    case SelectionKind::Plot:
+    case SelectionKind::Animal:
+        return true;
+    case SelectionKind::Forest:
+        return false;
+    }
+    return false;
 }
 
 PanelDocument renderInspect(const Game& game) {
     if (!game.selected) return {};
     const Selection& s = *game.selected;
-    if (s.kind == "plot") {
+    if (s.kind == SelectionKind::Plot) {
         const Cell c = unpackCell(s.id);
         return renderPlotInspect(game, c.cx, c.cz);
     }
-    if (s.kind == "node") return renderNodeCard(game, s.id);
-    if (s.kind == "tree" || s.kind == "rock")
-        return renderSceneryCard(game, s.kind == "tree", s.id);
-    if (s.kind == "animal") return renderCritterCard(game, s.id);
+    if (s.kind == SelectionKind::Node) return renderNodeCard(game, s.id);
+    if (s.kind == SelectionKind::Tree || s.kind == SelectionKind::Rock)
+        return renderSceneryCard(game, s.kind == SelectionKind::Tree, s.id);
+    if (s.kind == SelectionKind::Animal) return renderCritterCard(game, s.id);
     return {};
 }
 

@@ -2,9 +2,8 @@
 // and which frame shows it (a small card beside the object, or the side panel).
 #pragma once
 
-#include "game/core/panel.hpp"
-
-#include <string_view>
+#include "game/base/interaction.hpp"
+#include "game/base/panel.hpp"
 
 namespace bramble {
 
@@ -15,6 +14,6 @@ PanelDocument renderInspect(const Game& game);
 
 // Nodes, scenery trees and rocks, plots and animals get the context card; everything else the
 // side panel.
-bool inspectUsesCard(std::string_view kind);
+bool inspectUsesCard(SelectionKind kind);
 
 } // namespace bramble

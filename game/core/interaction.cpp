@@ -1,8 +1,8 @@
 // Interaction modes, Escape, the pause menu's pause bookkeeping and the selection. The window
 // maps keys and clicks onto these; what a click does inside a mode lives with that mode
 // (planting in farming, gathering in the world).
+#include "game/base/catalog/items.hpp"
 #include "game/core/game.hpp"
-#include "game/core/items.hpp"
 
 namespace bramble {
 

@@ -2,10 +2,10 @@
 // the Farmer's Log and the player's switches.
 #include "game/core/launcher.hpp"
 
-#include "game/core/format.hpp"
+#include "game/base/catalog/ranks.hpp"
+#include "game/base/format.hpp"
+#include "game/base/panel.hpp"
 #include "game/core/game.hpp"
-#include "game/core/panel.hpp"
-#include "game/economy/ranks.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -192,8 +192,8 @@ void showLauncher(Game& g) {
 
 void enterGameFromLauncher(Game& g) {
     g.launcherShowing = false;
-    g.outbox.analytics("game_entered",
-                       {{"day", double(g.dayNum)}, {"rank", std::string(rankName(g.rankIdx))}});
+    g.outbox.analytics("game_entered", {{"day", double(g.clock.dayNum)},
+                                        {"rank", std::string(rankName(g.economy.rankIdx))}});
 }
 
 void beginOnboarding(Game& g) {
@@ -209,8 +209,8 @@ void beginOnboarding(Game& g) {
 PanelDocument renderFarmLog(const Game& g) {
     PanelDocument doc;
     doc.title = "📖 Farmer's Log";
-    doc.field("🌱 Crops harvested", formatNumber(std::floor(g.cropsHarvested)));
-    doc.field("🏅 Rank", std::string(rankName(g.rankIdx)));
+    doc.field("🌱 Crops harvested", formatNumber(std::floor(g.farm.cropsHarvested)));
+    doc.field("🏅 Rank", std::string(rankName(g.economy.rankIdx)));
     return doc;
 }
 

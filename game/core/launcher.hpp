@@ -3,10 +3,10 @@
 // question, the Farmer's Log, and the player's switches (music, effects, name tags, overlay)
 // with the ones that are remembered between runs. The screens draw this; the flows that need
 // the save slots (Play, the dialog's start, the pause menu's save buttons) live in
-// game/persistence/front_end.
+// game/core/front_end.
 #pragma once
 
-#include "game/core/settings_store.hpp"
+#include "game/base/settings_store.hpp"
 
 #include <array>
 #include <cstddef>

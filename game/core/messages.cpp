@@ -31,7 +31,7 @@ void Game::tickToasts(double t) {
     toastShowing = std::move(toastQueue.front());
     toastQueue.pop_front();
     toastTimer = TOAST_SECS;
-    outbox.push("duck", "ambient", {{"ms", static_cast<double>(TOAST_DUCK_MS)}});
+    outbox.push(OutboxKind::Duck, "ambient", {{"ms", static_cast<double>(TOAST_DUCK_MS)}});
 }
 
 void Game::floatText(double x, double y, double z, std::string text, std::uint32_t color) {

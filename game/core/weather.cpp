@@ -18,17 +18,17 @@ constexpr double RAINBOW_SOFT_DAY = 0.15;
 } // namespace
 
 double Game::pumpYieldFactor() const {
-    return drySpell ? 0.25 : seasonOf(seasonIdx).pumpYield;
+    return weather.drySpell ? 0.25 : seasonOf(clock.seasonIdx).pumpYield;
 }
 
 void Game::applySeason() {
-    const SeasonDef& s = seasonOf(seasonIdx);
-    seasonLook.season = ((seasonIdx % 4) + 4) % 4;
+    const SeasonDef& s = seasonOf(clock.seasonIdx);
+    seasonLook.season = ((clock.seasonIdx % 4) + 4) % 4;
     seasonLook.grass = s.grass;
     seasonLook.riverFrozen = seasonLook.season == 3;
-    if (drySpell) {
+    if (weather.drySpell) {
         weatherFx = {WeatherLook::Hidden, {}};
-    } else if (raining) {
+    } else if (weather.raining) {
         const bool snow = seasonLook.season == 3;
         weatherFx = {snow ? WeatherLook::Snow : WeatherLook::Rain,
                      snow ? snowParticles() : rainParticles()};
@@ -39,8 +39,8 @@ void Game::applySeason() {
 }
 
 void Game::startRain() {
-    raining = true;
-    rainTimer = RAIN_MIN_SECS + rng.random() * RAIN_EXTRA_SECS;
+    weather.raining = true;
+    weather.rainTimer = RAIN_MIN_SECS + rng.random() * RAIN_EXTRA_SECS;
     applySeason();
     toast(weatherFx.look == WeatherLook::Snow ? "🌨️ Snowfall blankets the farm."
                                               : "🌧️ Rain! Your crops drink it up.");
@@ -48,16 +48,16 @@ void Game::startRain() {
 }
 
 void Game::endRain() {
-    raining = false;
-    rainTimer = 0;
+    weather.raining = false;
+    weather.rainTimer = 0;
     outbox.sound("rainStop");
     applySeason();
-    const double softDay = std::max(0.0, std::sin((gameHour - 6) / 12 * std::numbers::pi));
+    const double softDay = std::max(0.0, std::sin((clock.gameHour - 6) / 12 * std::numbers::pi));
     if (softDay > RAINBOW_SOFT_DAY) {
-        outbox.push("rainbow", "", {{"secs", 7.0}, {"opacity", 0.55}});
+        outbox.push(OutboxKind::Rainbow, "", {{"secs", 7.0}, {"opacity", 0.55}});
         // Adults gain 10 happiness here once the roster exists; the burst of colour
         // appears at the camera's target point.
-        outbox.push("burst", "rainbow");
+        outbox.push(OutboxKind::Burst, "rainbow");
         outbox.sound("sparkleChime");
         toast("🌈 The sun’s back out — a rainbow! The settlers pause to admire it. ✨");
     } else {
@@ -67,14 +67,15 @@ void Game::endRain() {
 
 void Game::tickDrySpell(double t, int hour) {
     if (!worldReady) return;
-    if (drySpell) {
-        drySpellTimer -= t;
-        if (totalReservoirWater() <= LOW_WATER) drySpellLowWater = true;
-        if (drySpellTimer <= 0) endDrySpell();
+    if (weather.drySpell) {
+        weather.drySpellTimer -= t;
+        if (totalReservoirWater() <= LOW_WATER) weather.drySpellLowWater = true;
+        if (weather.drySpellTimer <= 0) endDrySpell();
         return;
     }
-    const bool forecastDue = drySpellDay > 0 && (dayNum == drySpellDay || drySpellForecastAge_ > 0);
-    if (forecastDue && hour >= DRY_SPELL_START_HOUR && !raining) {
+    const bool forecastDue = weather.drySpellDay > 0 && (clock.dayNum == weather.drySpellDay ||
+                                                         weather.drySpellForecastAge > 0);
+    if (forecastDue && hour >= DRY_SPELL_START_HOUR && !weather.raining) {
         startDrySpell();
         return;
     }
@@ -82,40 +83,40 @@ void Game::tickDrySpell(double t, int hour) {
 }
 
 void Game::maybeForecastDrySpell() {
-    if (dayNum == drySpellDayMark) return;
-    drySpellDayMark = dayNum;
-    if (drySpellDay > 0 || dayNum < DRY_SPELL_FIRST_DAY) return;
-    if (!(rng.random() < seasonOf(seasonIdx).drySpellChancePerDay)) return;
-    drySpellDay = dayNum % SEASON_DAYS + 1;
-    drySpellForecastAge_ = 0;
+    if (clock.dayNum == weather.drySpellDayMark) return;
+    weather.drySpellDayMark = clock.dayNum;
+    if (weather.drySpellDay > 0 || clock.dayNum < DRY_SPELL_FIRST_DAY) return;
+    if (!(rng.random() < seasonOf(clock.seasonIdx).drySpellChancePerDay)) return;
+    weather.drySpellDay = clock.dayNum % SEASON_DAYS + 1;
+    weather.drySpellForecastAge = 0;
     // Announced once per forecast.
-    drySpellWarned = true;
+    weather.drySpellWarned = true;
     toast(
         "🌤️ A Dry Spell is forecast for tomorrow — top up your Water Tower while you can!");
 }
 
 void Game::startDrySpell() {
-    drySpell = true;
-    drySpellTimer = DRY_SPELL_SECS;
-    drySpellDay = 0;
-    drySpellForecastAge_ = 0;
-    drySpellLowWater = false;
-    if (raining) {
-        raining = false;
-        rainTimer = 0;
+    weather.drySpell = true;
+    weather.drySpellTimer = DRY_SPELL_SECS;
+    weather.drySpellDay = 0;
+    weather.drySpellForecastAge = 0;
+    weather.drySpellLowWater = false;
+    if (weather.raining) {
+        weather.raining = false;
+        weather.rainTimer = 0;
     }
     weatherFx = {WeatherLook::Hidden, {}};
     outbox.sound("rainStop");
-    lighting = computeLighting(gameHour, drySpell);
+    lighting = computeLighting(clock.gameHour, weather.drySpell);
     toast("☀️ A Dry Spell has settled in — the river runs low. Lean on your stored water!");
 }
 
 void Game::endDrySpell() {
-    drySpell = false;
-    drySpellTimer = 0;
+    weather.drySpell = false;
+    weather.drySpellTimer = 0;
     applySeason();
-    lighting = computeLighting(gameHour, drySpell);
-    toast(drySpellLowWater
+    lighting = computeLighting(clock.gameHour, weather.drySpell);
+    toast(weather.drySpellLowWater
               ? "🌥️ The Dry Spell has passed. Bank more water before the next one."
               : "🌈 The Dry Spell has passed — your Water Tower carried you through! 🎉");
 }

@@ -3,10 +3,10 @@
 // its page lives on the game so a redraw keeps it.
 #include "game/farming/farm_panels.hpp"
 
-#include "game/core/format.hpp"
+#include "game/base/catalog/items.hpp"
+#include "game/base/catalog/ranks.hpp"
+#include "game/base/format.hpp"
 #include "game/core/game.hpp"
-#include "game/core/items.hpp"
-#include "game/economy/ranks.hpp"
 
 #include <cmath>
 
@@ -102,8 +102,8 @@ PanelDocument renderPlantPanel(const Game& g) {
 PanelDocument renderPlotInspect(const Game& g, int cx, int cz) {
     PanelDocument doc;
     const Plot* found = nullptr;
-    if (g.plotCells.contains(cx, cz))
-        for (const Plot& p : g.plots)
+    if (g.farm.plotCells.contains(cx, cz))
+        for (const Plot& p : g.farm.plots)
             if (p.cx == cx && p.cz == cz) found = &p;
     if (found == nullptr) return doc;
     const Plot& p = *found;

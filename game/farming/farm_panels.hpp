@@ -2,7 +2,7 @@
 // inspector card.
 #pragma once
 
-#include "game/core/panel.hpp"
+#include "game/base/panel.hpp"
 
 #include <string>
 

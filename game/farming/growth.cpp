@@ -1,8 +1,9 @@
 // Crop growth every frame, ripeness and the HUD ripe count, care grades and the harvest
 // shared by settlers and the player.
-#include "game/core/format.hpp"
+#include "game/base/catalog/items.hpp"
+#include "game/base/format.hpp"
 #include "game/core/game.hpp"
-#include "game/core/items.hpp"
+#include "game/economy/market.hpp"
 #include "game/farming/plots.hpp"
 
 #include <algorithm>
@@ -14,7 +15,6 @@ namespace {
 constexpr double RAIN_GROWTH = 1.5;
 constexpr double THIRSTY_GROWTH = 0.4;
 constexpr double CARE_MIN_SECS = 0.5;
-constexpr double PRICE_DROP_PER_UNIT = 0.985;
 } // namespace
 
 double Game::growthMult() const {
@@ -27,15 +27,15 @@ double Game::drainReduction() const {
 
 void Game::growCrops(double dt) {
     if (!(dt > 0) || !std::isfinite(dt)) return;
-    const double r = raining ? RAIN_GROWTH : 1.0;
+    const double r = weather.raining ? RAIN_GROWTH : 1.0;
     const double mult = growthMult();
-    for (Plot& p : plots) {
+    for (Plot& p : farm.plots) {
         if (p.stage < 0 || p.ready || !p.planted()) continue;
         const CropDef* c = findCrop(p.cropType);
         if (c == nullptr) continue;
         double m = 1;
         if (!c->tree) {
-            if (raining)
+            if (weather.raining)
                 p.moisture = std::min(100.0, p.moisture + RAIN_MOISTURE_GAIN * dt);
             else
                 p.moisture = std::max(0.0, p.moisture - MOISTURE_DRAIN_PER_SEC * dt);
@@ -53,38 +53,29 @@ void Game::growCrops(double dt) {
         p.stage = std::min(n - 1, static_cast<int>(std::floor(p.growth * n)));
         if (p.growth >= 1) {
             p.ready = true;
-            outbox.push("burst", "ripe", {{"x", p.x}, {"z", p.z}});
-            if (ripeChimeCooldown <= 0) {
+            p.thirsty = false; // a ripe crop waits for the harvest, not for water
+            outbox.burst("ripe", p.x, p.z);
+            if (farm.ripeChimeCooldown <= 0) {
                 outbox.sound("ripe");
-                ripeChimeCooldown = RIPE_CHIME_GAP;
+                farm.ripeChimeCooldown = RIPE_CHIME_GAP;
             }
         }
     }
-    ripeChimeCooldown -= dt;
+    farm.ripeChimeCooldown -= dt;
 }
 
 void Game::updateRipeCount() {
     int n = 0;
-    for (const Plot& p : plots) n += p.ready ? 1 : 0;
-    if (n == ripeCount) return;
-    if (n > ripeCount) ++ripePops;
-    ripeCount = n;
-    ripeText = n > 0 ? "🌾 " + std::to_string(n) + " ready" : std::string();
+    for (const Plot& p : farm.plots) n += p.ready ? 1 : 0;
+    if (n == farm.ripeCount) return;
+    if (n > farm.ripeCount) ++farm.ripePops;
+    farm.ripeCount = n;
+    farm.ripeText = n > 0 ? "🌾 " + std::to_string(n) + " ready" : std::string();
 }
 
 CareGrade Game::cropQuality(const Plot& p) const {
     const double share = p.careAll > CARE_MIN_SECS ? p.careGood / p.careAll : 1.0;
     return careGradeFor(share);
-}
-
-double Game::overflowSale(std::string_view item, double qty) {
-    // Sold at the storage rate; the price falls with every unit sold.
-    const double n = std::floor(qty);
-    if (n <= 0 || !isSellable(item)) return 0;
-    const double factor = marketFactor.has(item) ? marketFactor.get(item) : 1.0;
-    const double paid = std::floor(n * itemValue(item) * factor * STORAGE_SALE_RATE);
-    marketFactor.set(item, std::max(MARKET_FLOOR, factor * std::pow(PRICE_DROP_PER_UNIT, n)));
-    return paid;
 }
 
 HarvestOutcome Game::resolveHarvest(Plot& p) {
@@ -104,10 +95,10 @@ HarvestOutcome Game::resolveHarvest(Plot& p) {
     p.cropType.clear();
     p.stage = -1;
     resetCropProgress(p);
-    cropsHarvested += 1;
-    if (!tree) inventory.add("seeds", SEEDS_PER_HARVEST);
+    farm.cropsHarvested += 1;
+    if (!tree) economy.inventory.add("seeds", SEEDS_PER_HARVEST);
     outbox.sound("harvest");
-    outbox.push("burst", tree ? "harvestTree" : "harvestCrop", {{"x", p.x}, {"z", p.z}});
+    outbox.burst(tree ? "harvestTree" : "harvestCrop", p.x, p.z);
     updateRipeCount();
     return out;
 }
@@ -120,14 +111,14 @@ bool Game::manualHarvest(int cx, int cz) {
     const HarvestOutcome h = resolveHarvest(*p);
     // No storage building exists on the farm yet, so the whole yield is what did not fit.
     if (isSellable(h.goods)) {
-        const double paid = overflowSale(h.goods, h.yield);
+        const double paid = economy::overflowSale(economy, h.goods, h.yield);
         if (paid > 0) {
-            coins += paid;
+            economy.coins += paid;
             floatText(px, py, pz, "+" + formatNumber(paid) + "🪙");
         }
     } else {
         // Wood with nowhere to go stays in the loose stock rather than being lost.
-        inventory.add(h.goods, h.yield);
+        economy.inventory.add(h.goods, h.yield);
         floatText(px, py, pz, "+" + formatNumber(h.yield) + "🪵");
     }
     if (h.grade && h.grade->bonus > 0) {

@@ -9,8 +9,8 @@ void Game::updatePlantGhost(std::optional<Cell> cell) {
         plantGhost.reset();
         return;
     }
-    plantGhost =
-        PlantGhost{cell->cx, cell->cz, canPlant(cell->cx, cell->cz) && coins >= PLOT_COIN_COST};
+    plantGhost = PlantGhost{cell->cx, cell->cz,
+                            canPlant(cell->cx, cell->cz) && economy.coins >= PLOT_COIN_COST};
 }
 
 } // namespace bramble

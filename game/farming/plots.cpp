@@ -2,9 +2,9 @@
 // fertility and the season rest, and restoring a plot from outside numbers.
 #include "game/farming/plots.hpp"
 
+#include "game/base/catalog/items.hpp"
+#include "game/base/catalog/ranks.hpp"
 #include "game/core/game.hpp"
-#include "game/core/items.hpp"
-#include "game/economy/ranks.hpp"
 
 #include <algorithm>
 #include <array>
@@ -53,14 +53,15 @@ const SoilState& soilStateFor(double fertility) {
 }
 
 Plot* Game::findPlot(int cx, int cz) {
-    if (!plotCells.contains(cx, cz)) return nullptr;
-    for (Plot& p : plots)
+    if (!farm.plotCells.contains(cx, cz)) return nullptr;
+    for (Plot& p : farm.plots)
         if (p.cx == cx && p.cz == cz) return &p;
     return nullptr;
 }
 
 bool Game::canPlant(int cx, int cz) const {
-    if (occupiedCells.contains(cx, cz) || pathCells.contains(cx, cz) || plotCells.contains(cx, cz))
+    if (world.occupiedCells.contains(cx, cz) || world.pathCells.contains(cx, cz) ||
+        farm.plotCells.contains(cx, cz))
         return false;
     const double x = cx * TILE, z = cz * TILE;
     return heightAt(x, z) >= RIVER_Y + PLOT_GROUND_MARGIN && std::hypot(x, z) < BUILD_R;
@@ -68,7 +69,7 @@ bool Game::canPlant(int cx, int cz) const {
 
 bool Game::cropUnlocked(std::string_view key) const {
     const CropDef* c = findCrop(key);
-    return c != nullptr && rankIdx >= c->unlockRank;
+    return c != nullptr && economy.rankIdx >= c->unlockRank;
 }
 
 Plot& Game::addPlotAt(int cx, int cz, std::string_view assigned) {
@@ -79,10 +80,10 @@ Plot& Game::addPlotAt(int cx, int cz, std::string_view assigned) {
     p.z = cz * TILE;
     p.baseY = heightAt(p.x, p.z);
     p.assigned = findCrop(assigned) ? std::string(assigned) : std::string();
-    plots.push_back(std::move(p));
-    plotCells.insert(cx, cz);
-    outbox.push("narrator", "plot");
-    return plots.back();
+    farm.plots.push_back(std::move(p));
+    farm.plotCells.insert(cx, cz);
+    outbox.narrator("plot");
+    return farm.plots.back();
 }
 
 bool Game::placePlot(int cx, int cz, std::string_view cropKey, bool dragging) {
@@ -103,41 +104,41 @@ bool Game::placePlot(int cx, int cz, std::string_view cropKey, bool dragging) {
         if (!dragging) alert("🚫 Can’t place a plot there.", "warn");
         return false;
     }
-    if (coins < PLOT_COIN_COST) {
+    if (economy.coins < PLOT_COIN_COST) {
         if (!dragging) alert("Need 🪙5 coins to till a plot.", "error");
         return false;
     }
-    coins -= PLOT_COIN_COST;
+    economy.coins -= PLOT_COIN_COST;
     const Plot& p = addPlotAt(cx, cz, autoPlot ? std::string_view() : cropKey);
-    occupiedCells.insert(cx, cz);
+    world.occupiedCells.insert(cx, cz);
     const Cell cell{cx, cz};
     clearGrassCells({&cell, 1});
     outbox.sound("plant");
-    outbox.push("burst", "soil", {{"x", p.x}, {"z", p.z}});
+    outbox.burst("soil", p.x, p.z);
     if (!dragging) autosave("plot");
     return true;
 }
 
 bool Game::removePlot(int cx, int cz) {
-    auto it = std::find_if(plots.begin(), plots.end(),
+    auto it = std::find_if(farm.plots.begin(), farm.plots.end(),
                            [&](const Plot& p) { return p.cx == cx && p.cz == cz; });
-    if (it == plots.end()) return false;
-    outbox.push("burst", "soil", {{"x", it->x}, {"z", it->z}});
-    plots.erase(it);
-    plotCells.erase(cx, cz);
-    occupiedCells.erase(cx, cz);
+    if (it == farm.plots.end()) return false;
+    outbox.burst("soil", it->x, it->z);
+    farm.plots.erase(it);
+    farm.plotCells.erase(cx, cz);
+    world.occupiedCells.erase(cx, cz);
     toast("🧹 Cleared plot");
     updateRipeCount();
     return true;
 }
 
 bool Game::buySeeds() {
-    if (coins < SEED_PACK_COST) {
+    if (economy.coins < SEED_PACK_COST) {
         alert("Seed packs cost 🪙10 — sell surplus at a 📦 Storage to earn coins.", "error");
         return false;
     }
-    coins -= SEED_PACK_COST;
-    inventory.add("seeds", SEED_PACK_SIZE);
+    economy.coins -= SEED_PACK_COST;
+    economy.inventory.add("seeds", SEED_PACK_SIZE);
     alert("🌱 Bought 5 seeds for 🪙10.", "good");
     autosave("seeds");
     return true;
@@ -145,17 +146,17 @@ bool Game::buySeeds() {
 
 bool Game::sowPlot(Plot& p, std::string_view postCrop) {
     if (p.planted()) return false;
-    if (inventory.get("seeds") < 1) return false;
+    if (economy.inventory.get("seeds") < 1) return false;
     std::string_view crop = p.assigned;
     if (crop.empty() && findCrop(postCrop)) crop = postCrop;
     if (crop.empty()) crop = cropOrder().front();
     p.cropType = std::string(crop);
     p.stage = 0;
     resetCropProgress(p);
-    inventory.set("seeds", std::max(0.0, inventory.get("seeds") - 1));
+    economy.inventory.set("seeds", std::max(0.0, economy.inventory.get("seeds") - 1));
     outbox.sound("plant");
-    outbox.push("burst", "soil", {{"x", p.x}, {"z", p.z}});
-    outbox.push("narrator", "plant");
+    outbox.burst("soil", p.x, p.z);
+    outbox.narrator("plant");
     return true;
 }
 
@@ -173,7 +174,7 @@ void Game::applyFertility(Plot& p, double delta, double cap) {
 }
 
 void Game::seasonSoilRest() {
-    for (Plot& p : plots) {
+    for (Plot& p : farm.plots) {
         if (p.planted() || fertilityOf(p) >= REST_FERTILITY_CAP) continue;
         applyFertility(p, REST_FERTILITY_GAIN, REST_FERTILITY_CAP);
     }
@@ -204,7 +205,7 @@ void Game::sanitizePlot(Plot& p) {
 
 Plot& Game::restorePlot(const PlotState& s) {
     Plot& p = addPlotAt(s.cx, s.cz, s.assigned);
-    occupiedCells.insert(s.cx, s.cz);
+    world.occupiedCells.insert(s.cx, s.cz);
     const Cell cell{s.cx, s.cz};
     clearGrassCells({&cell, 1});
     p.cropType = s.cropType;

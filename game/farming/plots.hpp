@@ -55,7 +55,6 @@ inline constexpr double FERTILITY_MAX = 140;
 inline constexpr double REST_FERTILITY_CAP = 120;
 inline constexpr double REST_FERTILITY_GAIN = 10;
 inline constexpr double RIPE_CHIME_GAP = 1.2;
-inline constexpr double STORAGE_SALE_RATE = 0.7;
 
 struct CareGrade {
     std::string_view name;

@@ -20,7 +20,7 @@ bool Game::waterPlot(Plot& p) {
     if (drawn > 0) {
         p.moisture = 100;
         p.thirsty = false;
-        outbox.push("burst", "splash", {{"x", p.x}, {"z", p.z}});
+        outbox.burst("splash", p.x, p.z);
         floatText(p.x, p.baseY + FLOAT_LIFT, p.z, "💧");
         return true;
     }
@@ -30,15 +30,15 @@ bool Game::waterPlot(Plot& p) {
 }
 
 void Game::noWaterNudge() {
-    if (noWaterNudgeTimer > 0) return;
-    noWaterNudgeTimer = NO_WATER_QUIET_SECS;
+    if (farm.noWaterNudgeTimer > 0) return;
+    farm.noWaterNudgeTimer = NO_WATER_QUIET_SECS;
     // Water towers do not exist yet, so the hint always names the first steps.
     toast("🚱 No water yet — build a Pump House by a river + a Water Tower to store it, then "
           "assign a Water Carrier.");
 }
 
 void Game::tickWaterHints(double t) {
-    noWaterNudgeTimer = std::max(0.0, noWaterNudgeTimer - t);
+    farm.noWaterNudgeTimer = std::max(0.0, farm.noWaterNudgeTimer - t);
 }
 
 } // namespace bramble

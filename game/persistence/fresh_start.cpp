@@ -1,6 +1,7 @@
 // A fresh start: new-farm values for every counter of a run. Callers clear the farm's
 // records first and scatter the new map's nodes and landmarks afterwards.
 #include "game/core/game.hpp"
+#include "game/persistence/save_document.hpp"
 
 #include <cmath>
 
@@ -13,33 +14,22 @@ void Game::freshStart() {
 void Game::freshStart(std::uint32_t seed) {
     setWorldSeed(seed);
     // The same seed as before keeps the generated map: the old farm's block edits must go.
-    if (voxel.editCount() > 0) voxel.applyEdits(std::vector<BlockEdit>{});
-    terraLevelOverride.clear();
+    if (world.voxel.editCount() > 0) world.voxel.applyEdits(std::vector<BlockEdit>{});
+    world.terraLevelOverride.clear();
+    world.nodeRespawns.clear();
+    world.removedDecor.clear();
     gameMode = "standard";
-    dayNum = 1;
-    seasonIdx = 0;
-    gameHour = 8;
-    lastGreetedDay = 1;
-    cropsHarvested = 0;
-    dayStartCrops = 0;
-    prodRepToday = 0;
-    rpFromProdToday = 0;
-    rep = 0;
-    rankIdx = 0;
-    coins = 80;
-    rp = 0;
-    marketFactor.clear();
-    nodeRespawns.clear();
-    removedDecor.clear();
     tutorialDone = false;
-    resetInventory();
-    inventory.set("meals", 12);
-    workStart = 6;
-    workEnd = 20;
     playerName = "Farmer";
     farmName = "Bramblecroft Farm";
-    dayLog.clear();
-    dayHeroName.reset();
+    // The calendar, the orders and work hours, and the purse start over; a new farm opens
+    // with its coins and a dozen meals. (The difficulty stays: the dialog chose it.)
+    clock = ClockState{};
+    settlers = SettlerState{};
+    economy = EconomyState{};
+    economy.coins = START_COINS;
+    economy.inventory.set("meals", 12);
+    farm.cropsHarvested = 0;
     applySeason();
     updateDayNight(0);
 }

@@ -6,7 +6,7 @@
 // catches it where it matters and goes on; a failed `setMany` changed nothing.
 #pragma once
 
-#include "game/core/settings_store.hpp"
+#include "game/base/settings_store.hpp"
 
 #include <map>
 #include <optional>

@@ -68,8 +68,9 @@ std::string newFarmFarmName(std::string_view entry) {
 }
 
 void welcomeBack(Game& g) {
-    g.alert("🌻 Welcome back to " + g.farmName + " — Day " + std::to_string(g.dayNum) + ", " +
-                std::string(seasonOf(g.seasonIdx).name) + ". Your settlers are glad to see you!",
+    g.alert("🌻 Welcome back to " + g.farmName + " — Day " + std::to_string(g.clock.dayNum) + ", " +
+                std::string(seasonOf(g.clock.seasonIdx).name) +
+                ". Your settlers are glad to see you!",
             "good");
     if (!g.tutorialDone) startTutorial(g);
 }

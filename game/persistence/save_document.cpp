@@ -7,9 +7,11 @@
 // steps refer to things restored earlier.
 #include "game/persistence/save_document.hpp"
 
-#include "game/core/items.hpp"
+#include "game/core/game.hpp"
+
+#include "game/base/catalog/difficulty.hpp"
+#include "game/base/catalog/items.hpp"
 #include "game/farming/plots.hpp"
-#include "game/settlers/difficulty.hpp"
 #include "game/world/blocks.hpp"
 #include "game/world/nodes.hpp"
 #include "game/world/terrain.hpp"
@@ -18,6 +20,7 @@
 #include <climits>
 #include <cmath>
 #include <set>
+#include <type_traits>
 #include <utility>
 
 namespace bramble {
@@ -72,11 +75,15 @@ struct WriteContext {
 using Writer = std::optional<Out> (*)(const Game&, const WriteContext&);
 using Reader = void (*)(Game&, const In* value, const In& doc);
 
+// A key is written by its writer, or, for a plain field, straight from the field (`access`),
+// whose own name the simulator uses (`name`, empty when it is the key).
 struct SaveField {
     std::string_view key;
     Stage stage;
     Writer write;
     Reader read;
+    FieldAccess access = nullptr;
+    std::string_view name = {};
 };
 
 // ---- Value checks -------------------------------------------------------------------------
@@ -148,6 +155,17 @@ constexpr Writer emptyMap = constant<EmptyMap>;
 constexpr Writer firstId = constant<FirstId>;
 constexpr Writer zero = constant<Zero>;
 
+Out plainOut(const FieldRef& ref) {
+    return std::visit(
+        [](auto* p) -> Out {
+            if constexpr (std::is_same_v<decltype(p), ItemCounts*>)
+                return countsOut(*p);
+            else
+                return Out(*p);
+        },
+        ref);
+}
+
 #define FIELD_OUT(expr)                                                                            \
     [](const Game& g, const WriteContext&) -> std::optional<Out> {                                 \
         (void)g;                                                                                   \
@@ -161,8 +179,8 @@ void readSeed(Game& g, const In* v, const In&) {
     const std::uint32_t seed = d ? wrapSeed(std::floor(*d)) : 0;
     g.setWorldSeed(seed);
     // The seed was unchanged: the ground still carries the previous farm's edits.
-    if (g.voxel.editCount() > 0) g.voxel.applyEdits(std::vector<BlockEdit>{});
-    g.terraLevelOverride.clear();
+    if (g.world.voxel.editCount() > 0) g.world.voxel.applyEdits(std::vector<BlockEdit>{});
+    g.world.terraLevelOverride.clear();
 }
 
 void readEdits(Game& g, const In* v, const In&) {
@@ -180,7 +198,7 @@ void readEdits(Game& g, const In* v, const In&) {
             edits.push_back({x, y, z, id});
         }
     }
-    g.voxel.applyEdits(edits);
+    g.world.voxel.applyEdits(edits);
     // Every cell with an edited block gets its level re-derived once.
     std::set<std::pair<int, int>> cells;
     for (const BlockEdit& e : edits)
@@ -208,60 +226,61 @@ void readDifficulty(Game& g, const In* v, const In&) {
 }
 
 void readRep(Game& g, const In* v, const In&) {
-    g.rep = clampedOr(v, 0, MAX_COUNT, 0);
+    g.economy.rep = clampedOr(v, 0, MAX_COUNT, 0);
 }
 void readCoins(Game& g, const In* v, const In&) {
-    g.coins = clampedOr(v, 0, MAX_COUNT, START_COINS);
+    g.economy.coins = clampedOr(v, 0, MAX_COUNT, START_COINS);
 }
 void readRp(Game& g, const In* v, const In&) {
-    g.rp = clampedOr(v, 0, MAX_COUNT, 0);
+    g.economy.rp = clampedOr(v, 0, MAX_COUNT, 0);
 }
 void readTutorialDone(Game& g, const In* v, const In&) {
     g.tutorialDone = boolean(v).value_or(true);
 }
 
 void readMarketFactor(Game& g, const In* v, const In&) {
-    g.marketFactor.clear();
+    g.economy.marketFactor.clear();
     if (v == nullptr || !v->is_object()) return;
     for (const auto& [k, n] : v->items()) {
         const auto f = finite(&n);
-        if (f && isItemKey(k)) g.marketFactor.set(k, std::clamp(*f, MARKET_FLOOR, 1.0));
+        if (f && isItemKey(k)) g.economy.marketFactor.set(k, std::clamp(*f, MARKET_FLOOR, 1.0));
     }
 }
 
 void readRankIdx(Game& g, const In* v, const In&) {
     const auto d = finite(v);
-    g.rankIdx = d ? static_cast<int>(std::clamp(std::floor(*d), 0.0, 6.0)) : 0;
+    g.economy.rankIdx = d ? static_cast<int>(std::clamp(std::floor(*d), 0.0, 6.0)) : 0;
 }
 
 // A fresh stock first, then the saved counts: an older save never inherits the previous
 // farm's stock of keys it lacks.
 void readInventory(Game& g, const In* v, const In&) {
-    g.resetInventory();
+    g.economy.inventory = startingInventory();
     if (v == nullptr || !v->is_object()) return;
     for (const auto& [k, n] : v->items()) {
         const auto c = finite(&n);
-        if (c && isItemKey(k)) g.inventory.set(k, std::clamp(*c, 0.0, MAX_COUNT));
+        if (c && isItemKey(k)) g.economy.inventory.set(k, std::clamp(*c, 0.0, MAX_COUNT));
     }
 }
 
 void readGameHour(Game& g, const In* v, const In&) {
-    if (const auto h = finite(v)) g.gameHour = std::fmod(std::fmod(*h, 24.0) + 24.0, 24.0);
+    if (const auto h = finite(v)) g.clock.gameHour = std::fmod(std::fmod(*h, 24.0) + 24.0, 24.0);
 }
 void readDayNum(Game& g, const In* v, const In&) {
     if (const auto d = finite(v))
-        g.dayNum = static_cast<int>(std::clamp(std::floor(*d), 1.0, double(SEASON_DAYS)));
-    g.lastGreetedDay = g.dayNum; // no greeting for a day the player already had
+        g.clock.dayNum = static_cast<int>(std::clamp(std::floor(*d), 1.0, double(SEASON_DAYS)));
+    g.clock.lastGreetedDay = g.clock.dayNum; // no greeting for a day the player already had
 }
 void readSeasonIdx(Game& g, const In* v, const In&) {
     if (const auto d = finite(v))
-        g.seasonIdx = static_cast<int>(std::clamp(std::floor(*d), 0.0, double(SEASON_COUNT - 1)));
+        g.clock.seasonIdx =
+            static_cast<int>(std::clamp(std::floor(*d), 0.0, double(SEASON_COUNT - 1)));
 }
 void readWorkStart(Game& g, const In* v, const In&) {
-    g.workStart = wholeIn(v, 0, 23, 6);
+    g.settlers.workStart = wholeIn(v, 0, 23, 6);
 }
 void readWorkEnd(Game& g, const In* v, const In&) {
-    g.workEnd = wholeIn(v, 0, 23, 20);
+    g.settlers.workEnd = wholeIn(v, 0, 23, 20);
 }
 
 // ---- Nodes, scenery and plots -------------------------------------------------------------
@@ -288,13 +307,13 @@ const In* field(const In& rec, const char* key) {
 
 Out respawnsOut(const Game& g) {
     Out list = Out::array();
-    for (const NodeRespawn& r : g.nodeRespawns)
+    for (const NodeRespawn& r : g.world.nodeRespawns)
         list.push_back({{"kind", r.kind}, {"x", r.x}, {"z", r.z}, {"day", r.day}});
     return list;
 }
 
 void readNodeRespawns(Game& g, const In* v, const In&) {
-    g.nodeRespawns.clear();
+    g.world.nodeRespawns.clear();
     if (v == nullptr || !v->is_array()) return;
     for (const In& rec : *v) {
         const auto at = mapPoint(rec);
@@ -304,13 +323,13 @@ void readNodeRespawns(Game& g, const In* v, const In&) {
         // Due days run up to a season ahead (above 28: the next season's days).
         const int day = wholeIn(field(rec, "day"), 1, 2 * SEASON_DAYS, -1);
         if (day < 0) continue;
-        g.nodeRespawns.push_back({std::move(kind), at->first, at->second, day});
+        g.world.nodeRespawns.push_back({std::move(kind), at->first, at->second, day});
     }
 }
 
 Out nodesOut(const Game& g) {
     Out list = Out::array();
-    for (const ResourceNode& n : g.nodes)
+    for (const ResourceNode& n : g.world.nodes)
         list.push_back({{"x", n.x}, {"z", n.z}, {"kind", n.kind}, {"amount", n.amount}});
     return list;
 }
@@ -320,7 +339,7 @@ Out nodesOut(const Game& g) {
 void readNodes(Game& g, const In* v, const In& doc) {
     if (v == nullptr || !v->is_array()) {
         g.buildResourceNodes();
-        g.frontierSeeded = true;
+        g.world.frontierSeeded = true;
         return;
     }
     for (const In& rec : *v) {
@@ -331,24 +350,24 @@ void readNodes(Game& g, const In* v, const In& doc) {
         if (!findNodeKind(kind) || !amount || *amount <= 0) continue;
         g.spawnNode(kind, at->first, at->second, *amount);
     }
-    g.frontierSeeded = true;
+    g.world.frontierSeeded = true;
     if (!doc.contains("frontierSeeded")) g.backfillFrontierNodes();
 }
 
 Out decorOut(const Game& g) {
     Out list = Out::array();
-    for (const std::int64_t key : g.removedDecor) list.push_back(decorKeyText(key));
+    for (const std::int64_t key : g.world.removedDecor) list.push_back(decorKeyText(key));
     return list;
 }
 
 // Cleared spots, read before the nodes so a fresh scatter leaves them empty too.
 void readRemovedDecor(Game& g, const In* v, const In&) {
-    g.removedDecor.clear();
+    g.world.removedDecor.clear();
     if (v == nullptr || !v->is_array()) return;
     for (const In& k : *v)
         if (k.is_string())
             if (const auto key = parseDecorKey(k.get_ref<const std::string&>()))
-                g.removedDecor.insert(*key);
+                g.world.removedDecor.insert(*key);
 }
 
 // The map's scenery, grass and forest laid again around what now stands; cleared scenery
@@ -362,7 +381,7 @@ void layScenery(Game& g) {
 
 Out plotsOut(const Game& g) {
     Out list = Out::array();
-    for (const Plot& p : g.plots)
+    for (const Plot& p : g.farm.plots)
         list.push_back({{"cx", p.cx},
                         {"cz", p.cz},
                         {"cropType", p.cropType},
@@ -414,22 +433,24 @@ const std::vector<SaveField>& saveFields() {
              return Out(static_cast<std::int64_t>(std::clamp(c.savedAtMs, 0.0, 9e15)));
          },
          nullptr},
-        {"playerName", Stage::Identity, FIELD_OUT(g.playerName),
-         readName<&Game::playerName, PLAYER_NAME_MAX>},
-        {"farmName", Stage::Identity, FIELD_OUT(g.farmName),
-         readName<&Game::farmName, FARM_NAME_MAX>},
-        {"difficulty", Stage::Identity, FIELD_OUT(g.difficulty), readDifficulty},
-        {"worldSeed", Stage::Seed, FIELD_OUT(g.worldSeed), readSeed},
-        {"mode", Stage::Identity, FIELD_OUT(g.gameMode), readMode},
-        {"voxelEdits", Stage::Edits, FIELD_OUT(g.voxel.serializeEdits()), readEdits},
+        {"playerName", Stage::Identity, nullptr, readName<&Game::playerName, PLAYER_NAME_MAX>,
+         fieldRef<&Game::playerName>},
+        {"farmName", Stage::Identity, nullptr, readName<&Game::farmName, FARM_NAME_MAX>,
+         fieldRef<&Game::farmName>},
+        {"difficulty", Stage::Identity, nullptr, readDifficulty, fieldRef<&Game::difficulty>},
+        {"worldSeed", Stage::Seed, nullptr, readSeed,
+         fieldRef<&Game::world, &WorldState::worldSeed>},
+        {"mode", Stage::Identity, nullptr, readMode, fieldRef<&Game::gameMode>, "gameMode"},
+        {"voxelEdits", Stage::Edits, FIELD_OUT(g.world.voxel.serializeEdits()), readEdits},
         {"pathBlocks", Stage::Paths, emptyList, nullptr},
         {"terraformJobs", Stage::TerraformJobs, emptyList, nullptr},
-        {"rep", Stage::Progress, FIELD_OUT(g.rep), readRep},
-        {"coins", Stage::Progress, FIELD_OUT(g.coins), readCoins},
-        {"rp", Stage::Progress, FIELD_OUT(g.rp), readRp},
+        {"rep", Stage::Progress, nullptr, readRep, fieldRef<&Game::economy, &EconomyState::rep>},
+        {"coins", Stage::Progress, nullptr, readCoins,
+         fieldRef<&Game::economy, &EconomyState::coins>},
+        {"rp", Stage::Progress, nullptr, readRp, fieldRef<&Game::economy, &EconomyState::rp>},
         {"researched", Stage::Progress, emptyList, nullptr},
         {"rerollsToday", Stage::Progress, zero, nullptr},
-        {"tutorialDone", Stage::Progress, FIELD_OUT(g.tutorialDone), readTutorialDone},
+        {"tutorialDone", Stage::Progress, nullptr, readTutorialDone, fieldRef<&Game::tutorialDone>},
         // The gift goes with the tutorial until the tutorial keeps its own flag.
         {"tutGifted", Stage::Progress, FIELD_OUT(g.tutorialDone), nullptr},
         {"frontierSeeded", Stage::Nodes, constant<True>, nullptr}, // read with `nodes`
@@ -437,16 +458,23 @@ const std::vector<SaveField>& saveFields() {
         {"groundItems", Stage::GroundItems, emptyList, nullptr},
         // `founding` is omitted while there is no camp, which is always until camps exist.
         {"founding", Stage::Camp, nullptr, nullptr},
-        {"marketFactor", Stage::Camp, FIELD_OUT(countsOut(g.marketFactor)), readMarketFactor},
-        {"rankIdx", Stage::Camp, FIELD_OUT(g.rankIdx), readRankIdx},
+        {"marketFactor", Stage::Camp, nullptr, readMarketFactor,
+         fieldRef<&Game::economy, &EconomyState::marketFactor>},
+        {"rankIdx", Stage::Camp, nullptr, readRankIdx,
+         fieldRef<&Game::economy, &EconomyState::rankIdx>},
         {"accoladeAnnounced", Stage::Camp, zero, nullptr},
-        {"inventory", Stage::Inventory, FIELD_OUT(countsOut(g.inventory)), readInventory},
-        {"gameHour", Stage::Clock, FIELD_OUT(g.gameHour), readGameHour},
-        {"dayNum", Stage::Clock, FIELD_OUT(g.dayNum), readDayNum},
+        {"inventory", Stage::Inventory, nullptr, readInventory,
+         fieldRef<&Game::economy, &EconomyState::inventory>},
+        {"gameHour", Stage::Clock, nullptr, readGameHour,
+         fieldRef<&Game::clock, &ClockState::gameHour>},
+        {"dayNum", Stage::Clock, nullptr, readDayNum, fieldRef<&Game::clock, &ClockState::dayNum>},
         {"settlerJoinDays", Stage::Clock, emptyMap, nullptr},
-        {"seasonIdx", Stage::Clock, FIELD_OUT(g.seasonIdx), readSeasonIdx},
-        {"workStart", Stage::Clock, FIELD_OUT(g.workStart), readWorkStart},
-        {"workEnd", Stage::Clock, FIELD_OUT(g.workEnd), readWorkEnd},
+        {"seasonIdx", Stage::Clock, nullptr, readSeasonIdx,
+         fieldRef<&Game::clock, &ClockState::seasonIdx>},
+        {"workStart", Stage::Clock, nullptr, readWorkStart,
+         fieldRef<&Game::settlers, &SettlerState::workStart>},
+        {"workEnd", Stage::Clock, nullptr, readWorkEnd,
+         fieldRef<&Game::settlers, &SettlerState::workEnd>},
         {"nextPostId", Stage::IdCounters, firstId, nullptr},
         {"nextWorkerId", Stage::IdCounters, firstId, nullptr},
         {"nextHouseId", Stage::IdCounters, firstId, nullptr},
@@ -488,12 +516,12 @@ const std::vector<SaveField>& saveFields() {
 
 #undef FIELD_OUT
 
-// Step 6 of loading: the counters a save never carries start again at 0.
+// Step 6 of loading: the counters a save never carries start again at 0 (the farm's were
+// with its records).
 void resetUnsavedCounters(Game& g) {
-    g.cropsHarvested = 0;
-    g.dayStartCrops = 0;
-    g.prodRepToday = 0;
-    g.rpFromProdToday = 0;
+    g.clock.dayStartCrops = 0;
+    g.economy.prodRepToday = 0;
+    g.economy.rpFromProdToday = 0;
 }
 
 struct TooDeep {};
@@ -504,10 +532,21 @@ nlohmann::ordered_json serializeFarm(const Game& g, double savedAtMs) {
     const WriteContext ctx{std::isfinite(savedAtMs) ? savedAtMs : 0.0};
     Out doc = Out::object();
     for (const SaveField& f : saveFields()) {
-        if (f.write == nullptr) continue;
-        if (auto v = f.write(g, ctx)) doc[std::string(f.key)] = std::move(*v);
+        if (f.access != nullptr) {
+            // Read only: the reference is taken from a const game.
+            doc[std::string(f.key)] = plainOut(f.access(const_cast<Game&>(g)));
+        } else if (f.write != nullptr) {
+            if (auto v = f.write(g, ctx)) doc[std::string(f.key)] = std::move(*v);
+        }
     }
     return doc;
+}
+
+std::vector<SavedField> savedPlainFields() {
+    std::vector<SavedField> out;
+    for (const SaveField& f : saveFields())
+        if (f.access != nullptr) out.push_back({f.name.empty() ? f.key : f.name, f.key, f.access});
+    return out;
 }
 
 std::string saveText(const nlohmann::ordered_json& doc) {
@@ -545,19 +584,21 @@ bool isLoadableSave(const SaveDocument& doc) {
 }
 
 void clearFarmWorld(Game& g) {
-    // Settlers, posts, buildings, sites and landmarks join this list as their subsystems land;
-    // the ground's own changes go with the map (see the seed reader).
-    g.plots.clear();
-    g.plotCells.clear();
-    g.occupiedCells.clear();
-    g.pathCells.clear();
-    g.updateRipeCount();
-    g.nodes.clear();
-    g.nextNodeId = 1;
-    g.terraLevelOverride.clear();
-    g.dayLog.clear();
-    g.dayHeroName.reset();
-    g.charm = 0;
+    // Buildings, sites and landmarks join this list as their subsystems land; the ground's own
+    // changes go with the map (see the seed reader).
+    const int ripePops = g.farm.ripePops; // the HUD's pop counter runs on across farms
+    g.farm = FarmState{};
+    g.farm.ripePops = ripePops;
+    // Standing orders name the old farm's nodes: they go with it.
+    g.settlers = SettlerState{};
+    g.world.occupiedCells.clear();
+    g.world.pathCells.clear();
+    g.world.nodes.clear();
+    g.world.nextNodeId = 1;
+    g.world.terraLevelOverride.clear();
+    g.clock.dayLog.clear();
+    g.clock.dayHeroName.reset();
+    g.economy.charm = 0;
     g.pendingAutosave.reset();
 }
 
@@ -580,7 +621,7 @@ bool applyFarm(Game& g, const SaveDocument& doc) {
     // Refresh what the restored values drive.
     g.applySeason();
     g.updateDayNight(0);
-    g.streamingWorld = true; // ore hints are taken again once the meshes have caught up
+    g.world.streamingWorld = true; // ore hints are taken again once the meshes have caught up
     return true;
 }
 

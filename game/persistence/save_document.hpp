@@ -4,17 +4,21 @@
 // to defaults or are skipped, never a crash.
 #pragma once
 
-#include "game/core/game.hpp"
+#include "game/base/item_counts.hpp"
 
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace bramble {
+
+class Game;
 
 // A document as read back: keys sorted (readers never depend on their order, and a sorted map
 // keeps a hostile document with millions of keys from costing quadratic time).
@@ -47,6 +51,30 @@ bool applyFarm(Game& g, const SaveDocument& doc);
 // Removes the running farm's records from the world (not the inventory, the clock or the
 // counters: `freshStart` or `applyFarm` replace those).
 void clearFarmWorld(Game& g);
+
+// A plain field of the run, reached through the game: the save writes it as it is and the
+// simulator gets and sets it by name, both through this one reference.
+using FieldRef = std::variant<double*, int*, bool*, std::string*, std::uint32_t*, ItemCounts*>;
+using FieldAccess = FieldRef (*)(Game&);
+
+// The reference to `game.*Member`, or to `(game.*State).*Member` for a subsystem's field.
+template <auto Member>
+FieldRef fieldRef(Game& g) {
+    return &(g.*Member);
+}
+template <auto State, auto Member>
+FieldRef fieldRef(Game& g) {
+    return &((g.*State).*Member);
+}
+
+struct SavedField {
+    std::string_view name; // the field's own name (the save key may differ: "mode")
+    std::string_view key;
+    FieldAccess access;
+};
+
+// The saved keys that hold one plain field each, in writing order.
+std::vector<SavedField> savedPlainFields();
 
 // The top-level keys in writing order, including those omitted when unset.
 std::vector<std::string_view> saveKeyOrder();

@@ -3,6 +3,8 @@
 // asked for the save).
 #include "game/persistence/save_slots.hpp"
 
+#include "game/core/game.hpp"
+
 #include "game/persistence/onboarding.hpp"
 
 #include <algorithm>
@@ -164,7 +166,7 @@ void SaveSlots::startNewFarm() {
     g.gameMode = "standard";
     g.worldReady = true;
     g.farmActive = true;
-    g.lastGreetedDay = g.dayNum;
+    g.clock.lastGreetedDay = g.clock.dayNum;
 }
 
 void SaveSlots::removeSlot(int n) {

@@ -7,7 +7,6 @@
 // is checked before the running one is cleared.
 #pragma once
 
-#include "game/core/game.hpp"
 #include "game/persistence/key_value_store.hpp"
 #include "game/persistence/save_document.hpp"
 
@@ -17,6 +16,8 @@
 #include <string_view>
 
 namespace bramble {
+
+class Game;
 
 inline constexpr int SAVE_SLOTS = 3;
 inline constexpr std::string_view SAVE_KEY = "bramblecroft.farm.v2";

@@ -40,7 +40,7 @@ constexpr std::array<CritterPlacement, 8> placements() {
 } // namespace
 
 void Game::placeCritters(std::span<const std::string_view> kinds) {
-    critters.clear();
+    world.critters.clear();
     int wildIndex = 0;
     for (const CritterPlacement& p : placements()) {
         double hx = p.homeX, hz = p.homeZ;
@@ -65,7 +65,7 @@ void Game::placeCritters(std::span<const std::string_view> kinds) {
         c.facing = rng.random() * TWO_PI;
         c.clipPhase = rng.random();
         c.clip = "idle";
-        critters.push_back(std::move(c));
+        world.critters.push_back(std::move(c));
     }
 }
 
@@ -78,7 +78,7 @@ void playClip(Critter& c, const char* clip) {
 } // namespace
 
 void Game::tickCritters(double dt) {
-    for (Critter& c : critters) {
+    for (Critter& c : world.critters) {
         if (c.walking) {
             const double dx = c.targetX - c.x, dz = c.targetZ - c.z;
             const double d = std::hypot(dx, dz);

@@ -3,7 +3,7 @@
 
 #include "game/world/ray_shapes.hpp"
 
-#include "game/core/random.hpp"
+#include "game/base/random.hpp"
 #include "game/world/nodes.hpp"
 
 #include <algorithm>

@@ -2,9 +2,9 @@
 // not), and the click. Scenery inside the home ring is felled or mined on the spot for a few
 // units; beyond it, and for any forest tree, a settler is ordered out, which needs a path (or
 // terraformed ground) nearby so the settler can get there.
-#include "game/core/format.hpp"
+#include "game/base/catalog/items.hpp"
+#include "game/base/format.hpp"
 #include "game/core/game.hpp"
-#include "game/core/items.hpp"
 #include "game/world/picking.hpp"
 #include "game/world/raycast.hpp"
 
@@ -45,18 +45,19 @@ std::optional<Point3> unitDir(Point3 d) {
 std::optional<Selection> gatherTargetUnder(const Game& g, const Point3& o, const Point3& d) {
     std::optional<Selection> best;
     double bestT = std::numeric_limits<double>::infinity();
-    for (const SceneryItem& t : g.trees)
+    for (const SceneryItem& t : g.world.trees)
         if (const auto hit = rayHitsCylinder(sceneryTreeShape(t), o, d); hit && *hit < bestT) {
             bestT = *hit;
-            best = Selection{"tree", decorKey(t.x, t.z)};
+            best = Selection{SelectionKind::Tree, decorKey(t.x, t.z)};
         }
-    for (const SceneryItem& r : g.rocks)
+    for (const SceneryItem& r : g.world.rocks)
         if (const auto hit = rayHitsCylinder(sceneryRockShape(r), o, d); hit && *hit < bestT) {
             bestT = *hit;
-            best = Selection{"rock", decorKey(r.x, r.z)};
+            best = Selection{SelectionKind::Rock, decorKey(r.x, r.z)};
         }
     if (best) return best;
-    if (const auto idx = g.forest.pickTree(o, d)) return Selection{"forest", *idx};
+    if (const auto idx = g.world.forest.pickTree(o, d))
+        return Selection{SelectionKind::Forest, *idx};
     return std::nullopt;
 }
 
@@ -90,8 +91,8 @@ std::array<double, 2> Game::gatherHome() const {
 bool Game::nearPathCell(int cx, int cz, int n) const {
     for (int dz = -n; dz <= n; ++dz)
         for (int dx = -n; dx <= n; ++dx)
-            if (pathCells.contains(cx + dx, cz + dz) ||
-                terraLevelOverride.contains(cx + dx, cz + dz))
+            if (world.pathCells.contains(cx + dx, cz + dz) ||
+                world.terraLevelOverride.contains(cx + dx, cz + dz))
                 return true;
     return false;
 }
@@ -101,12 +102,12 @@ namespace {
 // Whether a target can be gathered now: scenery inside the home ring always, anything else
 // only near a path.
 bool gatherable(const Game& g, const Selection& s) {
-    if (s.kind == "forest") {
-        if (s.id < 0 || s.id >= static_cast<std::int64_t>(g.forest.size())) return false;
-        const ForestTree& t = g.forest.trees()[static_cast<std::size_t>(s.id)];
+    if (s.kind == SelectionKind::Forest) {
+        if (s.id < 0 || s.id >= static_cast<std::int64_t>(g.world.forest.size())) return false;
+        const ForestTree& t = g.world.forest.trees()[static_cast<std::size_t>(s.id)];
         return g.nearPathCell(worldToCell(t.x), worldToCell(t.z));
     }
-    const SceneryItem* item = sceneryByKey(g, s.kind == "tree", s.id);
+    const SceneryItem* item = sceneryByKey(g, s.kind == SelectionKind::Tree, s.id);
     if (item == nullptr) return false;
     const auto home = g.gatherHome();
     if (std::hypot(item->x - home[0], item->z - home[1]) <= HOME_GATHER_R) return true;
@@ -130,7 +131,7 @@ namespace {
 
 // Felling or mining by hand, or the order beyond the ring; shared by the pointer and the point.
 bool gatherScenery(Game& g, bool tree, std::int64_t key) {
-    std::vector<SceneryItem>& list = tree ? g.trees : g.rocks;
+    std::vector<SceneryItem>& list = tree ? g.world.trees : g.world.rocks;
     const auto it = std::find_if(list.begin(), list.end(),
                                  [key](const SceneryItem& s) { return decorKey(s.x, s.z) == key; });
     if (it == list.end()) return false;
@@ -139,24 +140,25 @@ bool gatherScenery(Game& g, bool tree, std::int64_t key) {
     const double fy = item.baseY + FLOAT_LIFT;
     if (std::hypot(item.x - home[0], item.z - home[1]) <= HOME_GATHER_R) {
         list.erase(it);
-        g.removedDecor.insert(key);
-        const Selection self{tree ? "tree" : "rock", key};
-        if (const Designation* d = g.designationFor(self)) g.undesignate(d->id);
+        g.world.removedDecor.insert(key);
+        const Selection self{tree ? SelectionKind::Tree : SelectionKind::Rock, key};
+        if (const Designation* d = settlers::designationFor(g, self))
+            settlers::undesignate(g, d->id);
         if (g.selected == self) g.clearSelection();
         const int n = tree ? PLAYER_WOOD_YIELD : PLAYER_STONE_YIELD;
         const std::string count = std::to_string(n);
         if (tree) {
-            g.inventory.add("wood", n);
+            g.economy.inventory.add("wood", n);
             g.floatText(item.x, fy, item.z, "+" + count + "🪵");
             g.toast("🪵 Chopped a tree (+" + count + " Wood)");
         } else {
-            g.inventory.add("stone", n);
+            g.economy.inventory.add("stone", n);
             g.floatText(item.x, fy, item.z, "+" + count + "🪨");
             g.toast("🪨 Mined a rock (+" + count + " Stone)");
         }
-        g.outbox.push("burst", "chips", {{"x", item.x}, {"z", item.z}});
+        g.outbox.burst("chips", item.x, item.z);
         g.autosave("gather");
-        g.outbox.push("narrator", "gather");
+        g.outbox.narrator("gather");
         return true;
     }
     if (!g.nearPathCell(worldToCell(item.x), worldToCell(item.z))) {
@@ -164,7 +166,7 @@ bool gatherScenery(Game& g, bool tree, std::int64_t key) {
         g.toast(PATH_TOAST);
         return false;
     }
-    if (g.designationFor({tree ? "tree" : "rock", key})) {
+    if (settlers::designationFor(g, {tree ? SelectionKind::Tree : SelectionKind::Rock, key})) {
         g.toast(ALREADY_ORDERED);
         return false;
     }
@@ -175,16 +177,16 @@ bool gatherScenery(Game& g, bool tree, std::int64_t key) {
     t.z = item.z;
     t.baseY = item.baseY;
     t.silent = true;
-    g.addDesignation(tree ? "chop" : "mine", t);
+    settlers::addDesignation(g, tree ? "chop" : "mine", t);
     g.toast(tree ? CHOP_ORDERED : MINE_ORDERED);
-    g.outbox.push("narrator", "gather");
+    g.outbox.narrator("gather");
     return true;
 }
 
 // A forest tree becomes a full node with a chop order on it; highland trees are hardwood.
 bool gatherForest(Game& g, std::uint32_t index) {
-    if (index >= g.forest.size()) return false;
-    const ForestTree t = g.forest.trees()[index];
+    if (index >= g.world.forest.size()) return false;
+    const ForestTree t = g.world.forest.trees()[index];
     if (!t.alive) return false;
     if (!g.nearPathCell(worldToCell(t.x), worldToCell(t.z))) {
         g.floatText(t.x, t.y + FLOAT_LIFT, t.z, PATH_FLOAT);
@@ -192,7 +194,7 @@ bool gatherForest(Game& g, std::uint32_t index) {
         return false;
     }
     // Only this tree: nothing else stands at its exact spot.
-    if (!g.forest.removeTreeAt(t.x, t.z, 1e-3)) return false;
+    if (!g.world.forest.removeTreeAt(t.x, t.z, 1e-3)) return false;
     const bool hardwood = g.biomeAt(t.x, t.z) >= 2;
     const ResourceNode& n = g.spawnNode(hardwood ? "hardwood" : "tree", t.x, t.z);
     DesignationTarget target;
@@ -201,20 +203,20 @@ bool gatherForest(Game& g, std::uint32_t index) {
     target.z = n.z;
     target.baseY = n.baseY;
     target.silent = true;
-    g.addDesignation("chop", target);
+    settlers::addDesignation(g, "chop", target);
     g.toast(hardwood ? HARDWOOD_ORDERED : CHOP_ORDERED);
-    g.outbox.push("narrator", "gather");
+    g.outbox.narrator("gather");
     return true;
 }
 
 // Nothing gatherable was hit: a tree plot under the point is felled when mature.
 bool gatherTreePlot(Game& g, double x, double z) {
-    for (Plot& p : g.plots) {
+    for (Plot& p : g.farm.plots) {
         if (std::abs(p.x - x) > TREE_PLOT_REACH || std::abs(p.z - z) > TREE_PLOT_REACH) continue;
         if (!isTree(p.cropType)) continue;
         if (p.ready) {
             if (!g.manualHarvest(p.cx, p.cz)) return false;
-            g.outbox.push("narrator", "gather");
+            g.outbox.narrator("gather");
             return true;
         }
         const CropDef* c = findCrop(p.cropType);
@@ -227,8 +229,8 @@ bool gatherTreePlot(Game& g, double x, double z) {
 }
 
 bool gatherTarget(Game& g, const Selection& s) {
-    if (s.kind == "forest") return gatherForest(g, static_cast<std::uint32_t>(s.id));
-    return gatherScenery(g, s.kind == "tree", s.id);
+    if (s.kind == SelectionKind::Forest) return gatherForest(g, static_cast<std::uint32_t>(s.id));
+    return gatherScenery(g, s.kind == SelectionKind::Tree, s.id);
 }
 
 } // namespace
@@ -240,7 +242,7 @@ bool Game::gatherAt(std::array<double, 3> origin, std::array<double, 3> dir) {
         return gatherTarget(*this, *target);
     // The ground point: the block face the ray meets, else the plane at height 0.
     double x = 0, z = 0;
-    if (const auto hit = raycastGround(voxel, origin, *d)) {
+    if (const auto hit = raycastGround(world.voxel, origin, *d)) {
         x = hit->point[0];
         z = hit->point[2];
     } else if ((*d)[1] < -1e-9) {
@@ -258,7 +260,7 @@ bool Game::gatherAtPoint(double x, double z) {
     if (!std::isfinite(x) || !std::isfinite(z)) return false;
     std::optional<Selection> best;
     double bestD2 = SCENERY_CLICK_R * SCENERY_CLICK_R;
-    auto consider = [&](const std::vector<SceneryItem>& list, const char* kind) {
+    auto consider = [&](const std::vector<SceneryItem>& list, SelectionKind kind) {
         for (const SceneryItem& s : list) {
             const double dx = s.x - x, dz = s.z - z, d2 = dx * dx + dz * dz;
             if (d2 < bestD2) {
@@ -267,10 +269,10 @@ bool Game::gatherAtPoint(double x, double z) {
             }
         }
     };
-    consider(trees, "tree");
-    consider(rocks, "rock");
+    consider(world.trees, SelectionKind::Tree);
+    consider(world.rocks, SelectionKind::Rock);
     if (best) return gatherTarget(*this, *best);
-    if (const auto idx = forestTreeNear(forest, x, z, SCENERY_CLICK_R))
+    if (const auto idx = forestTreeNear(world.forest, x, z, SCENERY_CLICK_R))
         return gatherForest(*this, *idx);
     return gatherTreePlot(*this, x, z);
 }

@@ -3,9 +3,9 @@
 // whatever is selected.
 #include "game/world/nature_panels.hpp"
 
-#include "game/core/format.hpp"
+#include "game/base/catalog/items.hpp"
+#include "game/base/format.hpp"
 #include "game/core/game.hpp"
-#include "game/core/items.hpp"
 #include "game/world/picking.hpp"
 
 #include <algorithm>
@@ -32,11 +32,12 @@ std::string itemLabel(std::string_view item) {
 void orderButton(PanelDocument& doc, bool ordered, bool chop) {
     if (ordered) {
         doc.button(
-            CANCEL, [](Game& g) { g.undesignateSelected(); }, true, {}, PanelRow::Style::Cancel);
+            CANCEL, [](Game& g) { settlers::undesignateSelected(g); }, true, {},
+            PanelRow::Style::Cancel);
         return;
     }
     doc.button(chop ? CHOP : MINE,
-               [chop](Game& g) { g.designateSelected(chop ? "chop" : "mine"); });
+               [chop](Game& g) { settlers::designateSelected(g, chop ? "chop" : "mine"); });
 }
 
 } // namespace
@@ -76,7 +77,7 @@ PanelDocument renderNodeCard(const Game& g, std::int64_t nodeId) {
                   formatNumber(std::floor(std::min(CARRY_MAX, std::max(0.0, n->amount)))));
 
     const bool locked = !g.canHarvestNode(n->kind);
-    const bool ordered = g.designationFor({"node", n->id}) != nullptr;
+    const bool ordered = settlers::designationFor(g, {SelectionKind::Node, n->id}) != nullptr;
     std::string status;
     if (n->amount <= 0)
         status = "Depleted";
@@ -102,7 +103,8 @@ PanelDocument renderNodeCard(const Game& g, std::int64_t nodeId) {
 PanelDocument renderSceneryCard(const Game& g, bool tree, std::int64_t key) {
     PanelDocument doc;
     if (sceneryByKey(g, tree, key) == nullptr) return doc;
-    const bool ordered = g.designationFor({tree ? "tree" : "rock", key}) != nullptr;
+    const bool ordered = settlers::designationFor(
+                             g, {tree ? SelectionKind::Tree : SelectionKind::Rock, key}) != nullptr;
     doc.title = tree ? "🌳 Tree" : "🪨 Rock";
     doc.field("Yields", itemLabel(tree ? "wood" : "stone"));
     doc.field("Status", ordered ? ORDERED : "Mature");

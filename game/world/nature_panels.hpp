@@ -1,7 +1,7 @@
 // Nature cards as panel documents: a resource node, a scenery tree or rock, a roaming animal.
 #pragma once
 
-#include "game/core/panel.hpp"
+#include "game/base/panel.hpp"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 // the morning respawns, plus the position hashes world generation draws from.
 #include "game/world/nodes.hpp"
 
-#include "game/core/format.hpp"
+#include "game/base/format.hpp"
 #include "game/core/game.hpp"
 
 #include <algorithm>
@@ -127,7 +127,7 @@ ResourceNode& Game::spawnNode(std::string_view kind, double x, double z,
     const NodeKindDef* def = findNodeKind(kind);
     const double full = def ? def->amount : 0;
     ResourceNode n;
-    n.id = nextNodeId++;
+    n.id = world.nextNodeId++;
     n.kind = std::string(kind);
     n.x = x;
     n.z = z;
@@ -136,36 +136,36 @@ ResourceNode& Game::spawnNode(std::string_view kind, double x, double z,
     // Amounts from outside (saves, tools) stay within 0..full; a non-number counts as full.
     const double a = amount.value_or(full);
     n.amount = std::isfinite(a) ? std::clamp(a, 0.0, full) : full;
-    nodes.push_back(std::move(n));
-    return nodes.back();
+    world.nodes.push_back(std::move(n));
+    return world.nodes.back();
 }
 
 ResourceNode* Game::findNode(int id) {
-    for (ResourceNode& n : nodes)
+    for (ResourceNode& n : world.nodes)
         if (n.id == id) return &n;
     return nullptr;
 }
 
 bool Game::removeNode(int id) {
-    auto it = std::find_if(nodes.begin(), nodes.end(),
+    auto it = std::find_if(world.nodes.begin(), world.nodes.end(),
                            [id](const ResourceNode& n) { return n.id == id; });
-    if (it == nodes.end()) return false;
+    if (it == world.nodes.end()) return false;
     const ResourceNode n = std::move(*it);
-    nodes.erase(it);
-    removedDecor.insert(decorKey(n.x, n.z));
-    outbox.push("burst", "chips", {{"x", n.x}, {"z", n.z}});
+    world.nodes.erase(it);
+    world.removedDecor.insert(decorKey(n.x, n.z));
+    outbox.burst("chips", n.x, n.z);
     if (isMiningKind(n.kind)) {
         const int ring = biomeAt(n.x, n.z);
         const int k =
             std::max(2, 8 - 2 * ring + static_cast<int>(std::floor(rng.random() * 3)) - 1);
-        nodeRespawns.push_back({n.kind, n.x, n.z, dayNum + k});
+        world.nodeRespawns.push_back({n.kind, n.x, n.z, clock.dayNum + k});
     }
     return true;
 }
 
 bool Game::nodeOverlaps(double x, double z, double d) const {
     const double d2 = d * d;
-    for (const ResourceNode& n : nodes) {
+    for (const ResourceNode& n : world.nodes) {
         const double dx = n.x - x, dz = n.z - z;
         if (dx * dx + dz * dz < d2) return true;
     }
@@ -195,7 +195,7 @@ void Game::scatterNodeClusters(Mulberry32& random, double minRadius) {
             const double r = std::hypot(x, z);
             if (r < NODE_MIN_R || r > R) continue;
             if (heightAt(x, z) < minY) continue;
-            if (removedDecor.contains(decorKey(x, z))) continue;
+            if (world.removedDecor.contains(decorKey(x, z))) continue;
             if (nodeOverlaps(x, z, isWoodKind(kind) ? 1.8 : 1.4)) continue;
             spawnNode(kind, x, z);
         }
@@ -210,11 +210,11 @@ void Game::buildResourceNodes() {
 void Game::backfillFrontierNodes() {
     Mulberry32 random(FRONTIER_SCATTER_SEED);
     scatterNodeClusters(random, FRONTIER_MIN_R);
-    frontierSeeded = true;
+    world.frontierSeeded = true;
 }
 
 bool Game::canHarvestNode(std::string_view kind) const {
-    if (kind == "crystal" || kind == "starmetal") return rankIdx >= 2;
+    if (kind == "crystal" || kind == "starmetal") return economy.rankIdx >= 2;
     return true;
 }
 
@@ -222,7 +222,7 @@ std::vector<const ResourceNode*> Game::nodesInRadius(NodeJob job, double x, doub
                                                      double radius) const {
     std::vector<const ResourceNode*> out;
     const double r2 = radius * radius;
-    for (const ResourceNode& n : nodes) {
+    for (const ResourceNode& n : world.nodes) {
         const NodeKindDef* d = findNodeKind(n.kind);
         if (d == nullptr || d->job != job || n.amount <= 0 || !canHarvestNode(n.kind)) continue;
         const double dx = n.x - x, dz = n.z - z;
@@ -275,26 +275,26 @@ NodeYield Game::workNode(int id) {
 
 void Game::tickNodeRespawns() {
     // Newest first, so removing the current entry leaves the ones still to visit in place.
-    for (std::size_t i = nodeRespawns.size(); i-- > 0;) {
-        NodeRespawn& r = nodeRespawns[i];
-        if (r.day > dayNum) continue;
+    for (std::size_t i = world.nodeRespawns.size(); i-- > 0;) {
+        NodeRespawn& r = world.nodeRespawns[i];
+        if (r.day > clock.dayNum) continue;
         const int cx = worldToCell(r.x), cz = worldToCell(r.z);
-        if (occupiedCells.contains(cx, cz) || pathCells.contains(cx, cz)) {
-            r.day = dayNum + RESPAWN_POSTPONE_DAYS;
+        if (world.occupiedCells.contains(cx, cz) || world.pathCells.contains(cx, cz)) {
+            r.day = clock.dayNum + RESPAWN_POSTPONE_DAYS;
             continue;
         }
         const NodeRespawn due = std::move(r);
-        nodeRespawns.erase(nodeRespawns.begin() + static_cast<std::ptrdiff_t>(i));
-        removedDecor.erase(decorKey(due.x, due.z));
+        world.nodeRespawns.erase(world.nodeRespawns.begin() + static_cast<std::ptrdiff_t>(i));
+        world.removedDecor.erase(decorKey(due.x, due.z));
         spawnNode(due.kind, due.x, due.z);
-        outbox.push("burst", "respawn", {{"x", due.x}, {"z", due.z}});
+        outbox.burst("respawn", due.x, due.z);
     }
 }
 
 void Game::shiftNodeRespawnsForNewSeason() {
     // Days above 28 named the next season's days; the season just turned, so they are now
     // plain days of this one.
-    for (NodeRespawn& r : nodeRespawns) r.day -= SEASON_DAYS;
+    for (NodeRespawn& r : world.nodeRespawns) r.day -= SEASON_DAYS;
 }
 
 } // namespace bramble

@@ -5,7 +5,7 @@
 // every region within three regions of it is planned; and when veins of two regions claim
 // the same block, the region first in (rx, rz) order wins. Together these make the ore of
 // a chunk independent of the order in which chunks are visited.
-#include "game/core/format.hpp"
+#include "game/base/format.hpp"
 #include "game/world/block_hash.hpp"
 #include "game/world/voxel_world.hpp"
 

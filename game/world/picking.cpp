@@ -6,8 +6,8 @@
 
 #include "game/world/ray_shapes.hpp"
 
+#include "game/base/catalog/items.hpp"
 #include "game/core/game.hpp"
-#include "game/core/items.hpp"
 
 #include <cmath>
 #include <limits>
@@ -30,7 +30,7 @@ double petHeight(std::string_view kind) {
 struct Nearest {
     std::optional<Selection> sel;
     double t = std::numeric_limits<double>::infinity();
-    void offer(std::optional<double> hit, const char* kind, std::int64_t id) {
+    void offer(std::optional<double> hit, SelectionKind kind, std::int64_t id) {
         if (hit && *hit < t) {
             t = *hit;
             sel = Selection{kind, id};
@@ -104,47 +104,49 @@ std::optional<Selection> pickAt(const Game& g, Point3 o, Point3 d) {
     if (!(len > 0) || !std::isfinite(len)) return std::nullopt;
     for (double& v : d) v /= len;
     Nearest best;
-    for (const Plot& p : g.plots)
-        best.offer(rayHitsBox(plotSlab(p), o, d), "plot", packCell(p.cx, p.cz));
-    for (const ResourceNode& n : g.nodes)
-        best.offer(rayHitsCylinder(nodeShape(n), o, d), "node", n.id);
-    for (const SceneryItem& t : g.trees)
-        best.offer(rayHitsCylinder(sceneryTreeShape(t), o, d), "tree", decorKey(t.x, t.z));
-    for (const SceneryItem& r : g.rocks)
-        best.offer(rayHitsCylinder(sceneryRockShape(r), o, d), "rock", decorKey(r.x, r.z));
-    for (std::size_t i = 0; i < g.critters.size(); ++i)
-        best.offer(rayHitsCylinder(critterShape(g.critters[i]), o, d), "animal",
+    for (const Plot& p : g.farm.plots)
+        best.offer(rayHitsBox(plotSlab(p), o, d), SelectionKind::Plot, packCell(p.cx, p.cz));
+    for (const ResourceNode& n : g.world.nodes)
+        best.offer(rayHitsCylinder(nodeShape(n), o, d), SelectionKind::Node, n.id);
+    for (const SceneryItem& t : g.world.trees)
+        best.offer(rayHitsCylinder(sceneryTreeShape(t), o, d), SelectionKind::Tree,
+                   decorKey(t.x, t.z));
+    for (const SceneryItem& r : g.world.rocks)
+        best.offer(rayHitsCylinder(sceneryRockShape(r), o, d), SelectionKind::Rock,
+                   decorKey(r.x, r.z));
+    for (std::size_t i = 0; i < g.world.critters.size(); ++i)
+        best.offer(rayHitsCylinder(critterShape(g.world.critters[i]), o, d), SelectionKind::Animal,
                    static_cast<std::int64_t>(i));
     return best.sel;
 }
 
 const ResourceNode* nodeById(const Game& g, std::int64_t id) {
-    for (const ResourceNode& n : g.nodes)
+    for (const ResourceNode& n : g.world.nodes)
         if (n.id == id) return &n;
     return nullptr;
 }
 
 const SceneryItem* sceneryByKey(const Game& g, bool tree, std::int64_t key) {
-    for (const SceneryItem& s : tree ? g.trees : g.rocks)
+    for (const SceneryItem& s : tree ? g.world.trees : g.world.rocks)
         if (decorKey(s.x, s.z) == key) return &s;
     return nullptr;
 }
 
 const Plot* plotByKey(const Game& g, std::int64_t key) {
     const Cell c = unpackCell(key);
-    if (!g.plotCells.contains(c.cx, c.cz)) return nullptr;
-    for (const Plot& p : g.plots)
+    if (!g.farm.plotCells.contains(c.cx, c.cz)) return nullptr;
+    for (const Plot& p : g.farm.plots)
         if (p.cx == c.cx && p.cz == c.cz) return &p;
     return nullptr;
 }
 
 const Critter* critterByIndex(const Game& g, std::int64_t index) {
-    if (index < 0 || index >= static_cast<std::int64_t>(g.critters.size())) return nullptr;
-    return &g.critters[static_cast<std::size_t>(index)];
+    if (index < 0 || index >= static_cast<std::int64_t>(g.world.critters.size())) return nullptr;
+    return &g.world.critters[static_cast<std::size_t>(index)];
 }
 
 std::optional<ObjectBox> Game::objectBounds(const Selection& s) const {
-    if (s.kind == "plot") {
+    if (s.kind == SelectionKind::Plot) {
         const Plot* p = plotByKey(*this, s.id);
         if (p == nullptr) return std::nullopt;
         ObjectBox b = plotSlab(*p);
@@ -152,25 +154,25 @@ std::optional<ObjectBox> Game::objectBounds(const Selection& s) const {
         if (p->planted()) b.maxY += (isTree(p->cropType) ? 3.0 : 0.9) * std::max(0.3, p->growth);
         return b;
     }
-    if (s.kind == "node") {
+    if (s.kind == SelectionKind::Node) {
         const ResourceNode* n = nodeById(*this, s.id);
         if (n == nullptr) return std::nullopt;
         return boxOf(nodeShape(*n));
     }
-    if (s.kind == "tree" || s.kind == "rock") {
-        const bool tree = s.kind == "tree";
+    if (s.kind == SelectionKind::Tree || s.kind == SelectionKind::Rock) {
+        const bool tree = s.kind == SelectionKind::Tree;
         const SceneryItem* item = sceneryByKey(*this, tree, s.id);
         if (item == nullptr) return std::nullopt;
         return boxOf(tree ? sceneryTreeShape(*item) : sceneryRockShape(*item));
     }
-    if (s.kind == "forest") {
-        if (s.id < 0 || s.id >= static_cast<std::int64_t>(forest.size())) return std::nullopt;
-        const ForestTree& t = forest.trees()[static_cast<std::size_t>(s.id)];
+    if (s.kind == SelectionKind::Forest) {
+        if (s.id < 0 || s.id >= static_cast<std::int64_t>(world.forest.size())) return std::nullopt;
+        const ForestTree& t = world.forest.trees()[static_cast<std::size_t>(s.id)];
         if (!t.alive) return std::nullopt;
         const TreeBounds tb = forestTreeBounds(t);
         return boxOf({t.x, t.z, t.y, tb.radius, tb.height});
     }
-    if (s.kind == "animal") {
+    if (s.kind == SelectionKind::Animal) {
         const Critter* c = critterByIndex(*this, s.id);
         if (c == nullptr) return std::nullopt;
         return boxOf(critterShape(*c));

@@ -4,7 +4,7 @@
 // for everything else, sized from the same scales the models are drawn with.
 #pragma once
 
-#include "game/core/interaction.hpp"
+#include "game/base/interaction.hpp"
 
 #include <array>
 #include <optional>

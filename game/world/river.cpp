@@ -6,7 +6,7 @@
 namespace bramble {
 
 void Game::buildRiver() {
-    RiverSurface& r = riverMesh;
+    RiverSurface& r = world.riverMesh;
     r.positions.clear();
     r.uvs.clear();
     r.indices.clear();
@@ -28,17 +28,17 @@ void Game::buildRiver() {
 }
 
 void Game::tickRiver(double t) {
-    riverTime += t;
-    if (seasonLook.riverFrozen || riverMesh.empty()) return;
-    const double tau = riverTime;
-    auto& p = riverMesh.positions;
+    world.riverTime += t;
+    if (seasonLook.riverFrozen || world.riverMesh.empty()) return;
+    const double tau = world.riverTime;
+    auto& p = world.riverMesh.positions;
     for (std::size_t i = 0; i + 2 < p.size(); i += 3) {
         const double x = p[i];
         const double z = p[i + 2];
         p[i + 1] = float(RIVER_Y + 0.09 * std::sin(0.32 * x - 1.5 * tau) +
                          0.05 * std::sin(0.11 * x + 0.5 * z + 0.9 * tau));
     }
-    ++riverMesh.version;
+    ++world.riverMesh.version;
 }
 
 } // namespace bramble

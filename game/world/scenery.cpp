@@ -18,8 +18,8 @@ constexpr int GAP_SIDE = 256;                 // 4 m squares -128..127 on each a
 } // namespace
 
 void Game::buildNature() {
-    trees.clear();
-    rocks.clear();
+    world.trees.clear();
+    world.rocks.clear();
     for (int i = 0; i < SCENERY_COUNT; ++i) {
         const double ang = i * GOLDEN_ANGLE;
         const double dist = 13 + std::sqrt(i / 120.0) * 105;
@@ -38,27 +38,27 @@ void Game::buildNature() {
         if (h < 0.78) {
             s.hardwood = h < 0.2;
             s.scale = 1.3 + (i % 4) * 0.16;
-            trees.push_back(s);
+            world.trees.push_back(s);
         } else {
             s.large = h > 0.9;
             s.scale = s.large ? 2.4 : 1.6;
             s.model = static_cast<int>(posHash(std::floor(x + 0.5), std::floor(z + 0.5)) % 6);
-            rocks.push_back(s);
+            world.rocks.push_back(s);
         }
     }
 }
 
 void Game::dropRemovedScenery() {
     auto cleared = [this](const SceneryItem& s) {
-        return removedDecor.contains(decorKey(s.x, s.z));
+        return world.removedDecor.contains(decorKey(s.x, s.z));
     };
-    std::erase_if(trees, cleared);
-    std::erase_if(rocks, cleared);
+    std::erase_if(world.trees, cleared);
+    std::erase_if(world.rocks, cleared);
 }
 
 void Game::buildGrass() {
-    grass.clear();
-    grass.reserve(GRASS_TUFTS);
+    world.grass.clear();
+    world.grass.reserve(GRASS_TUFTS);
     for (int i = 0; i < GRASS_TUFTS; ++i) {
         const double ang = i * 2.399;
         const double dist = 2 + std::sqrt(i / 1240.0) * 48;
@@ -67,32 +67,32 @@ void Game::buildGrass() {
         t.z = std::sin(ang) * dist + ((7 * i % 7) - 3) * 0.18;
         t.cx = worldToCell(t.x);
         t.cz = worldToCell(t.z);
-        grass.push_back(t);
+        world.grass.push_back(t);
     }
 }
 
 void Game::clearGrassCells(std::span<const Cell> cells) {
     for (const Cell& c : cells) {
-        for (GrassTuft& t : grass)
+        for (GrassTuft& t : world.grass)
             if (t.cx == c.cx && t.cz == c.cz) t.hidden = true;
-        forest.removeTreeAt(c.cx * TILE, c.cz * TILE);
+        world.forest.removeTreeAt(c.cx * TILE, c.cz * TILE);
     }
 }
 
 bool Game::forestClearAt(double x, double z) const {
     const int gx = static_cast<int>(std::floor(x / 4)) + GAP_SIDE / 2;
     const int gz = static_cast<int>(std::floor(z / 4)) + GAP_SIDE / 2;
-    if (gx >= 0 && gz >= 0 && gx < GAP_SIDE && gz < GAP_SIDE && !forestGaps_.empty() &&
-        forestGaps_[static_cast<std::size_t>(gz) * GAP_SIDE + gx])
+    if (gx >= 0 && gz >= 0 && gx < GAP_SIDE && gz < GAP_SIDE && !world.forestGaps.empty() &&
+        world.forestGaps[static_cast<std::size_t>(gz) * GAP_SIDE + gx])
         return false;
     if (heightAt(x, z) < RIVER_Y + SCENERY_GROUND_MARGIN) return false;
     const int cx = worldToCell(x), cz = worldToCell(z);
-    return !occupiedCells.contains(cx, cz) && !pathCells.contains(cx, cz);
+    return !world.occupiedCells.contains(cx, cz) && !world.pathCells.contains(cx, cz);
 }
 
 void Game::buildForest() {
     // Gaps: every 4 m square touching the 6 m square around a node or a scenery tree.
-    forestGaps_.assign(static_cast<std::size_t>(GAP_SIDE) * GAP_SIDE, 0);
+    world.forestGaps.assign(static_cast<std::size_t>(GAP_SIDE) * GAP_SIDE, 0);
     auto cut = [this](double x, double z, double half) {
         const int x0 = static_cast<int>(std::floor((x - half) / 4)),
                   x1 = static_cast<int>(std::floor((x + half) / 4));
@@ -102,33 +102,33 @@ void Game::buildForest() {
             for (int gx = x0; gx <= x1; ++gx) {
                 const int ix = gx + GAP_SIDE / 2, iz = gz + GAP_SIDE / 2;
                 if (ix >= 0 && iz >= 0 && ix < GAP_SIDE && iz < GAP_SIDE)
-                    forestGaps_[static_cast<std::size_t>(iz) * GAP_SIDE + ix] = 1;
+                    world.forestGaps[static_cast<std::size_t>(iz) * GAP_SIDE + ix] = 1;
             }
     };
-    for (const ResourceNode& n : nodes) cut(n.x, n.z, FOREST_GAP_HALF);
-    for (const SceneryItem& t : trees) cut(t.x, t.z, FOREST_GAP_HALF);
+    for (const ResourceNode& n : world.nodes) cut(n.x, n.z, FOREST_GAP_HALF);
+    for (const SceneryItem& t : world.trees) cut(t.x, t.z, FOREST_GAP_HALF);
     ForestOptions o;
     o.heightAt = [this](double x, double z) { return heightAt(x, z); };
     o.biomeAt = [this](double x, double z) { return biomeAt(x, z); };
     o.isClear = [this](double x, double z) { return forestClearAt(x, z); };
-    o.seed = worldSeed;
+    o.seed = world.worldSeed;
     o.thalf = THALF;
-    forest.generate(o);
+    world.forest.generate(o);
 }
 
 void Game::newFarmLand() {
-    // A new farm: no plots, its map's full scenery and a fresh scatter; the forest last, so
-    // its gaps are cut around the nodes that now stand.
-    plots.clear();
-    plotCells.clear();
-    occupiedCells.clear();
-    pathCells.clear();
+    // A new farm: no farm.plots, its map's full scenery and a fresh scatter; the world.forest last,
+    // so its gaps are cut around the world.nodes that now stand.
+    farm.plots.clear();
+    farm.plotCells.clear();
+    world.occupiedCells.clear();
+    world.pathCells.clear();
     updateRipeCount();
-    nodes.clear();
-    nodeRespawns.clear();
-    removedDecor.clear();
-    nextNodeId = 1;
-    frontierSeeded = true;
+    world.nodes.clear();
+    world.nodeRespawns.clear();
+    world.removedDecor.clear();
+    world.nextNodeId = 1;
+    world.frontierSeeded = true;
     buildNature();
     buildGrass();
     buildResourceNodes();

@@ -1,6 +1,6 @@
 // Terrain overrides: the level a cell really has after digging, filling or a foundation,
 // re-derived from its four block columns.
-#include "game/core/format.hpp"
+#include "game/base/format.hpp"
 #include "game/core/game.hpp"
 
 #include <algorithm>
@@ -21,13 +21,13 @@ void Game::applyTerraformAt(int bx, int bz) {
     bool everyColumnHasFloor = true;
     for (const int x : {2 * cx - 1, 2 * cx}) {
         for (const int z : {2 * cz - 1, 2 * cz}) {
-            const int colTop = voxel.colTopY(x, z);
+            const int colTop = world.voxel.colTopY(x, z);
             top = std::max(top, colTop);
             // The lowest floor with 2 m of headroom under solid ground: a pit or a tunnel.
             int found = INT_MIN;
             for (int y = VoxelWorld::MIN_Y + 1; y <= colTop - 2; ++y) {
-                if (voxel.get(x, y - 1, z) != 0 && voxel.get(x, y, z) == 0 &&
-                    voxel.get(x, y + 1, z) == 0) {
+                if (world.voxel.get(x, y - 1, z) != 0 && world.voxel.get(x, y, z) == 0 &&
+                    world.voxel.get(x, y + 1, z) == 0) {
                     found = y;
                     break;
                 }
@@ -40,9 +40,9 @@ void Game::applyTerraformAt(int bx, int bz) {
     }
     const int level = everyColumnHasFloor ? floor : top;
     if (level == generatedLevel(cx, cz))
-        terraLevelOverride.erase(cx, cz);
+        world.terraLevelOverride.erase(cx, cz);
     else
-        terraLevelOverride.set(cx, cz, level);
+        world.terraLevelOverride.set(cx, cz, level);
     // Grass tufts of the cell and settlers' routes follow here once those subsystems exist.
 }
 
@@ -56,8 +56,8 @@ void Game::layFoundation(std::span<const Cell> cells, double baseY) {
         for (const int x : {2 * c.cx - 1, 2 * c.cx}) {
             for (const int z : {2 * c.cz - 1, 2 * c.cz}) {
                 if (!VoxelWorld::inExtent(x, z)) continue;
-                for (int y = voxel.colTopY(x, z); y <= upTo; ++y) {
-                    voxel.set(x, y, z, Block::Stone);
+                for (int y = world.voxel.colTopY(x, z); y <= upTo; ++y) {
+                    world.voxel.set(x, y, z, Block::Stone);
                     placed = {x, z};
                 }
             }

@@ -1,7 +1,7 @@
 // Terrain functions of the seed, the level cache and the height queries of `Game`.
 #include "game/world/terrain.hpp"
 
-#include "game/core/format.hpp"
+#include "game/base/format.hpp"
 #include "game/core/game.hpp"
 
 #include <algorithm>
@@ -75,10 +75,6 @@ int levelFromNoise(int cx, int cz, double noise, const SeedPhase& p) {
 
 int levelAt(int cx, int cz, const SeedPhase& p) {
     return levelFromNoise(cx, cz, rawNoise(TILE * cx, TILE * cz, p), p);
-}
-
-int worldToCell(double v) {
-    return static_cast<int>(roundHalfUp(v / TILE));
 }
 
 void fillLevels(std::int8_t* out, const SeedPhase& p) {
@@ -163,7 +159,7 @@ VoxelTerrain voxelTerrainFor(const SeedPhase& phase, const TerrainLevels& levels
 }
 
 SeedPhase Game::seedPhase() const {
-    return {seedSX, seedSZ};
+    return {world.seedSX, world.seedSZ};
 }
 double Game::rawNoise(double x, double z) const {
     return bramble::rawNoise(x, z, seedPhase());
@@ -179,12 +175,12 @@ int Game::levelAt(int cx, int cz) const {
 }
 
 int Game::generatedLevel(int cx, int cz) const {
-    if (terrainLevels.filled() && inTerrain(cx, cz)) return terrainLevels.at(cx, cz);
+    if (world.terrainLevels.filled() && inTerrain(cx, cz)) return world.terrainLevels.at(cx, cz);
     return levelAt(cx, cz);
 }
 
 int Game::cellLevel(int cx, int cz) const {
-    if (auto o = terraLevelOverride.get(cx, cz)) return *o;
+    if (auto o = world.terraLevelOverride.get(cx, cz)) return *o;
     return generatedLevel(cx, cz);
 }
 
@@ -193,51 +189,54 @@ double Game::heightAt(double x, double z) const {
 }
 
 bool Game::isWaterTile(int cx, int cz) const {
-    return !terraLevelOverride.contains(cx, cz) && cellLevel(cx, cz) <= WATER_LEVEL;
+    return !world.terraLevelOverride.contains(cx, cz) && cellLevel(cx, cz) <= WATER_LEVEL;
 }
 
 void Game::fillTerrainLevels() {
-    if (terrainLevels.filled() && terrainLevels.seed() == worldSeed) return;
-    terrainLevels.fill(worldSeed, seedPhase());
+    if (world.terrainLevels.filled() && world.terrainLevels.seed() == world.worldSeed) return;
+    world.terrainLevels.fill(world.worldSeed, seedPhase());
 }
 
 void Game::setWorldSeed(std::uint32_t seed) {
     // The cache remembers the seed it was filled for, so a seed written straight into
-    // `worldSeed` still regenerates here.
-    if (terrainLevels.filled() && terrainLevels.seed() == seed && worldSeed == seed) return;
-    worldSeed = seed;
+    // `world.worldSeed` still regenerates here.
+    if (world.terrainLevels.filled() && world.terrainLevels.seed() == seed &&
+        world.worldSeed == seed)
+        return;
+    world.worldSeed = seed;
     const SeedPhase p = bramble::seedPhase(seed);
-    seedSX = p.sx;
-    seedSZ = p.sz;
-    terrainLevels.clear();
+    world.seedSX = p.sx;
+    world.seedSZ = p.sz;
+    world.terrainLevels.clear();
     fillTerrainLevels();
 
-    voxel.setTerrain(voxelTerrainFor(p, terrainLevels));
-    voxel.regenAll();
-    voxel.buildNear(0, 0);
+    world.voxel.setTerrain(voxelTerrainFor(p, world.terrainLevels));
+    world.voxel.regenAll();
+    world.voxel.buildNear(0, 0);
     rebuildOreHints();
-    streamingWorld = true;
+    world.streamingWorld = true;
 
-    terraLevelOverride.clear();
+    world.terraLevelOverride.clear();
     buildRiver();
-    // Scenery, grass tufts and the forest re-seat themselves on the new heights once they exist.
+    // Scenery, world.grass tufts and the world.forest re-seat themselves on the new heights once
+    // they exist.
 }
 
 void Game::buildTerrain() {
-    const SeedPhase p = bramble::seedPhase(worldSeed);
-    seedSX = p.sx;
-    seedSZ = p.sz;
+    const SeedPhase p = bramble::seedPhase(world.worldSeed);
+    world.seedSX = p.sx;
+    world.seedSZ = p.sz;
     fillTerrainLevels();
-    voxel.setTerrain(voxelTerrainFor(p, terrainLevels));
-    voxel.regenAll();
-    voxel.buildNear(0, 0);
-    streamingWorld = true;
+    world.voxel.setTerrain(voxelTerrainFor(p, world.terrainLevels));
+    world.voxel.regenAll();
+    world.voxel.buildNear(0, 0);
+    world.streamingWorld = true;
     rebuildOreHints();
     buildRiver();
 }
 
 void Game::rebuildOreHints() {
-    oreHints = voxel.shallowVeinIndicators(5);
+    world.oreHints = world.voxel.shallowVeinIndicators(5);
 }
 
 } // namespace bramble

@@ -3,7 +3,8 @@
 // seed alone; the flat level cache and the per-cell overrides live here too.
 #pragma once
 
-#include "game/core/constants.hpp"
+#include "game/base/constants.hpp"
+#include "game/base/grid.hpp"
 #include "game/world/voxel_world.hpp"
 
 #include <cstddef>
@@ -17,15 +18,6 @@ namespace bramble {
 inline constexpr int WATER_LEVEL = -2; // levels at or below are water
 inline constexpr int MIN_LEVEL = -2;
 inline constexpr int MAX_LEVEL = 16;
-inline constexpr int TERRAIN_SIDE = 2 * THALF + 1; // cells -256..256 on each axis
-inline constexpr std::size_t TERRAIN_CELLS = std::size_t(TERRAIN_SIDE) * TERRAIN_SIDE;
-
-// A build cell by its grid coordinates.
-struct Cell {
-    int cx = 0;
-    int cz = 0;
-    friend bool operator==(const Cell&, const Cell&) = default;
-};
 
 // The noise phase of a seed: sx = (seed mod 628) / 100, sz = (floor(seed / 628) mod 628) / 100.
 struct SeedPhase {
@@ -44,19 +36,6 @@ int levelAt(int cx, int cz, const SeedPhase& p);
 
 // 0 for v <= a, 1 for v >= b, the cubic ease in between.
 double smoothstep(double v, double a, double b);
-
-inline bool inTerrain(int cx, int cz) {
-    return cx >= -THALF && cx <= THALF && cz >= -THALF && cz <= THALF;
-}
-inline std::size_t terrainIndex(int cx, int cz) {
-    return std::size_t(cz + THALF) * TERRAIN_SIDE + std::size_t(cx + THALF);
-}
-
-// The cell a world point belongs to, and the cell of a block column.
-int worldToCell(double v);
-inline int blockToCell(int b) {
-    return (b + 1) >> 1;
-} // round((b + 0.5) / 2)
 
 // Generated levels of every cell of the map, one byte each. The buffer is shared and never
 // written after filling, so the block world can hold it without pointing back into `Game`.

@@ -78,7 +78,7 @@ void AnalyticsClient::capture(std::string_view event, std::vector<Prop> props) {
 
 void AnalyticsClient::captureOutbox(const std::vector<OutboxEvent>& events) {
     for (const OutboxEvent& e : events)
-        if (e.kind == "analytics") capture(e.name, e.props);
+        if (e.kind == OutboxKind::Analytics) capture(e.name, e.props);
 }
 
 std::size_t AnalyticsClient::waiting() const {

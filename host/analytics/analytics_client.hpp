@@ -6,8 +6,8 @@
 // project key or host configured nothing is queued or sent.
 #pragma once
 
-#include "game/core/outbox.hpp"
-#include "game/core/settings_store.hpp"
+#include "game/base/outbox.hpp"
+#include "game/base/settings_store.hpp"
 #include "host/analytics/analytics_queue.hpp"
 #include "host/net/http_client.hpp"
 

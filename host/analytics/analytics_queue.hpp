@@ -3,7 +3,7 @@
 // service that never answers) costs a bounded amount of memory.
 #pragma once
 
-#include "game/core/outbox.hpp"
+#include "game/base/outbox.hpp"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // and kept in the settings store. It says nothing about the player or the farm.
 #pragma once
 
-#include "game/core/settings_store.hpp"
+#include "game/base/settings_store.hpp"
 
 #include <string>
 #include <string_view>

@@ -1,9 +1,10 @@
 // Window, input and the frame loop.
 #include "host/app/app.hpp"
+#include "game/core/game.hpp"
 
-#include "game/core/format.hpp"
-#include "game/core/settings_store.hpp"
-#include "game/persistence/front_end.hpp"
+#include "game/base/format.hpp"
+#include "game/base/settings_store.hpp"
+#include "game/core/front_end.hpp"
 #include "game/persistence/save_slots.hpp"
 #include "game/presentation/audio/audio_output_sdl.hpp"
 #include "game/presentation/audio/sound_control.hpp"
@@ -209,7 +210,7 @@ bool App::start() {
         g.placeCritters(kinds);
     }
     if (options_.hour) g.setHour(*options_.hour);
-    g.lastGreetedDay = g.dayNum;
+    g.clock.lastGreetedDay = g.clock.dayNum;
     g.applySeason();
     loadBlockAtlas();
     analytics_->start();
@@ -243,7 +244,7 @@ std::optional<GroundHit> App::groundUnderPointer(int x, int y) {
     if (w <= 0 || h <= 0) return std::nullopt;
     glm::dvec3 origin, dir;
     camera_.ray(2.0 * x / w - 1.0, 1.0 - 2.0 * y / h, origin, dir);
-    return raycastGround(game_->voxel, {origin.x, origin.y, origin.z}, {dir.x, dir.y, dir.z});
+    return raycastGround(game_->world.voxel, {origin.x, origin.y, origin.z}, {dir.x, dir.y, dir.z});
 }
 
 void App::loadBlockAtlas() {
@@ -256,7 +257,7 @@ void App::loadBlockAtlas() {
     if (rgba == nullptr) return;
     renderer_->setBlockAtlas(rgba, w, h);
     stbi_image_free(rgba);
-    game_->voxel.setAtlasReady(true);
+    game_->world.voxel.setAtlasReady(true);
 }
 
 void App::updateSize() {
@@ -286,7 +287,7 @@ void App::playOutbox() {
     if (sound_) {
         const glm::dvec3 focus = camera_.target();
         sound_->playOutbox(events_, focus.x, focus.z);
-        sound_->follow(g.lighting.daylight, g.raining);
+        sound_->follow(g.lighting.daylight, g.weather.raining);
     }
 }
 
@@ -310,8 +311,8 @@ void App::frameOnce(double realSeconds) {
 void App::drawFrame() {
     Game& g = *game_;
     const double t0 = nowMs();
-    renderer_->syncTerrain(g.voxel);
-    renderer_->syncRiver(g.riverMesh);
+    renderer_->syncTerrain(g.world.voxel);
+    renderer_->syncRiver(g.world.riverMesh);
     if (world_) world_->sync(g);
     renderer_->render(g, camera_, g.effectsOn);
     glFinish();
@@ -367,7 +368,7 @@ void App::followScreens() {
 
 void App::finishWorld() {
     Game& g = *game_;
-    while (g.voxel.dirtyCount() > 0) g.voxel.flushDirty(1e9);
+    while (g.world.voxel.dirtyCount() > 0) g.world.voxel.flushDirty(1e9);
     renderer_->requestShadow();
 }
 

@@ -3,7 +3,8 @@
 // screenshot tool drives the same object offscreen.
 #pragma once
 
-#include "game/core/game.hpp"
+#include "game/base/grid.hpp"
+#include "game/base/outbox.hpp"
 #include "game/persistence/save_scheduler.hpp"
 #include "game/presentation/render/camera_rig.hpp"
 #include "game/presentation/ui/hud.hpp"
@@ -20,6 +21,7 @@ typedef void* SDL_GLContext;
 
 namespace bramble {
 
+class Game;
 class SceneRenderer;
 class WorldView;
 class KeyValueStore;

@@ -1,8 +1,9 @@
 // Keyboard and mouse: keys through the text-focus rule to the camera and the game's
 // operations, clicks and drags on the world to the active interaction mode.
+#include "game/core/game.hpp"
 #include "host/app/app.hpp"
 
-#include "game/core/format.hpp"
+#include "game/base/format.hpp"
 #include "game/presentation/audio/sound_control.hpp"
 #include "game/world/picking.hpp"
 

@@ -1,6 +1,7 @@
 // Input through the real window: a press and drag in planting lays a row of plots, Escape
 // leaves a mode before it opens the pause menu, the speed keys rest while the menu is open,
 // and a click on a tree selects it.
+#include "game/core/game.hpp"
 #include "game/core/launcher.hpp"
 #include "game/world/picking.hpp"
 #include "host/app/app.hpp"
@@ -81,19 +82,19 @@ class AppInput : public ::testing::Test {
 
 TEST_F(AppInput, PressAndDragInPlantingLaysARow) {
     Game& g = app->game();
-    g.coins = 80;
+    g.economy.coins = 80;
     g.enterPlantMode("wheat");
     const int y = H / 2 + 20;
     play({motion(W / 2 - 60, y, false), button(true, W / 2 - 60, y), motion(W / 2 - 20, y, true),
           motion(W / 2 + 20, y, true), motion(W / 2 + 60, y, true), button(false, W / 2 + 60, y)});
     // The press and the moves across fresh cells each till one; refused cells are skipped.
-    ASSERT_GE(g.plots.size(), 3u);
-    EXPECT_EQ(g.coins, 80 - 5.0 * static_cast<double>(g.plots.size()));
-    for (const Plot& p : g.plots) EXPECT_EQ(p.assigned, "wheat");
+    ASSERT_GE(g.farm.plots.size(), 3u);
+    EXPECT_EQ(g.economy.coins, 80 - 5.0 * static_cast<double>(g.farm.plots.size()));
+    for (const Plot& p : g.farm.plots) EXPECT_EQ(p.assigned, "wheat");
     // A move after the release plants nothing more.
-    const std::size_t laid = g.plots.size();
+    const std::size_t laid = g.farm.plots.size();
     play({motion(W / 2 + 100, y, false)});
-    EXPECT_EQ(g.plots.size(), laid);
+    EXPECT_EQ(g.farm.plots.size(), laid);
     EXPECT_TRUE(g.plantGhost.has_value());
 }
 
@@ -119,14 +120,14 @@ TEST_F(AppInput, EscapeLeavesTheModeThenOpensTheMenuWhereSpeedKeysRest) {
 
 TEST_F(AppInput, ClickOnATreeSelectsItAndRightClickClears) {
     Game& g = app->game();
-    ASSERT_FALSE(g.trees.empty());
-    const SceneryItem& t = g.trees.front();
+    ASSERT_FALSE(g.world.trees.empty());
+    const SceneryItem& t = g.world.trees.front();
     // Look straight at the trunk from the default angle: the centre ray passes through it.
     app->camera().setOrbit(glm::dvec3(t.x, t.baseY + 1.0, t.z), 20, 0.6, 0.3);
     app->frameOnce(1.0 / 60);
     play({motion(W / 2, H / 2, false), button(true, W / 2, H / 2), button(false, W / 2, H / 2)});
     ASSERT_TRUE(g.selected.has_value());
-    EXPECT_EQ(g.selected->kind, "tree");
+    EXPECT_EQ(g.selected->kind, SelectionKind::Tree);
     play({button(true, W / 2, H / 2, SDL_BUTTON_RIGHT),
           button(false, W / 2, H / 2, SDL_BUTTON_RIGHT)});
     EXPECT_FALSE(g.selected.has_value());

@@ -6,7 +6,7 @@
 #include <tiny_gltf.h>
 
 #include "art_files.hpp"
-#include "game/core/items.hpp"
+#include "game/base/catalog/items.hpp"
 #include "registry.hpp"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <stb_image.h>
 
 #include "art_files.hpp"
-#include "game/core/items.hpp"
+#include "game/base/catalog/items.hpp"
 #include "game/world/blocks.hpp"
 
 namespace {

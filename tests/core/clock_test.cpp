@@ -20,7 +20,7 @@ double propNumber(const OutboxEvent& e, const std::string& key) {
     return -1;
 }
 
-const OutboxEvent* lastEvent(const Game& g, const std::string& kind) {
+const OutboxEvent* lastEvent(const Game& g, OutboxKind kind) {
     const OutboxEvent* found = nullptr;
     for (const auto& e : g.outbox.events())
         if (e.kind == kind) found = &e;
@@ -29,52 +29,53 @@ const OutboxEvent* lastEvent(const Game& g, const std::string& kind) {
 
 TEST(Clock, OneRolloverAtSpeedThree) {
     Game g = activeGame();
-    g.gameHour = 23.995;
+    g.clock.gameHour = 23.995;
     g.setGameSpeed("3");
     g.frame(2.0); // capped to 0.15 game seconds
     g.frame(2.0);
     g.frame(2.0);
     g.frame(2.0);
-    EXPECT_EQ(g.dayNum, 2);
-    EXPECT_LT(g.gameHour, 0.01);
-    EXPECT_EQ(test::countEvents(g, "daySummary", ""), 1);
+    EXPECT_EQ(g.clock.dayNum, 2);
+    EXPECT_LT(g.clock.gameHour, 0.01);
+    EXPECT_EQ(test::countEvents(g, OutboxKind::DaySummary, ""), 1);
 }
 
 TEST(Clock, WinterDay28RollsIntoSpring) {
     Game g = activeGame();
-    g.seasonIdx = 3;
-    g.dayNum = 28;
-    g.lastGreetedDay = 28;
-    g.gameHour = 23.9995;
-    g.cropsHarvested = 9;
-    g.dayStartCrops = 4;
+    g.clock.seasonIdx = 3;
+    g.clock.dayNum = 28;
+    g.clock.lastGreetedDay = 28;
+    g.clock.gameHour = 23.9995;
+    g.farm.cropsHarvested = 9;
+    g.clock.dayStartCrops = 4;
     g.applySeason();
     ASSERT_TRUE(g.seasonLook.riverFrozen);
     g.frame(0.05);
-    EXPECT_EQ(g.dayNum, 1);
-    EXPECT_EQ(g.seasonIdx, 0);
+    EXPECT_EQ(g.clock.dayNum, 1);
+    EXPECT_EQ(g.clock.seasonIdx, 0);
     EXPECT_TRUE(hasToast(g, "🌷 Spring has arrived — frequent showers keep your crops watered."));
     EXPECT_FALSE(g.seasonLook.riverFrozen);
     EXPECT_EQ(g.seasonLook.grass, 0x6CAE42u);
 
-    const OutboxEvent* card = lastEvent(g, "daySummary");
+    const OutboxEvent* card = lastEvent(g, OutboxKind::DaySummary);
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(propNumber(*card, "day"), 28);
     EXPECT_EQ(propNumber(*card, "season"), 3);
     EXPECT_EQ(propNumber(*card, "harvested"), 5);
-    EXPECT_EQ(g.dayStartCrops, 9);
+    EXPECT_EQ(g.clock.dayStartCrops, 9);
 }
 
 TEST(Clock, DayReachedAnalyticsOnMilestoneDays) {
     for (int day = 1; day < 28; ++day) {
         Game g = activeGame();
-        g.dayNum = day;
-        g.lastGreetedDay = day;
-        g.gameHour = 23.9995;
+        g.clock.dayNum = day;
+        g.clock.lastGreetedDay = day;
+        g.clock.gameHour = 23.9995;
         g.frame(0.05);
         const bool milestone = day + 1 == 2 || day + 1 == 3 || day + 1 == 5 || day + 1 == 7 ||
                                day + 1 == 10 || day + 1 == 15 || day + 1 == 20;
-        EXPECT_EQ(test::countEvents(g, "analytics", "day_reached"), milestone ? 1 : 0) << day;
+        EXPECT_EQ(test::countEvents(g, OutboxKind::Analytics, "day_reached"), milestone ? 1 : 0)
+            << day;
     }
 }
 
@@ -91,25 +92,25 @@ TEST(Clock, ClockText) {
     };
     for (const Case& c : cases) {
         Game g = activeGame();
-        g.gameHour = c.hour;
-        g.dayNum = c.day;
-        g.seasonIdx = c.season;
+        g.clock.gameHour = c.hour;
+        g.clock.dayNum = c.day;
+        g.clock.seasonIdx = c.season;
         EXPECT_EQ(g.makeClockText(), c.text);
     }
 }
 
 TEST(Clock, MorningGreetingOncePerDay) {
     Game g = activeGame();
-    g.dayNum = 2;
-    g.gameHour = 5.99;
+    g.clock.dayNum = 2;
+    g.clock.gameHour = 5.99;
     g.frame(0.05);
     EXPECT_FALSE(hasToast(g, "🌻 Day 2 — a fresh morning on the bramblecroft!"));
     test::runGameSeconds(g, 2);
     EXPECT_TRUE(hasToast(g, "🌻 Day 2 — a fresh morning on the bramblecroft!"));
-    EXPECT_EQ(g.lastGreetedDay, 2);
-    EXPECT_EQ(test::countEvents(g, "sound", "rooster"), 1);
+    EXPECT_EQ(g.clock.lastGreetedDay, 2);
+    EXPECT_EQ(test::countEvents(g, OutboxKind::Sound, "rooster"), 1);
     test::runGameSeconds(g, 10);
-    EXPECT_EQ(test::countEvents(g, "sound", "rooster"), 1);
+    EXPECT_EQ(test::countEvents(g, OutboxKind::Sound, "rooster"), 1);
 }
 
 TEST(Clock, WorkHours) {
@@ -125,9 +126,9 @@ TEST(Clock, WorkHours) {
     };
     for (const Case& c : cases) {
         Game g = activeGame();
-        g.workStart = c.start;
-        g.workEnd = c.end;
-        g.gameHour = c.hour;
+        g.settlers.workStart = c.start;
+        g.settlers.workEnd = c.end;
+        g.clock.gameHour = c.hour;
         EXPECT_EQ(g.isWorkHour(), c.work) << c.start << "-" << c.end << " at " << c.hour;
     }
 }
@@ -135,27 +136,27 @@ TEST(Clock, WorkHours) {
 TEST(Clock, ShiftScheduleWrapsAndSaysSo) {
     Game g = activeGame();
     g.shiftSchedule(-1);
-    EXPECT_EQ(g.workStart, 5);
-    EXPECT_EQ(g.workEnd, 19);
+    EXPECT_EQ(g.settlers.workStart, 5);
+    EXPECT_EQ(g.settlers.workEnd, 19);
     EXPECT_TRUE(hasToast(g, "⏰ Work hours: 5a–7p"));
     EXPECT_EQ(g.pendingAutosave, "schedule");
 
-    g.workStart = 23;
-    g.workEnd = 11;
+    g.settlers.workStart = 23;
+    g.settlers.workEnd = 11;
     g.shiftSchedule(1);
-    EXPECT_EQ(g.workStart, 0);
-    EXPECT_EQ(g.workEnd, 12);
+    EXPECT_EQ(g.settlers.workStart, 0);
+    EXPECT_EQ(g.settlers.workEnd, 12);
     EXPECT_TRUE(hasToast(g, "⏰ Work hours: 12a–12p"));
 }
 
 TEST(Clock, MarketPricesRecoverOvernight) {
     Game g = activeGame();
-    g.marketFactor.set("corn", 0.4);
-    g.marketFactor.set("wheat", 0.993);
-    g.gameHour = 23.9995;
+    g.economy.marketFactor.set("corn", 0.4);
+    g.economy.marketFactor.set("wheat", 0.993);
+    g.clock.gameHour = 23.9995;
     g.frame(0.05);
-    EXPECT_NEAR(g.marketFactor.get("corn"), 0.4 + 0.6 * 0.35, 1e-12);
-    EXPECT_FALSE(g.marketFactor.has("wheat")); // back at normal price
+    EXPECT_NEAR(g.economy.marketFactor.get("corn"), 0.4 + 0.6 * 0.35, 1e-12);
+    EXPECT_FALSE(g.economy.marketFactor.has("wheat")); // back at normal price
 }
 
 } // namespace

@@ -1,13 +1,16 @@
 // The frame loop: capped steps, game speed, the pause and launcher gates, and the
 // automation hooks.
+#include "game/base/catalog/difficulty.hpp"
 #include "game/core/game.hpp"
-#include "game/settlers/difficulty.hpp"
 #include "tests/core/game_fixture.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <span>
+#include <string_view>
+#include <vector>
 
 namespace bramble {
 namespace {
@@ -17,22 +20,22 @@ using test::activeGame;
 TEST(FrameLoop, StallAdvancesGameByOneCappedStep) {
     Game g = activeGame();
     g.setGameSpeed("3");
-    const double hour = g.gameHour;
+    const double hour = g.clock.gameHour;
     g.frame(2.0);
     // 0.05 real x 3 = 0.15 game seconds = 0.0025 h.
-    EXPECT_NEAR((g.gameHour - hour) * 60.0, 0.15, 1e-9);
+    EXPECT_NEAR((g.clock.gameHour - hour) * 60.0, 0.15, 1e-9);
     EXPECT_NEAR(g.lastRealStep, 0.05, 1e-12);
     EXPECT_NEAR(g.timeAcc, 0.05, 1e-12);
 }
 
 TEST(FrameLoop, BadRealStepsAdvanceNothing) {
     Game g = activeGame();
-    const double hour = g.gameHour;
+    const double hour = g.clock.gameHour;
     for (double bad : {-1.0, std::numeric_limits<double>::quiet_NaN(),
                        std::numeric_limits<double>::infinity()}) {
         g.frame(bad);
     }
-    EXPECT_EQ(g.gameHour, hour);
+    EXPECT_EQ(g.clock.gameHour, hour);
     EXPECT_EQ(g.timeAcc, 0);
 }
 
@@ -54,9 +57,9 @@ TEST(FrameLoop, PausedAndLauncherFramesKeepTheClockButCountRealTime) {
         g.paused = c.paused;
         g.farmActive = c.farmActive;
         g.launcherShowing = c.launcher;
-        const double hour = g.gameHour;
+        const double hour = g.clock.gameHour;
         g.frame(0.05);
-        EXPECT_EQ(g.gameHour > hour, c.clockMoves);
+        EXPECT_EQ(g.clock.gameHour > hour, c.clockMoves);
         EXPECT_NEAR(g.timeAcc, 0.05, 1e-12); // real time always counts
     }
 }
@@ -91,7 +94,7 @@ TEST(FrameLoop, SetHourWrapsIntoTheDay) {
         SCOPED_TRACE(in);
         Game g = activeGame();
         g.setHour(in);
-        EXPECT_DOUBLE_EQ(g.gameHour, out);
+        EXPECT_DOUBLE_EQ(g.clock.gameHour, out);
     }
 }
 
@@ -104,13 +107,13 @@ TEST(FrameLoop, SetHourAppliesLightingAtOnceWithoutEvents) {
     EXPECT_EQ(g.lighting.daylight, 1);
     // A jump is not a passing morning: no greeting, no rain roll.
     EXPECT_FALSE(g.toastShowing);
-    EXPECT_EQ(g.rainHourMark, -1);
+    EXPECT_EQ(g.weather.rainHourMark, -1);
 }
 
 TEST(FrameLoop, SimStepsAdvanceTimeButNotTheClock) {
     Game g = activeGame();
     g.simSteps(100);
-    EXPECT_EQ(g.gameHour, 8);
+    EXPECT_EQ(g.clock.gameHour, 8);
     EXPECT_NEAR(g.timeAcc, 5.0, 1e-9);
     g.simSteps(10, 0.5);
     EXPECT_NEAR(g.timeAcc, 10.0, 1e-9);
@@ -182,6 +185,22 @@ TEST(FrameMeter, EffectsSwitchedOffByThePlayerAreNeverCounted) {
     for (int f = 0; f < 200; ++f) g.frame(SLOW);
     EXPECT_EQ(g.frameMeter.lowStreak, 0);
     EXPECT_FALSE(g.frameMeter.postFxDropped);
+}
+
+// The order of the ticks is part of the rules (growth sees the hour the clock just set, the
+// ripe count sees the growth): a change to it must be a change to this list.
+TEST(FrameLoop, TickOrdersArePinned) {
+    const auto names = [](std::span<const Tick> ticks) {
+        std::vector<std::string_view> out;
+        for (const Tick& t : ticks) out.push_back(t.name);
+        return out;
+    };
+    EXPECT_EQ(names(frameTicks()),
+              (std::vector<std::string_view>{"updateDayNight", "growCrops", "updateRipeCount",
+                                             "tickToasts", "tickCritters", "tickWaterHints",
+                                             "updateFloaters"}));
+    EXPECT_EQ(names(simStepTicks()),
+              (std::vector<std::string_view>{"growCrops", "updateRipeCount", "tickWaterHints"}));
 }
 
 } // namespace

@@ -41,7 +41,7 @@ inline bool hasToast(Game& g, const std::string& text) {
     return std::find(all.begin(), all.end(), text) != all.end();
 }
 
-inline int countEvents(const Game& g, const std::string& kind, const std::string& name) {
+inline int countEvents(const Game& g, OutboxKind kind, const std::string& name) {
     int n = 0;
     for (const auto& e : g.outbox.events())
         if (e.kind == kind && e.name == name) ++n;

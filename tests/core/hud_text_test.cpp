@@ -8,9 +8,9 @@ namespace {
 
 TEST(HudText, ResourceLineFloorsEveryCount) {
     Game g = test::activeGame();
-    g.resetInventory();
-    g.inventory.set("seeds", 10.7);
-    g.inventory.set("meals", 12);
+    g.economy.inventory = startingInventory();
+    g.economy.inventory.set("seeds", 10.7);
+    g.economy.inventory.set("meals", 12);
     EXPECT_EQ(g.resourceLine(), "🌱 10 · 🌾 0 · 💧 0 · 🍲 12 · 👥 0/0");
 }
 

@@ -94,8 +94,8 @@ TEST(Interaction, NoMenuOverTheLauncher) {
 
 TEST(Interaction, SelectingPulsesTheRing) {
     Game g = activeGame();
-    g.setSelected({"plot", 7});
-    g.setSelected({"plot", 7});
+    g.setSelected({SelectionKind::Plot, 7});
+    g.setSelected({SelectionKind::Plot, 7});
     EXPECT_EQ(g.selectionPulses, 2);
     g.clearSelection();
     EXPECT_FALSE(g.selected.has_value());

@@ -63,9 +63,9 @@ TEST(Toasts, ShowingDucksTheAmbience) {
     Game g = activeGame();
     g.toast("a");
     g.toast("b");
-    EXPECT_EQ(test::countEvents(g, "duck", "ambient"), 1);
+    EXPECT_EQ(test::countEvents(g, OutboxKind::Duck, "ambient"), 1);
     for (int f = 0; f < 43; ++f) g.frame(0.05);
-    EXPECT_EQ(test::countEvents(g, "duck", "ambient"), 2);
+    EXPECT_EQ(test::countEvents(g, OutboxKind::Duck, "ambient"), 2);
 }
 
 TEST(Toasts, AlertSoundsByKind) {
@@ -81,7 +81,7 @@ TEST(Toasts, AlertSoundsByKind) {
         EXPECT_EQ(*g.toastShowing, "message");
         int sounds = 0;
         for (const auto& e : g.outbox.events())
-            if (e.kind == "sound") {
+            if (e.kind == OutboxKind::Sound) {
                 ++sounds;
                 EXPECT_EQ(e.name, c.sound);
             }

@@ -18,32 +18,32 @@ TEST(Weather, RainEndingAtNightHasNoRainbow) {
     for (Case c : {Case{21.5, false}, Case{12, true}, Case{7, true}, Case{6.5, false}}) {
         SCOPED_TRACE(c.hour);
         Game g = activeGame();
-        g.gameHour = c.hour;
-        g.rainHourMark = static_cast<int>(c.hour);
+        g.clock.gameHour = c.hour;
+        g.weather.rainHourMark = static_cast<int>(c.hour);
         g.startRain();
-        g.rainTimer = 0.01;
+        g.weather.rainTimer = 0.01;
         g.frame(0.05);
-        EXPECT_FALSE(g.raining);
+        EXPECT_FALSE(g.weather.raining);
         EXPECT_EQ(
             hasToast(g, "🌈 The sun’s back out — a rainbow! The settlers pause to admire it. ✨"),
             c.rainbow);
         EXPECT_EQ(hasToast(g, "☀️ The rain has passed."), !c.rainbow);
-        EXPECT_EQ(test::countEvents(g, "rainbow", ""), c.rainbow ? 1 : 0);
+        EXPECT_EQ(test::countEvents(g, OutboxKind::Rainbow, ""), c.rainbow ? 1 : 0);
         EXPECT_EQ(g.weatherFx.look, WeatherLook::Fair);
-        EXPECT_EQ(test::countEvents(g, "sound", "rainStop"), 1);
+        EXPECT_EQ(test::countEvents(g, OutboxKind::Sound, "rainStop"), 1);
     }
 }
 
 TEST(Weather, WinterRainIsSnowfall) {
     Game g = activeGame();
-    g.seasonIdx = 3;
+    g.clock.seasonIdx = 3;
     g.applySeason();
     g.startRain();
     EXPECT_TRUE(hasToast(g, "🌨️ Snowfall blankets the farm."));
     EXPECT_EQ(g.weatherFx.look, WeatherLook::Snow);
     EXPECT_EQ(g.weatherFx.particles.count, 60);
-    EXPECT_GE(g.rainTimer, 32);
-    EXPECT_LT(g.rainTimer, 60);
+    EXPECT_GE(g.weather.rainTimer, 32);
+    EXPECT_LT(g.weather.rainTimer, 60);
 
     Game s = activeGame();
     s.startRain();
@@ -57,13 +57,13 @@ TEST(Weather, RainRollsOncePerHourAtTheSeasonsRate) {
     Game g = activeGame(3);
     int rolls = 0, rains = 0;
     for (int hour = 0; hour < 20000; ++hour) {
-        g.raining = false;
-        g.gameHour = (hour % 20) + 0.5;
-        g.rainHourMark = -1;
+        g.weather.raining = false;
+        g.clock.gameHour = (hour % 20) + 0.5;
+        g.weather.rainHourMark = -1;
         g.updateDayNight(0.001);
         ++rolls;
-        rains += g.raining ? 1 : 0;
-        ASSERT_EQ(g.rainHourMark, hour % 20);
+        rains += g.weather.raining ? 1 : 0;
+        ASSERT_EQ(g.weather.rainHourMark, hour % 20);
     }
     EXPECT_NEAR(static_cast<double>(rains) / rolls, 0.12, 0.01);
 }
@@ -75,11 +75,11 @@ TEST(Weather, NoRainDuringADrySpellOrBeforeTheWorldIsReady) {
             g.startDrySpell();
         else
             g.worldReady = false;
-        g.drySpellTimer = 1e9;
+        g.weather.drySpellTimer = 1e9;
         g.setGameSpeed("3");
         for (int f = 0; f < 20000; ++f) {
             g.frame(0.05);
-            ASSERT_FALSE(g.raining);
+            ASSERT_FALSE(g.weather.raining);
         }
     }
 }
@@ -88,13 +88,13 @@ TEST(Weather, NoRainDuringADrySpellOrBeforeTheWorldIsReady) {
 Game forecastOn(int season, int day) {
     for (std::uint64_t seed = 0; seed < 500; ++seed) {
         Game g = activeGame(seed);
-        g.seasonIdx = season;
-        g.dayNum = day;
-        g.lastGreetedDay = day;
-        g.gameHour = 7;
-        g.rainHourMark = 7;
+        g.clock.seasonIdx = season;
+        g.clock.dayNum = day;
+        g.clock.lastGreetedDay = day;
+        g.clock.gameHour = 7;
+        g.weather.rainHourMark = 7;
         g.frame(0.05);
-        if (g.drySpellDay > 0) return g;
+        if (g.weather.drySpellDay > 0) return g;
     }
     ADD_FAILURE() << "no forecast found";
     return activeGame();
@@ -102,27 +102,27 @@ Game forecastOn(int season, int day) {
 
 TEST(Weather, ForecastOnDay28StartsOnDay1OfNextSeasonFromEight) {
     Game g = forecastOn(1, 28);
-    EXPECT_EQ(g.drySpellDay, 1);
+    EXPECT_EQ(g.weather.drySpellDay, 1);
     EXPECT_TRUE(hasToast(
         g,
         "🌤️ A Dry Spell is forecast for tomorrow — top up your Water Tower while you can!"));
-    EXPECT_TRUE(g.drySpellWarned);
+    EXPECT_TRUE(g.weather.drySpellWarned);
 
-    g.gameHour = 23.9995;
+    g.clock.gameHour = 23.9995;
     g.frame(0.05);
-    ASSERT_EQ(g.seasonIdx, 2);
-    ASSERT_EQ(g.dayNum, 1);
+    ASSERT_EQ(g.clock.seasonIdx, 2);
+    ASSERT_EQ(g.clock.dayNum, 1);
     // Run to 08:00 with the sky kept clear: the spell starts in the first clear frame.
-    g.gameHour = 7.9;
-    while (!g.drySpell && g.gameHour < 9) {
-        if (g.raining) g.endRain();
+    g.clock.gameHour = 7.9;
+    while (!g.weather.drySpell && g.clock.gameHour < 9) {
+        if (g.weather.raining) g.endRain();
         g.frame(0.05);
     }
-    EXPECT_TRUE(g.drySpell);
-    EXPECT_GE(g.gameHour, 8);
-    EXPECT_LT(g.gameHour, 8.01);
-    EXPECT_EQ(g.drySpellDay, 0);
-    EXPECT_NEAR(g.drySpellTimer, 70, 1.0);
+    EXPECT_TRUE(g.weather.drySpell);
+    EXPECT_GE(g.clock.gameHour, 8);
+    EXPECT_LT(g.clock.gameHour, 8.01);
+    EXPECT_EQ(g.weather.drySpellDay, 0);
+    EXPECT_NEAR(g.weather.drySpellTimer, 70, 1.0);
     EXPECT_EQ(g.weatherFx.look, WeatherLook::Hidden);
     EXPECT_EQ(g.pumpYieldFactor(), 0.25);
 }
@@ -134,70 +134,70 @@ TEST(Weather, NoForecastOnDaysOneAndTwoNorInWinter) {
     for (Case c : {Case{0, 1}, Case{0, 2}, Case{1, 1}, Case{1, 2}, Case{3, 10}, Case{3, 27}}) {
         for (std::uint64_t seed = 0; seed < 200; ++seed) {
             Game g = activeGame(seed);
-            g.seasonIdx = c.season;
-            g.dayNum = c.day;
+            g.clock.seasonIdx = c.season;
+            g.clock.dayNum = c.day;
             g.maybeForecastDrySpell();
-            ASSERT_EQ(g.drySpellDay, 0) << c.season << "/" << c.day << " seed " << seed;
+            ASSERT_EQ(g.weather.drySpellDay, 0) << c.season << "/" << c.day << " seed " << seed;
         }
     }
 }
 
 TEST(Weather, ForecastWaitsForRainThenStartsRightAfterIt) {
     Game g = activeGame();
-    g.drySpellDay = g.dayNum;
-    g.gameHour = 9;
-    g.rainHourMark = 9;
+    g.weather.drySpellDay = g.clock.dayNum;
+    g.clock.gameHour = 9;
+    g.weather.rainHourMark = 9;
     g.startRain();
-    g.rainTimer = 1;
+    g.weather.rainTimer = 1;
     g.frame(0.05);
-    EXPECT_FALSE(g.drySpell);
-    EXPECT_TRUE(g.raining);
-    for (int f = 0; f < 30 && g.raining; ++f) g.frame(0.05);
-    EXPECT_FALSE(g.raining);
-    EXPECT_TRUE(g.drySpell); // the frame the rain ended
+    EXPECT_FALSE(g.weather.drySpell);
+    EXPECT_TRUE(g.weather.raining);
+    for (int f = 0; f < 30 && g.weather.raining; ++f) g.frame(0.05);
+    EXPECT_FALSE(g.weather.raining);
+    EXPECT_TRUE(g.weather.drySpell); // the frame the rain ended
 }
 
 TEST(Weather, AForecastKeptWaitingPastItsDayStillComes) {
     // Rain all through the forecast day must not strand the forecast (which would block every
     // later forecast of the run).
     Game g = forecastOn(0, 5);
-    ASSERT_EQ(g.drySpellDay, 6);
-    g.gameHour = 23.9995;
+    ASSERT_EQ(g.weather.drySpellDay, 6);
+    g.clock.gameHour = 23.9995;
     g.frame(0.05); // day 6
     g.startRain();
-    g.rainTimer = 1e9;
-    g.gameHour = 23.9995;
+    g.weather.rainTimer = 1e9;
+    g.clock.gameHour = 23.9995;
     g.frame(0.05); // day 7, still raining
-    ASSERT_EQ(g.dayNum, 7);
-    EXPECT_FALSE(g.drySpell);
-    g.rainTimer = 0.01;
-    g.gameHour = 9;
-    g.rainHourMark = 9;
+    ASSERT_EQ(g.clock.dayNum, 7);
+    EXPECT_FALSE(g.weather.drySpell);
+    g.weather.rainTimer = 0.01;
+    g.clock.gameHour = 9;
+    g.weather.rainHourMark = 9;
     g.frame(0.05);
-    EXPECT_TRUE(g.drySpell);
+    EXPECT_TRUE(g.weather.drySpell);
 }
 
 TEST(Weather, DrySpellRunsSeventySecondsAndSaysHowItWent) {
     Game g = activeGame();
-    g.gameHour = 10;
-    g.rainHourMark = 10;
+    g.clock.gameHour = 10;
+    g.weather.rainHourMark = 10;
     g.startDrySpell();
     EXPECT_TRUE(hasToast(
         g, "☀️ A Dry Spell has settled in — the river runs low. Lean on your stored water!"));
     EXPECT_EQ(g.lighting.sunColor, (Rgb{1.0, 0.88, 0.62}));
     test::runGameSeconds(g, 69);
-    EXPECT_TRUE(g.drySpell);
+    EXPECT_TRUE(g.weather.drySpell);
     test::runGameSeconds(g, 1.5);
-    EXPECT_FALSE(g.drySpell);
+    EXPECT_FALSE(g.weather.drySpell);
     // With no water stored the spell ends on the warning.
-    EXPECT_TRUE(g.drySpellLowWater);
+    EXPECT_TRUE(g.weather.drySpellLowWater);
     EXPECT_TRUE(
         hasToast(g, "🌥️ The Dry Spell has passed. Bank more water before the next one."));
     EXPECT_EQ(g.weatherFx.look, WeatherLook::Fair);
 
     Game ok = activeGame();
-    ok.drySpell = true;
-    ok.drySpellLowWater = false;
+    ok.weather.drySpell = true;
+    ok.weather.drySpellLowWater = false;
     ok.endDrySpell();
     EXPECT_TRUE(
         hasToast(ok, "🌈 The Dry Spell has passed — your Water Tower carried you through! 🎉"));
@@ -220,7 +220,7 @@ TEST(Weather, SeasonLooks) {
     };
     for (const Case& c : cases) {
         Game g = activeGame();
-        g.seasonIdx = c.season;
+        g.clock.seasonIdx = c.season;
         g.applySeason();
         EXPECT_EQ(g.seasonLook.grass, c.grass);
         EXPECT_EQ(g.weatherFx.particles.count, c.particles);

@@ -1,8 +1,8 @@
 // Plots and crops: placement and its refusals, seed packs, growth by moisture and rain,
 // ripeness and the ripe count, graded harvests, soil drain and the season rest.
+#include "game/base/catalog/items.hpp"
+#include "game/base/catalog/ranks.hpp"
 #include "game/core/game.hpp"
-#include "game/core/items.hpp"
-#include "game/economy/ranks.hpp"
 #include "tests/core/game_fixture.hpp"
 
 #include <gtest/gtest.h>
@@ -16,9 +16,9 @@ namespace {
 
 Game farm() {
     Game g = test::activeGame();
-    g.coins = 100;
-    g.raining = false;
-    g.drySpell = true; // no rain rolls unless a test asks for rain
+    g.economy.coins = 100;
+    g.weather.raining = false;
+    g.weather.drySpell = true; // no rain rolls unless a test asks for rain
     return g;
 }
 
@@ -43,17 +43,17 @@ Plot& planted(Game& g, int cx, int cz, std::string_view crop) {
 TEST(Plots, PlacementChargesAndRefusesWithReasons) {
     Game g = farm();
     ASSERT_TRUE(g.placePlot(3, 4, "wheat"));
-    EXPECT_EQ(g.coins, 95);
-    ASSERT_EQ(g.plots.size(), 1u);
-    const Plot& p = g.plots[0];
+    EXPECT_EQ(g.economy.coins, 95);
+    ASSERT_EQ(g.farm.plots.size(), 1u);
+    const Plot& p = g.farm.plots[0];
     EXPECT_EQ(p.assigned, "wheat");
     EXPECT_EQ(p.stage, -1);
     EXPECT_EQ(p.moisture, 100);
     EXPECT_EQ(p.fertility, 100);
     EXPECT_EQ(p.x, 6);
-    EXPECT_TRUE(g.occupiedCells.contains(3, 4));
+    EXPECT_TRUE(g.world.occupiedCells.contains(3, 4));
     EXPECT_EQ(g.pendingAutosave, "plot");
-    EXPECT_EQ(test::countEvents(g, "narrator", "plot"), 1);
+    EXPECT_EQ(test::countEvents(g, OutboxKind::Narrator, "plot"), 1);
 
     struct Case {
         const char* what;
@@ -76,11 +76,11 @@ TEST(Plots, PlacementChargesAndRefusesWithReasons) {
         h.placePlot(3, 4, "wheat");
         h.toastQueue.clear();
         h.toastShowing.reset();
-        h.coins = c.coins;
+        h.economy.coins = c.coins;
         h.pendingAutosave.reset();
         EXPECT_FALSE(h.placePlot(c.cx, c.cz, "plot", c.dragging)) << c.what;
-        EXPECT_EQ(h.coins, c.coins) << c.what;
-        EXPECT_EQ(h.plots.size(), 1u) << c.what;
+        EXPECT_EQ(h.economy.coins, c.coins) << c.what;
+        EXPECT_EQ(h.farm.plots.size(), 1u) << c.what;
         EXPECT_FALSE(h.pendingAutosave) << c.what;
         if (c.toast)
             EXPECT_TRUE(test::hasToast(h, c.toast)) << c.what;
@@ -90,10 +90,10 @@ TEST(Plots, PlacementChargesAndRefusesWithReasons) {
     // Just inside BUILD_R is fine; an auto plot has no dedication; a drag does not save.
     g.pendingAutosave.reset();
     EXPECT_TRUE(g.placePlot(edge.cx, edge.cz, "plot", true));
-    EXPECT_EQ(g.plots.back().assigned, "");
+    EXPECT_EQ(g.farm.plots.back().assigned, "");
     EXPECT_FALSE(g.pendingAutosave);
     // A path cell refuses too; a locked crop names its rank.
-    g.pathCells.insert(9, 9);
+    g.world.pathCells.insert(9, 9);
     EXPECT_FALSE(g.canPlant(9, 9));
     EXPECT_FALSE(g.placePlot(10, 10, "pumpkin"));
     EXPECT_TRUE(test::hasToast(g, "🔒 Pumpkin unlocks at " + std::string(rankName(3))));
@@ -101,22 +101,22 @@ TEST(Plots, PlacementChargesAndRefusesWithReasons) {
 
 TEST(Plots, SeedPacks) {
     Game g = farm();
-    g.coins = 15;
-    const double seeds = g.inventory.get("seeds");
+    g.economy.coins = 15;
+    const double seeds = g.economy.inventory.get("seeds");
     EXPECT_TRUE(g.buySeeds());
-    EXPECT_EQ(g.inventory.get("seeds"), seeds + 5);
-    EXPECT_EQ(g.coins, 5);
+    EXPECT_EQ(g.economy.inventory.get("seeds"), seeds + 5);
+    EXPECT_EQ(g.economy.coins, 5);
     EXPECT_EQ(g.pendingAutosave, "seeds");
     EXPECT_TRUE(test::hasToast(g, "🌱 Bought 5 seeds for 🪙10."));
     EXPECT_FALSE(g.buySeeds());
-    EXPECT_EQ(g.coins, 5);
+    EXPECT_EQ(g.economy.coins, 5);
     EXPECT_TRUE(test::hasToast(
         g, "Seed packs cost 🪙10 — sell surplus at a 📦 Storage to earn coins."));
 }
 
 TEST(Plots, SowingTakesASeedAndNeedsOne) {
     Game g = farm();
-    g.inventory.set("seeds", 1);
+    g.economy.inventory.set("seeds", 1);
     Plot& a = g.addPlotAt(0, 5);
     EXPECT_TRUE(g.sowPlot(a, "corn"));
     EXPECT_EQ(a.cropType, "corn"); // the post's choice for an auto plot
@@ -124,7 +124,7 @@ TEST(Plots, SowingTakesASeedAndNeedsOne) {
     Plot& b = g.addPlotAt(1, 5);
     EXPECT_FALSE(g.sowPlot(b));
     EXPECT_FALSE(b.planted());
-    g.inventory.set("seeds", 3);
+    g.economy.inventory.set("seeds", 3);
     EXPECT_TRUE(g.sowPlot(b));
     EXPECT_EQ(b.cropType, "wheat"); // first of the crop order
 }
@@ -143,10 +143,10 @@ TEST(Growth, WateredWheatRipensInItsSixtySecondsThroughFourStages) {
     g.growCrops(0.05); // the 1,200th step of 0.05 s: exactly 60 game seconds
     EXPECT_TRUE(p.ready);
     EXPECT_EQ(p.growth, 1);
-    EXPECT_EQ(test::countEvents(g, "sound", "ripe"), 1);
+    EXPECT_EQ(test::countEvents(g, OutboxKind::Sound, "ripe"), 1);
     g.updateRipeCount();
-    EXPECT_EQ(g.ripeText, "🌾 1 ready");
-    EXPECT_EQ(g.ripePops, 1);
+    EXPECT_EQ(g.farm.ripeText, "🌾 1 ready");
+    EXPECT_EQ(g.farm.ripePops, 1);
 }
 
 TEST(Growth, MoistureBandsDecideGrowthAndCare) {
@@ -165,7 +165,7 @@ TEST(Growth, MoistureBandsDecideGrowthAndCare) {
     };
     for (const Case& c : cases) {
         Game g = farm();
-        g.raining = c.rain;
+        g.weather.raining = c.rain;
         Plot& p = planted(g, 0, 5, "potato");
         p.moisture = c.moisture;
         g.growCrops(0.01);
@@ -185,7 +185,7 @@ TEST(Growth, TreesIgnoreMoistureButLikeRain) {
     EXPECT_NEAR(p.growth, 0.1, 1e-12);
     EXPECT_EQ(p.moisture, 0);
     EXPECT_FALSE(p.thirsty);
-    g.raining = true;
+    g.weather.raining = true;
     g.growCrops(24);
     EXPECT_NEAR(p.growth, 0.25, 1e-12);
     EXPECT_EQ(p.stage, 0);
@@ -218,7 +218,7 @@ TEST(Harvest, GradesAndFertilityDecideTheYield) {
         EXPECT_FALSE(p.planted());
         EXPECT_EQ(p.assigned, "wheat");
         EXPECT_EQ(p.stage, -1);
-        EXPECT_EQ(g.cropsHarvested, 1);
+        EXPECT_EQ(g.farm.cropsHarvested, 1);
     }
 }
 
@@ -252,12 +252,12 @@ TEST(Harvest, TreesGiveWoodNoSeedAndKeepTheSoil) {
     Game g = farm();
     Plot& p = planted(g, 0, 5, "oak_tree");
     p.ready = true;
-    const double seeds = g.inventory.get("seeds");
+    const double seeds = g.economy.inventory.get("seeds");
     const HarvestOutcome h = g.resolveHarvest(p);
     EXPECT_EQ(h.goods, "wood");
     EXPECT_EQ(h.yield, 8);
     EXPECT_FALSE(h.grade);
-    EXPECT_EQ(g.inventory.get("seeds"), seeds);
+    EXPECT_EQ(g.economy.inventory.get("seeds"), seeds);
     EXPECT_EQ(p.fertility, 100);
 }
 
@@ -268,13 +268,13 @@ TEST(Harvest, ManualHarvestSellsCropsAndKeepsWood) {
     EXPECT_FALSE(g.manualHarvest(9, 9)) << "no plot";
     p.ready = true;
     p.growth = 1;
-    const double coins = g.coins, seeds = g.inventory.get("seeds");
+    const double coins = g.economy.coins, seeds = g.economy.inventory.get("seeds");
     g.pendingAutosave.reset();
     ASSERT_TRUE(g.manualHarvest(0, 5));
     // 6 wheat at 5 coins x 0.7: floor(21) with no storage to take them.
-    EXPECT_EQ(g.coins, coins + 21);
-    EXPECT_EQ(g.inventory.get("seeds"), seeds + 1);
-    EXPECT_NEAR(g.marketFactor.get("wheat"), std::pow(0.985, 6), 1e-12);
+    EXPECT_EQ(g.economy.coins, coins + 21);
+    EXPECT_EQ(g.economy.inventory.get("seeds"), seeds + 1);
+    EXPECT_NEAR(g.economy.marketFactor.get("wheat"), std::pow(0.985, 6), 1e-12);
     EXPECT_EQ(g.pendingAutosave, "harvest");
     EXPECT_EQ(std::count_if(g.floaters.begin(), g.floaters.end(),
                             [](const FloatingText& f) { return f.text == "🌟 Premium! +6 🌾"; }),
@@ -282,9 +282,9 @@ TEST(Harvest, ManualHarvestSellsCropsAndKeepsWood) {
 
     Plot& t = planted(g, 1, 5, "pine_tree");
     t.ready = true;
-    const double wood = g.inventory.get("wood");
+    const double wood = g.economy.inventory.get("wood");
     ASSERT_TRUE(g.manualHarvest(1, 5));
-    EXPECT_EQ(g.inventory.get("wood"), wood + 5);
+    EXPECT_EQ(g.economy.inventory.get("wood"), wood + 5);
 }
 
 TEST(Soil, SeasonRestFeedsOnlyFallowPlots) {
@@ -298,14 +298,14 @@ TEST(Soil, SeasonRestFeedsOnlyFallowPlots) {
     Plot& sown = planted(g, 3, 5, "wheat");
     sown.fertility = 60;
     // The season turns at the rollover after day 28.
-    g.dayNum = 28;
-    g.gameHour = 23.99;
+    g.clock.dayNum = 28;
+    g.clock.gameHour = 23.99;
     g.updateDayNight(1);
-    EXPECT_EQ(g.seasonIdx, 1);
-    EXPECT_EQ(g.plots[0].fertility, 120);
-    EXPECT_EQ(g.plots[1].fertility, 50);
-    EXPECT_EQ(g.plots[2].fertility, 130);
-    EXPECT_EQ(g.plots[3].fertility, 60);
+    EXPECT_EQ(g.clock.seasonIdx, 1);
+    EXPECT_EQ(g.farm.plots[0].fertility, 120);
+    EXPECT_EQ(g.farm.plots[1].fertility, 50);
+    EXPECT_EQ(g.farm.plots[2].fertility, 130);
+    EXPECT_EQ(g.farm.plots[3].fertility, 60);
 }
 
 TEST(Soil, OutsideNumbersAreClampedAndNonNumbersAbsent) {
@@ -327,7 +327,7 @@ TEST(Soil, OutsideNumbersAreClampedAndNonNumbersAbsent) {
     EXPECT_TRUE(p.thirsty);
     EXPECT_EQ(p.fertility, 140);
     EXPECT_EQ(p.careGood, 10);
-    EXPECT_TRUE(g.occupiedCells.contains(2, 2));
+    EXPECT_TRUE(g.world.occupiedCells.contains(2, 2));
 
     PlotState junk;
     junk.cx = 3;
@@ -352,7 +352,7 @@ TEST(Soil, CareSurvivesARestoreSoARipeCropKeepsItsGrade) {
     s.careAll = 60;
     s.careGood = 30;
     Plot& p = g.restorePlot(s);
-    EXPECT_EQ(g.ripeCount, 1);
+    EXPECT_EQ(g.farm.ripeCount, 1);
     EXPECT_EQ(g.resolveHarvest(p).grade->name, "Normal");
 }
 
@@ -360,7 +360,7 @@ TEST(Growth, FrameAndSimStepsRunGrowth) {
     Game g = farm();
     Plot& p = planted(g, 0, 5, "wheat");
     test::runGameSeconds(g, 1.0);
-    EXPECT_NEAR(g.plots[0].growth, 1.0 / 60, 1e-9);
+    EXPECT_NEAR(g.farm.plots[0].growth, 1.0 / 60, 1e-9);
     g.simSteps(20, 0.05);
     EXPECT_NEAR(p.growth, 2.0 / 60, 1e-9);
 }

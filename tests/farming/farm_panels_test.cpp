@@ -1,8 +1,8 @@
 // The Plant panel and the plot inspector as the player reads them, their clicks, the planting
 // ghost, and watering without a water tower.
+#include "game/base/catalog/items.hpp"
 #include "game/core/game.hpp"
 #include "game/core/inspect.hpp"
-#include "game/core/items.hpp"
 #include "game/farming/farm_panels.hpp"
 #include "tests/core/game_fixture.hpp"
 #include "tests/farming/panel_lines.hpp"
@@ -18,7 +18,7 @@ using Lines = std::vector<std::string>;
 
 Game farm() {
     Game g = test::activeGame();
-    g.coins = 100;
+    g.economy.coins = 100;
     return g;
 }
 
@@ -87,8 +87,8 @@ TEST(PlantPanel, CardClicksPlaceLeaveAndRefuse) {
     click(g, renderPlantPanel(g), "Carrot");
     EXPECT_TRUE(g.mode.plantCrop.empty());
     EXPECT_TRUE(test::hasToast(g, "🔒 Carrot unlocks at Hamlet"));
-    EXPECT_EQ(test::countEvents(g, "sound", "click"), 1);
-    g.rankIdx = 1;
+    EXPECT_EQ(test::countEvents(g, OutboxKind::Sound, "click"), 1);
+    g.economy.rankIdx = 1;
     click(g, renderPlantPanel(g), "Carrot");
     EXPECT_EQ(g.mode.plantCrop, "carrot");
 
@@ -105,10 +105,10 @@ TEST(PlantPanel, CardClicksPlaceLeaveAndRefuse) {
     click(g, renderPlantPanel(g), "Auto Plot");
     EXPECT_EQ(g.mode.plantCrop, "plot");
     EXPECT_TRUE(test::findAction(renderPlantPanel(g), "Auto Plot")->active);
-    const double seeds = g.inventory.get("seeds");
+    const double seeds = g.economy.inventory.get("seeds");
     click(g, renderPlantPanel(g), "+5 Seeds");
-    EXPECT_EQ(g.inventory.get("seeds"), seeds + 5);
-    EXPECT_EQ(g.coins, 90);
+    EXPECT_EQ(g.economy.inventory.get("seeds"), seeds + 5);
+    EXPECT_EQ(g.economy.coins, 90);
 }
 
 TEST(PlantPanel, GrowTimesRoundToSecondsThenMinutes) {
@@ -205,7 +205,7 @@ TEST(PlotInspector, RowsForEachState) {
         p.moisture = c.moisture;
         p.fertility = c.fertility;
         p.ready = c.ready;
-        g.setSelected({"plot", packCell(2, 3)});
+        g.setSelected({SelectionKind::Plot, packCell(2, 3)});
         EXPECT_EQ(test::panelLines(renderInspect(g)), c.rows);
     }
 }
@@ -217,21 +217,21 @@ TEST(PlotInspector, HarvestButtonHarvestsOnceAndClearsTheSelection) {
     p.stage = 3;
     p.growth = 1;
     p.ready = true;
-    g.setSelected({"plot", packCell(2, 3)});
+    g.setSelected({SelectionKind::Plot, packCell(2, 3)});
     const PanelDocument doc = renderInspect(g);
-    const double coins = g.coins;
+    const double coins = g.economy.coins;
     click(g, doc, "🌾 Harvest");
     EXPECT_FALSE(g.selected);
-    EXPECT_GT(g.coins, coins);
+    EXPECT_GT(g.economy.coins, coins);
     EXPECT_FALSE(g.findPlot(2, 3)->planted());
     // A second press of the stale card, and a press after the plot is gone: nothing happens.
-    const double after = g.coins;
+    const double after = g.economy.coins;
     click(g, doc, "🌾 Harvest");
     g.removePlot(2, 3);
-    g.setSelected({"plot", packCell(2, 3)});
+    g.setSelected({SelectionKind::Plot, packCell(2, 3)});
     EXPECT_TRUE(renderInspect(g).rows.empty());
     click(g, doc, "🌾 Harvest");
-    EXPECT_EQ(g.coins, after);
+    EXPECT_EQ(g.economy.coins, after);
     EXPECT_FALSE(g.selected);
 }
 
@@ -248,12 +248,12 @@ TEST(PlantGhost, GreenOnlyWhereAPlotCanGoAndIsAffordable) {
     g.addPlotAt(1, 1);
     g.updatePlantGhost(Cell{1, 1});
     EXPECT_FALSE(g.plantGhost->ok); // taken
-    g.coins = PLOT_COIN_COST - 1;
+    g.economy.coins = PLOT_COIN_COST - 1;
     g.updatePlantGhost(Cell{4, 1});
     EXPECT_FALSE(g.plantGhost->ok); // too few coins
     g.updatePlantGhost(std::nullopt);
     EXPECT_FALSE(g.plantGhost); // off the ground
-    g.coins = 100;
+    g.economy.coins = 100;
     g.updatePlantGhost(Cell{4, 1});
     g.exitPlantMode();
     g.updatePlantGhost(Cell{4, 1});
@@ -265,7 +265,7 @@ TEST(Watering, WithoutTowersTheHintShowsOncePer45GameSeconds) {
                              "store it, then assign a Water Carrier.";
     Game g = farm();
     Plot& p = g.addPlotAt(2, 3, "wheat");
-    g.inventory.set("seeds", 3);
+    g.economy.inventory.set("seeds", 3);
     g.sowPlot(p);
     p.moisture = 12;
     auto hints = [&] {

@@ -2,7 +2,7 @@
 // with the rows the player should read, in order.
 #pragma once
 
-#include "game/core/panel.hpp"
+#include "game/base/panel.hpp"
 
 #include <string>
 #include <vector>

@@ -1,8 +1,8 @@
 // Analytics against a local capture server: nothing without the player's agreement or without
 // settings, events kept in order until the client starts, the cap, failures ignored, and what
 // one event carries.
-#include "game/core/outbox.hpp"
-#include "game/core/settings_store.hpp"
+#include "game/base/outbox.hpp"
+#include "game/base/settings_store.hpp"
 #include "host/analytics/analytics_client.hpp"
 #include "host/analytics/analytics_queue.hpp"
 #include "host/analytics/install_id.hpp"

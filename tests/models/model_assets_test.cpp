@@ -1,7 +1,7 @@
 // Every model the game asks for by name is in the packed asset table and loads: the art list,
 // the crop and tree stage models of the item catalog and the carried food models. Rigged
 // models must fit the shader's joint array and carry the clips their families play.
-#include "game/core/items.hpp"
+#include "game/base/catalog/items.hpp"
 #include "game/presentation/models/model_library.hpp"
 #include "game/presentation/models/model_renderer.hpp"
 #include "host/assets/embedded_assets.hpp"

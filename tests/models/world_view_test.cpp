@@ -2,8 +2,8 @@
 // forest draws every living tree once and a felled tree costs one square's rebuild, plots
 // show their crop, marker and thirst icon only while the record says so, hidden grass and
 // removed records vanish the next frame, and every placed animal gets an instance.
+#include "game/base/catalog/items.hpp"
 #include "game/core/game.hpp"
-#include "game/core/items.hpp"
 #include "game/presentation/scene/world_view.hpp"
 #include "host/assets/embedded_assets.hpp"
 
@@ -21,7 +21,7 @@ class WorldViewTest : public ::testing::Test {
         game.freshStart(0);
         game.newFarmLand();
         ASSERT_TRUE(view.preload().empty());
-        game.inventory.set("seeds", 50);
+        game.economy.inventory.set("seeds", 50);
     }
     void frame() {
         game.timeAcc += 1.0 / 60.0;
@@ -43,26 +43,26 @@ class WorldViewTest : public ::testing::Test {
 
 TEST_F(WorldViewTest, ForestDrawsEachLivingTreeOnceAndRebuildsOnlyWhereOneFell) {
     frame();
-    ASSERT_GT(game.forest.aliveCount(), 1000u);
-    EXPECT_EQ(view.stats().forestInstances, game.forest.aliveCount());
+    ASSERT_GT(game.world.forest.aliveCount(), 1000u);
+    EXPECT_EQ(view.stats().forestInstances, game.world.forest.aliveCount());
     EXPECT_EQ(view.stats().forestSquaresRebuilt, Forest::SQUARES * Forest::SQUARES);
 
     frame();
     EXPECT_EQ(view.stats().forestSquaresRebuilt, 0); // nothing changed, nothing rebuilt
 
     // Fell a tree near a square corner so its crown spans squares: only those rebuild.
-    const ForestTree& t = game.forest.trees()[game.forest.size() / 2];
-    ASSERT_TRUE(game.forest.removeTreeAt(t.x, t.z, 0.01));
+    const ForestTree& t = game.world.forest.trees()[game.world.forest.size() / 2];
+    ASSERT_TRUE(game.world.forest.removeTreeAt(t.x, t.z, 0.01));
     frame();
     EXPECT_GE(view.stats().forestSquaresRebuilt, 1);
     EXPECT_LE(view.stats().forestSquaresRebuilt, 4);
-    EXPECT_EQ(view.stats().forestInstances, game.forest.aliveCount());
+    EXPECT_EQ(view.stats().forestInstances, game.world.forest.aliveCount());
 
     // A new map regrows the whole forest.
     game.freshStart(5);
     game.newFarmLand();
     frame();
-    EXPECT_EQ(view.stats().forestInstances, game.forest.aliveCount());
+    EXPECT_EQ(view.stats().forestInstances, game.world.forest.aliveCount());
 }
 
 // Only the four squares around home (centres 45 m out; the next centres lie 101 m out) are
@@ -90,18 +90,18 @@ TEST_F(WorldViewTest, FarSquaresDrawCoarseTreesWithoutShadows) {
             if (!home) far += b.matrices.size();
         }
     }
-    EXPECT_EQ(drawn, game.forest.aliveCount());
+    EXPECT_EQ(drawn, game.world.forest.aliveCount());
     EXPECT_GT(far, 1000u);
 
     // Fell a tree standing in a far square: that square rebuilds, still coarse.
-    const auto& trees = game.forest.trees();
+    const auto& trees = game.world.forest.trees();
     const auto it = std::find_if(trees.begin(), trees.end(), [](const ForestTree& t) {
         return t.alive && std::hypot(t.x, t.z) > 200 && t.species == TreeSpecies::Oak;
     });
     ASSERT_NE(it, trees.end());
     const int sq = Forest::squareIndexOf(it->z) * Forest::SQUARES + Forest::squareIndexOf(it->x);
     const std::size_t before = view.forestBatch(sq, 0).matrices.size();
-    ASSERT_TRUE(game.forest.removeTreeAt(it->x, it->z, 0.01));
+    ASSERT_TRUE(game.world.forest.removeTreeAt(it->x, it->z, 0.01));
     frame();
     const InstancedBatch& b = view.forestBatch(sq, 0);
     EXPECT_EQ(b.matrices.size(), before - 1);
@@ -129,6 +129,7 @@ TEST_F(WorldViewTest, PlotsShowWhatTheirRecordSays) {
     for (const Case& c : cases) {
         Plot& p = plant(cx, 4, c.crop, c.growth);
         p.moisture = c.moisture;
+        game.sanitizePlot(p); // the record's thirst follows its water
         frame();
         EXPECT_EQ(view.stats().plotInstances, 1u) << c.crop;
         EXPECT_EQ(view.stats().cropInstances, c.crops) << c.crop;
@@ -148,18 +149,18 @@ TEST_F(WorldViewTest, HiddenGrassAndRemovedRecordsLeaveNextFrame) {
     const std::size_t grass = view.stats().grassInstances;
     const std::size_t nodes = view.stats().nodeInstances;
     const std::size_t scenery = view.stats().sceneryInstances;
-    EXPECT_EQ(grass, game.grass.size());
-    EXPECT_EQ(nodes, game.nodes.size());
-    EXPECT_EQ(scenery, game.trees.size() + game.rocks.size());
+    EXPECT_EQ(grass, game.world.grass.size());
+    EXPECT_EQ(nodes, game.world.nodes.size());
+    EXPECT_EQ(scenery, game.world.trees.size() + game.world.rocks.size());
 
-    const GrassTuft tuft = game.grass.front();
+    const GrassTuft tuft = game.world.grass.front();
     const Cell cell{tuft.cx, tuft.cz};
     game.clearGrassCells({&cell, 1});
-    ASSERT_TRUE(game.removeNode(game.nodes.front().id));
-    game.rocks.pop_back();
+    ASSERT_TRUE(game.removeNode(game.world.nodes.front().id));
+    game.world.rocks.pop_back();
     frame();
     std::size_t hidden = 0;
-    for (const GrassTuft& t : game.grass) hidden += t.hidden ? 1 : 0;
+    for (const GrassTuft& t : game.world.grass) hidden += t.hidden ? 1 : 0;
     EXPECT_GE(hidden, 1u);
     EXPECT_EQ(view.stats().grassInstances, grass - hidden);
     EXPECT_EQ(view.stats().nodeInstances, nodes - 1);
@@ -169,20 +170,20 @@ TEST_F(WorldViewTest, HiddenGrassAndRemovedRecordsLeaveNextFrame) {
 TEST_F(WorldViewTest, EveryPlacedAnimalIsDrawnAndOutlinedWhenSelected) {
     game.placeCritters(view.critterKinds());
     ASSERT_EQ(view.critterKinds().size(), std::size(PET_SPECS));
-    ASSERT_FALSE(game.critters.empty());
+    ASSERT_FALSE(game.world.critters.empty());
     frame();
-    EXPECT_EQ(view.stats().critterInstances, game.critters.size());
+    EXPECT_EQ(view.stats().critterInstances, game.world.critters.size());
 
-    game.setSelected({"animal", 0});
+    game.setSelected({SelectionKind::Animal, 0});
     frame();
     EXPECT_EQ(view.stats().outlined, 1u);
     EXPECT_TRUE(view.stats().ringShowing);
 
     // A selection that names nothing any more outlines nothing and never fails.
-    game.setSelected({"node", 999999});
+    game.setSelected({SelectionKind::Node, 999999});
     frame();
     EXPECT_EQ(view.stats().outlined, 0u);
-    game.setSelected({"node", game.nodes.front().id});
+    game.setSelected({SelectionKind::Node, game.world.nodes.front().id});
     frame();
     EXPECT_EQ(view.stats().outlined, 1u);
 }

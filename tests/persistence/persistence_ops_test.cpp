@@ -1,4 +1,5 @@
 // The save operations of the automation hooks, as bramblecroft-sim speaks them.
+#include "game/core/game.hpp"
 #include "tools/sim/automation.hpp"
 
 #include <gtest/gtest.h>
@@ -26,11 +27,11 @@ TEST(PersistenceOps, SaveSlotsAndLoad) {
     EXPECT_EQ(doc["coins"], 444);
     call(a, R"({"op":"set","args":[{"coins":1}]})");
     call(a, "{\"op\":\"load\",\"args\":[" + doc.dump() + "]}");
-    EXPECT_EQ(a.game().coins, 444);
+    EXPECT_EQ(a.game().economy.coins, 444);
 
     call(a, R"({"op":"set","args":[{"coins":2}]})");
     EXPECT_EQ(call(a, R"({"op":"enterSlot","args":[3]})")["result"], "loaded");
-    EXPECT_EQ(a.game().coins, 444);
+    EXPECT_EQ(a.game().economy.coins, 444);
 
     for (const char* bad :
          {R"({"op":"load","args":["not json"]})", R"({"op":"saveSlot","args":[4]})",

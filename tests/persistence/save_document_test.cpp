@@ -1,6 +1,6 @@
 // The save document: key order, round trip, defaults and older-document conversions, and
 // text that is no save.
-#include "game/core/items.hpp"
+#include "game/base/catalog/items.hpp"
 #include "game/persistence/save_document.hpp"
 #include "save_fixture.hpp"
 
@@ -97,21 +97,22 @@ TEST(SaveDocument, KeysInWritingOrder) {
 TEST(SaveDocument, RoundTripRebuildsTheSameFarm) {
     Game a(1);
     playSomeFarm(a);
-    ASSERT_GT(a.voxel.editCount(), 0u);
-    ASSERT_GT(a.terraLevelOverride.size(), 0u);
+    ASSERT_GT(a.world.voxel.editCount(), 0u);
+    ASSERT_GT(a.world.terraLevelOverride.size(), 0u);
 
     // The loading game starts on another map with edits of its own, all of which must go.
     Game b(2);
     b.freshStart(99);
-    b.voxel.set(0, 3, 0, Block::Stone);
+    b.world.voxel.set(0, 3, 0, Block::Stone);
     b.applyTerraformAt(0, 0);
-    b.inventory.set("iron_ingot", 50);
+    b.economy.inventory.set("iron_ingot", 50);
 
     ASSERT_TRUE(applyFarm(b, reparse(a)));
     EXPECT_EQ(serializeFarm(b, 5), serializeFarm(a, 5));
-    EXPECT_EQ(b.voxel.editList(), a.voxel.editList());
-    EXPECT_EQ(b.terraLevelOverride.entries(), a.terraLevelOverride.entries());
-    EXPECT_EQ(b.voxel.get(7, a.voxel.colTopY(7, 9), 9), a.voxel.get(7, a.voxel.colTopY(7, 9), 9));
+    EXPECT_EQ(b.world.voxel.editList(), a.world.voxel.editList());
+    EXPECT_EQ(b.world.terraLevelOverride.entries(), a.world.terraLevelOverride.entries());
+    EXPECT_EQ(b.world.voxel.get(7, a.world.voxel.colTopY(7, 9), 9),
+              a.world.voxel.get(7, a.world.voxel.colTopY(7, 9), 9));
     EXPECT_EQ(b.cellLevel(-10, 2), a.cellLevel(-10, 2));
     EXPECT_TRUE(b.farmActive);
 }
@@ -121,13 +122,28 @@ TEST(SaveDocument, SameSeedLoadDropsTheOldGround) {
     playSomeFarm(a);
     const std::string saved = farmText(a);
     // More digging after the save on the same map...
-    a.voxel.set(30, 0, 30, Block::Air);
+    a.world.voxel.set(30, 0, 30, Block::Air);
     a.applyTerraformAt(30, 30);
-    const auto before = a.voxel.editList();
+    const auto before = a.world.voxel.editList();
     // ...is gone once the save is loaded again.
     ASSERT_TRUE(applyFarm(a, *parseSave(saved)));
-    EXPECT_EQ(a.voxel.editCount() + 1, before.size());
+    EXPECT_EQ(a.world.voxel.editCount() + 1, before.size());
     EXPECT_EQ(farmText(a), saved);
+}
+
+// Orders name nodes by id, and the loaded farm's node of that id is another node: loading
+// another farm (or the same one again) drops the running farm's orders.
+TEST(SaveDocument, LoadingDropsTheRunningFarmsOrders) {
+    Game a(1);
+    playSomeFarm(a);
+    const std::string saved = farmText(a);
+    DesignationTarget t;
+    t.node = a.world.nodes.at(0).id;
+    t.silent = true;
+    settlers::addDesignation(a, "chop", t);
+    ASSERT_TRUE(applyFarm(a, *parseSave(saved)));
+    EXPECT_TRUE(a.settlers.designations.empty());
+    EXPECT_EQ(a.settlers.nextDesigId, 1);
 }
 
 // An older or hand-edited document: one change to a saved farm, and what loading makes of it.
@@ -140,7 +156,7 @@ struct Conversion {
 TEST(SaveDocument, DefaultsAndOlderDocuments) {
     const std::vector<Conversion> cases = {
         {"no coins: the starting purse", [](auto& d) { d.erase("coins"); },
-         [](const Game& g) { EXPECT_EQ(g.coins, START_COINS); }},
+         [](const Game& g) { EXPECT_EQ(g.economy.coins, START_COINS); }},
         {"no tutorialDone: an older farm finished it", [](auto& d) { d.erase("tutorialDone"); },
          [](const Game& g) { EXPECT_TRUE(g.tutorialDone); }},
         {"work hours not numbers",
@@ -149,15 +165,15 @@ TEST(SaveDocument, DefaultsAndOlderDocuments) {
              d.erase("workEnd");
          },
          [](const Game& g) {
-             EXPECT_EQ(g.workStart, 6);
-             EXPECT_EQ(g.workEnd, 20);
+             EXPECT_EQ(g.settlers.workStart, 6);
+             EXPECT_EQ(g.settlers.workEnd, 20);
          }},
         {"version 3 loads like 11", [](auto& d) { d["version"] = 3; },
-         [](const Game& g) { EXPECT_EQ(g.coins, 1234.5); }},
+         [](const Game& g) { EXPECT_EQ(g.economy.coins, 1234.5); }},
         {"version 99 loads like 11", [](auto& d) { d["version"] = 99; },
-         [](const Game& g) { EXPECT_EQ(g.coins, 1234.5); }},
+         [](const Game& g) { EXPECT_EQ(g.economy.coins, 1234.5); }},
         {"rank above the ladder", [](auto& d) { d["rankIdx"] = 9; },
-         [](const Game& g) { EXPECT_EQ(g.rankIdx, 6); }},
+         [](const Game& g) { EXPECT_EQ(g.economy.rankIdx, 6); }},
         {"day and hour out of range",
          [](auto& d) {
              d["dayNum"] = 40;
@@ -165,9 +181,9 @@ TEST(SaveDocument, DefaultsAndOlderDocuments) {
              d["seasonIdx"] = -2;
          },
          [](const Game& g) {
-             EXPECT_EQ(g.dayNum, 28);
-             EXPECT_DOUBLE_EQ(g.gameHour, 1.5);
-             EXPECT_EQ(g.seasonIdx, 0);
+             EXPECT_EQ(g.clock.dayNum, 28);
+             EXPECT_DOUBLE_EQ(g.clock.gameHour, 1.5);
+             EXPECT_EQ(g.clock.seasonIdx, 0);
          }},
         {"no names: the current ones stay",
          [](auto& d) {
@@ -198,19 +214,19 @@ TEST(SaveDocument, DefaultsAndOlderDocuments) {
              d["inventory"] = {{"wheat", 3}, {"unobtainium", 5}, {"wood", -4}};
          },
          [](const Game& g) {
-             EXPECT_EQ(g.inventory.get("wheat"), 3);
-             EXPECT_EQ(g.inventory.get("iron_ingot"), 0);
-             EXPECT_EQ(g.inventory.get("seeds"), 10);
-             EXPECT_FALSE(g.inventory.has("unobtainium"));
-             EXPECT_EQ(g.inventory.get("wood"), 0);
+             EXPECT_EQ(g.economy.inventory.get("wheat"), 3);
+             EXPECT_EQ(g.economy.inventory.get("iron_ingot"), 0);
+             EXPECT_EQ(g.economy.inventory.get("seeds"), 10);
+             EXPECT_FALSE(g.economy.inventory.has("unobtainium"));
+             EXPECT_EQ(g.economy.inventory.get("wood"), 0);
          }},
         {"market factors of unknown goods skipped, others clamped",
          [](auto& d) {
              d["marketFactor"] = {{"wheat", 0.01}, {"gold_bar", 0.5}, {"corn", "x"}};
          },
          [](const Game& g) {
-             EXPECT_EQ(g.marketFactor.get("wheat"), MARKET_FLOOR);
-             EXPECT_EQ(g.marketFactor.size(), 1u);
+             EXPECT_EQ(g.economy.marketFactor.get("wheat"), MARKET_FLOOR);
+             EXPECT_EQ(g.economy.marketFactor.size(), 1u);
          }},
         {"no seed: map 0",
          [](auto& d) {
@@ -218,8 +234,8 @@ TEST(SaveDocument, DefaultsAndOlderDocuments) {
              d.erase("voxelEdits");
          },
          [](const Game& g) {
-             EXPECT_EQ(g.worldSeed, 0u);
-             EXPECT_EQ(g.voxel.editCount(), 0u);
+             EXPECT_EQ(g.world.worldSeed, 0u);
+             EXPECT_EQ(g.world.voxel.editCount(), 0u);
          }},
         {"no nodes: a fresh scatter with the far clusters",
          [](auto& d) {
@@ -231,10 +247,10 @@ TEST(SaveDocument, DefaultsAndOlderDocuments) {
              fresh.freshStart(test::FARM_SEED);
              fresh.newFarmLand();
              // The same scatter, less the spot the saved farm had cleared.
-             EXPECT_EQ(g.nodes.size() + 1, fresh.nodes.size());
-             for (const auto& n : g.nodes)
-                 EXPECT_FALSE(g.removedDecor.contains(decorKey(n.x, n.z)));
-             EXPECT_TRUE(g.frontierSeeded);
+             EXPECT_EQ(g.world.nodes.size() + 1, fresh.world.nodes.size());
+             for (const auto& n : g.world.nodes)
+                 EXPECT_FALSE(g.world.removedDecor.contains(decorKey(n.x, n.z)));
+             EXPECT_TRUE(g.world.frontierSeeded);
          }},
         {"nodes from before the far clusters get them added",
          [](auto& d) {
@@ -242,10 +258,10 @@ TEST(SaveDocument, DefaultsAndOlderDocuments) {
              d.erase("frontierSeeded");
          },
          [](const Game& g) {
-             EXPECT_GT(g.nodes.size(), 1u);
-             EXPECT_EQ(g.nodes[0].kind, "stone");
-             for (const auto& n : g.nodes)
-                 EXPECT_TRUE(n.id == g.nodes[0].id || std::hypot(n.x, n.z) >= 265);
+             EXPECT_GT(g.world.nodes.size(), 1u);
+             EXPECT_EQ(g.world.nodes[0].kind, "stone");
+             for (const auto& n : g.world.nodes)
+                 EXPECT_TRUE(n.id == g.world.nodes[0].id || std::hypot(n.x, n.z) >= 265);
          }},
         {"unknown, empty or misplaced nodes skipped",
          [](auto& d) {
@@ -255,8 +271,8 @@ TEST(SaveDocument, DefaultsAndOlderDocuments) {
                      {"x":4,"z":4,"kind":"stone","amount":1e9}])");
          },
          [](const Game& g) {
-             ASSERT_EQ(g.nodes.size(), 1u);
-             EXPECT_EQ(g.nodes[0].amount, g.nodes[0].max);
+             ASSERT_EQ(g.world.nodes.size(), 1u);
+             EXPECT_EQ(g.world.nodes[0].amount, g.world.nodes[0].max);
          }},
         {"plot stage beyond the crop's last, repeated cells, unknown crops",
          [](auto& d) {
@@ -267,11 +283,11 @@ TEST(SaveDocument, DefaultsAndOlderDocuments) {
                      {"cx":900,"cz":1},{"cx":"3","cz":1}])");
          },
          [](const Game& g) {
-             ASSERT_EQ(g.plots.size(), 2u);
-             EXPECT_EQ(g.plots[0].cropType, "wheat");
-             EXPECT_EQ(g.plots[0].stage, findCrop("wheat")->stageCount - 1);
-             EXPECT_FALSE(g.plots[1].planted());
-             EXPECT_EQ(g.plots[1].fertility, 100);
+             ASSERT_EQ(g.farm.plots.size(), 2u);
+             EXPECT_EQ(g.farm.plots[0].cropType, "wheat");
+             EXPECT_EQ(g.farm.plots[0].stage, findCrop("wheat")->stageCount - 1);
+             EXPECT_FALSE(g.farm.plots[1].planted());
+             EXPECT_EQ(g.farm.plots[1].fertility, 100);
          }},
         {"malformed block edits skipped",
          [](auto& d) {
@@ -279,8 +295,8 @@ TEST(SaveDocument, DefaultsAndOlderDocuments) {
                  R"([["1,2",5],["1,2,3","5"],["1,2,3",999],["1,2,3",2.5],["1,99,3",5],"x",["4,1,4",5]])");
          },
          [](const Game& g) {
-             ASSERT_EQ(g.voxel.editCount(), 1u);
-             EXPECT_EQ(g.voxel.editList()[0], (BlockEdit{4, 1, 4, 5}));
+             ASSERT_EQ(g.world.voxel.editCount(), 1u);
+             EXPECT_EQ(g.world.voxel.editList()[0], (BlockEdit{4, 1, 4, 5}));
          }},
     };
     Game a(1);
@@ -295,7 +311,7 @@ TEST(SaveDocument, DefaultsAndOlderDocuments) {
         g.playerName = "Current Player";
         g.farmName = "Current Farm";
         g.difficulty = "peaceful";
-        g.inventory.set("iron_ingot", 50);
+        g.economy.inventory.set("iron_ingot", 50);
         ASSERT_TRUE(applyFarm(g, doc));
         c.check(g);
     }
@@ -330,7 +346,7 @@ TEST(SaveDocument, MissingCollectionsLeaveTheRunningFarmAlone) {
         doc.erase(key);
         Game g(2);
         playSomeFarm(g);
-        g.coins = 5;
+        g.economy.coins = 5;
         const std::string before = farmText(g);
         EXPECT_FALSE(applyFarm(g, doc)) << key;
         EXPECT_EQ(farmText(g), before) << key;

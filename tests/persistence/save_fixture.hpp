@@ -24,19 +24,19 @@ inline void playSomeFarm(Game& g) {
     // A pit two blocks deep over one cell and a stone wall on another: both change levels.
     for (int x : {7, 8})
         for (int z : {9, 10}) {
-            const int top = g.voxel.colTopY(x, z);
-            g.voxel.set(x, top - 1, z, Block::Air);
-            g.voxel.set(x, top - 2, z, Block::Air);
+            const int top = g.world.voxel.colTopY(x, z);
+            g.world.voxel.set(x, top - 1, z, Block::Air);
+            g.world.voxel.set(x, top - 2, z, Block::Air);
             g.applyTerraformAt(x, z);
         }
     for (int y = 0; y < 3; ++y) {
-        const int top = g.voxel.colTopY(-20, 4);
-        g.voxel.set(-20, top, 4, Block::Stone);
+        const int top = g.world.voxel.colTopY(-20, 4);
+        g.world.voxel.set(-20, top, 4, Block::Stone);
     }
     g.applyTerraformAt(-20, 4);
     // Nodes: one worked a little, one worked out (its spot cleared, maybe a respawn due).
-    g.nodes.at(0).amount -= 1.5;
-    g.removeNode(g.nodes.at(3).id);
+    g.world.nodes.at(0).amount -= 1.5;
+    g.removeNode(g.world.nodes.at(3).id);
     // Plots: an empty one and a growing one.
     PlotState empty;
     empty.cx = 3;
@@ -52,19 +52,19 @@ inline void playSomeFarm(Game& g) {
     growing.careAll = 100;
     growing.careGood = 80;
     g.restorePlot(growing);
-    g.coins = 1234.5;
-    g.rep = 77;
-    g.rp = 12;
-    g.rankIdx = 2;
+    g.economy.coins = 1234.5;
+    g.economy.rep = 77;
+    g.economy.rp = 12;
+    g.economy.rankIdx = 2;
     g.tutorialDone = true;
-    g.inventory.set("wood", 40);
-    g.inventory.set("wheat", 7);
-    g.marketFactor.set("wheat", 0.7);
-    g.gameHour = 17.25;
-    g.dayNum = 12;
-    g.seasonIdx = 2;
-    g.workStart = 7;
-    g.workEnd = 21;
+    g.economy.inventory.set("wood", 40);
+    g.economy.inventory.set("wheat", 7);
+    g.economy.marketFactor.set("wheat", 0.7);
+    g.clock.gameHour = 17.25;
+    g.clock.dayNum = 12;
+    g.clock.seasonIdx = 2;
+    g.settlers.workStart = 7;
+    g.settlers.workEnd = 21;
     g.playerName = "Marigold";
     g.farmName = "Thistle Hollow";
     g.difficulty = "hard";

@@ -1,7 +1,7 @@
 // Random damage to a real save document: whatever the mutation, reading and loading never
 // crash, and the loaded farm stays within its ranges. A fixed seed and a bounded count keep
 // it quick and repeatable (the fuzz target explores much further).
-#include "game/core/random.hpp"
+#include "game/base/random.hpp"
 #include "game/persistence/save_document.hpp"
 #include "save_fixture.hpp"
 
@@ -108,14 +108,14 @@ TEST(SaveFuzz, RandomMutationsNeverCrash) {
         const auto doc = parseSave(mutated);
         if (!doc || !applyFarm(g, *doc)) continue;
         ++loaded;
-        EXPECT_GE(g.dayNum, 1);
-        EXPECT_LE(g.dayNum, 28);
-        EXPECT_GE(g.seasonIdx, 0);
-        EXPECT_LE(g.seasonIdx, 3);
-        EXPECT_GE(g.rankIdx, 0);
-        EXPECT_LE(g.rankIdx, 6);
-        EXPECT_TRUE(g.gameHour >= 0 && g.gameHour < 24);
-        EXPECT_TRUE(std::isfinite(g.coins) && g.coins >= 0);
+        EXPECT_GE(g.clock.dayNum, 1);
+        EXPECT_LE(g.clock.dayNum, 28);
+        EXPECT_GE(g.clock.seasonIdx, 0);
+        EXPECT_LE(g.clock.seasonIdx, 3);
+        EXPECT_GE(g.economy.rankIdx, 0);
+        EXPECT_LE(g.economy.rankIdx, 6);
+        EXPECT_TRUE(g.clock.gameHour >= 0 && g.clock.gameHour < 24);
+        EXPECT_TRUE(std::isfinite(g.economy.coins) && g.economy.coins >= 0);
         EXPECT_LE(g.playerName.size(), 4 * PLAYER_NAME_MAX);
         // What was loaded saves again as a valid document.
         EXPECT_TRUE(parseSave(test::farmText(g)));

@@ -52,7 +52,7 @@ TEST(SaveScheduler, RapidRequestsAreCoalesced) {
     // A drag over 40 plots: one autosave request per frame, each changing the farm.
     r.frames(3.0, [&](int i) {
         if (i < 40) {
-            r.game.coins = 1000 + i;
+            r.game.economy.coins = 1000 + i;
             r.game.autosave("plot");
         }
     });
@@ -65,7 +65,7 @@ TEST(SaveScheduler, RapidRequestsAreCoalesced) {
 
     // More changes right before quitting are saved by the last write.
     const std::size_t before = r.store.writeTimes.size();
-    r.game.coins = 5;
+    r.game.economy.coins = 5;
     r.game.autosave("sell");
     r.scheduler.beforeQuit(r.game, r.slots);
     EXPECT_EQ(r.store.writeTimes.size(), before + 1);

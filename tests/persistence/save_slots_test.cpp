@@ -36,7 +36,7 @@ TEST_F(SaveSlotsTest, SavingTwiceKeepsTheFirstAsBackup) {
     ASSERT_EQ(slots.saveFarm(), SaveResult::Saved);
     const std::string first = *store.get(slotKey(1));
     EXPECT_FALSE(store.get(backupKey(1)));
-    game.coins = 9;
+    game.economy.coins = 9;
     now += 1000;
     ASSERT_EQ(slots.saveFarm(), SaveResult::Saved);
     EXPECT_EQ(*store.get(backupKey(1)), first);
@@ -54,7 +54,7 @@ TEST_F(SaveSlotsTest, ExplicitSaveConfirmsAfterTheWrite) {
     game.toastQueue.clear();
     ASSERT_EQ(slots.saveFarm("💾 Game saved."), SaveResult::Saved);
     EXPECT_TRUE(test::hasToast(game, "💾 Game saved."));
-    EXPECT_EQ(test::countEvents(game, "sound", "coin"), 1);
+    EXPECT_EQ(test::countEvents(game, OutboxKind::Sound, "coin"), 1);
 }
 
 // Damaged texts of a slot: the save, then the backup.
@@ -86,8 +86,8 @@ TEST_F(SaveSlotsTest, DamagedSaveFallsBackToItsBackup) {
         EXPECT_EQ(out.result, EnterResult::LoadedBackup);
         EXPECT_FALSE(out.needsNaming);
         EXPECT_EQ(other.farmName, "Backup Farm");
-        EXPECT_EQ(other.coins, game.coins);
-        EXPECT_EQ(other.voxel.editList(), game.voxel.editList());
+        EXPECT_EQ(other.economy.coins, game.economy.coins);
+        EXPECT_EQ(other.world.voxel.editList(), game.world.voxel.editList());
         // The damaged text is kept aside, and the next save does not push it into the backup.
         EXPECT_EQ(*store.get(damagedKey(2)), damaged);
         const std::string goodBackup = *store.get(backupKey(2));
@@ -107,9 +107,9 @@ TEST_F(SaveSlotsTest, BothDamagedGiveAFreshFarmAndSaySo) {
     EXPECT_TRUE(out.needsNaming);
     EXPECT_EQ(game.saveSlot, 3);
     EXPECT_TRUE(game.farmActive);
-    EXPECT_EQ(game.coins, START_COINS);
-    EXPECT_EQ(game.dayNum, 1);
-    EXPECT_EQ(game.voxel.editCount(), 0u);
+    EXPECT_EQ(game.economy.coins, START_COINS);
+    EXPECT_EQ(game.clock.dayNum, 1);
+    EXPECT_EQ(game.world.voxel.editCount(), 0u);
     EXPECT_EQ(game.farmName, "Bramblecroft Farm");
     EXPECT_TRUE(test::hasToast(game, "⚠️ This farm's save could not be read, so a new farm "
                                      "begins. The damaged save is kept."));
@@ -120,7 +120,7 @@ TEST_F(SaveSlotsTest, EmptySlotStartsANewFarm) {
     const EnterOutcome out = slots.enterSlot(2);
     EXPECT_EQ(out.result, EnterResult::Empty);
     EXPECT_TRUE(out.needsNaming);
-    EXPECT_EQ(game.coins, START_COINS);
+    EXPECT_EQ(game.economy.coins, START_COINS);
     EXPECT_FALSE(game.launcherShowing);
 }
 
@@ -134,7 +134,7 @@ TEST_F(SaveSlotsTest, EnteringASlotRestoresItAndWelcomesBack) {
     EXPECT_EQ(farmText(other, now), saved);
     EXPECT_TRUE(test::hasToast(other, "🌻 Welcome back to Thistle Hollow — Day 12, Fall. Your "
                                       "settlers are glad to see you!"));
-    EXPECT_EQ(test::countEvents(other, "analytics", "game_entered"), 1);
+    EXPECT_EQ(test::countEvents(other, OutboxKind::Analytics, "game_entered"), 1);
 }
 
 TEST_F(SaveSlotsTest, LatestSlot) {
@@ -162,22 +162,22 @@ TEST_F(SaveSlotsTest, NewGameAndResetDeleteTheSlot) {
     slots.newGameInSlot(2);
     EXPECT_FALSE(store.get(slotKey(2)));
     EXPECT_FALSE(store.get(backupKey(2)));
-    EXPECT_EQ(game.coins, START_COINS);
+    EXPECT_EQ(game.economy.coins, START_COINS);
     EXPECT_TRUE(game.farmActive);
 
     playSomeFarm(game);
     game.saveSlot = 3;
     ASSERT_EQ(slots.saveFarm(), SaveResult::Saved);
     ASSERT_EQ(slots.saveFarm(), SaveResult::Saved);
-    const std::uint32_t oldSeed = game.worldSeed;
+    const std::uint32_t oldSeed = game.world.worldSeed;
     store.set(LEGACY_SAVE_KEY, "old");
     slots.deleteLegacySave();
     slots.resetFarm();
     EXPECT_FALSE(store.get(LEGACY_SAVE_KEY));
     EXPECT_FALSE(store.get(slotKey(3)));
     EXPECT_FALSE(store.get(backupKey(3)));
-    EXPECT_NE(game.worldSeed, oldSeed);
-    EXPECT_EQ(game.voxel.editCount(), 0u);
+    EXPECT_NE(game.world.worldSeed, oldSeed);
+    EXPECT_EQ(game.world.voxel.editCount(), 0u);
     EXPECT_TRUE(test::hasToast(game, "🌱 Farm reset to a fresh start."));
 }
 

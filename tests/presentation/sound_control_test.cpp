@@ -47,11 +47,11 @@ TEST(SoundControl, PlaysTheOutboxCues) {
     box.sound("coin");
     box.sound("rainStart");
     box.sound("rainStart");
-    box.push("duck", "ambient", {{"ms", 2100.0}});
-    box.push("sound", "chop", {{"x", 20.0}, {"z", 0.0}});  // 20 m from the focus
-    box.push("sound", "chop", {{"x", 100.0}, {"z", 0.0}}); // too far to hear
+    box.push(OutboxKind::Duck, "ambient", {{"ms", 2100.0}});
+    box.push(OutboxKind::Sound, "chop", {{"x", 20.0}, {"z", 0.0}});  // 20 m from the focus
+    box.push(OutboxKind::Sound, "chop", {{"x", 100.0}, {"z", 0.0}}); // too far to hear
     box.sound("noSuchSound");
-    box.push("daySummary", "card");
+    box.push(OutboxKind::DaySummary, "card");
     box.sound("rainStop");
     std::vector<OutboxEvent> events;
     box.drainInto(events);

@@ -54,26 +54,26 @@ TEST_F(PanelDrawerTest, EveryRowKindDraws) {
 
 TEST_F(PanelDrawerTest, AButtonCallsItsOperation) {
     PanelDocument doc;
-    doc.button("Take a coin", [](Game& g) { g.coins += 1; });
+    doc.button("Take a coin", [](Game& g) { g.economy.coins += 1; });
     ImGuiIO& io = ImGui::GetIO();
-    const double before = game.coins;
+    const double before = game.economy.coins;
     io.MousePos = ImVec2(20, 15);
     frame(doc);
     io.MouseDown[0] = true;
     frame(doc);
     io.MouseDown[0] = false;
     frame(doc);
-    EXPECT_EQ(game.coins, before + 1);
+    EXPECT_EQ(game.economy.coins, before + 1);
 
     // A disabled button does nothing.
     PanelDocument off;
     off.button(
-        "Take a coin", [](Game& g) { g.coins += 1; }, false);
+        "Take a coin", [](Game& g) { g.economy.coins += 1; }, false);
     io.MouseDown[0] = true;
     frame(off);
     io.MouseDown[0] = false;
     frame(off);
-    EXPECT_EQ(game.coins, before + 1);
+    EXPECT_EQ(game.economy.coins, before + 1);
 }
 
 } // namespace

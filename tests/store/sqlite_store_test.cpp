@@ -1,6 +1,7 @@
 // The SQLite store: text in and out unchanged whatever the key, values kept across reopening,
 // batches all-or-nothing, the folder rules, the in-memory fallback, and saves that survive
 // the process being killed mid-write.
+#include "game/core/game.hpp"
 #include "host/store/sqlite_store.hpp"
 
 #include "game/persistence/save_slots.hpp"
@@ -188,10 +189,10 @@ TEST(SqliteStore, KilledWhileSavingLosesNoSlot) {
                 SaveSlots slots(g, store);
                 for (int i = 0;; ++i) {
                     g.saveSlot = 1 + i % SAVE_SLOTS;
-                    g.coins = i;
+                    g.economy.coins = i;
                     // Big enough that a kill often lands inside a write.
-                    g.inventory.set("wood", i);
-                    for (int b = 0; b < 200; ++b) g.voxel.set(b, 0, i % 50, (i + b) % 20);
+                    g.economy.inventory.set("wood", i);
+                    for (int b = 0; b < 200; ++b) g.world.voxel.set(b, 0, i % 50, (i + b) % 20);
                     if (slots.saveFarm() != SaveResult::Saved) _exit(3);
                 }
             } catch (...) {

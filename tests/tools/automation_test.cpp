@@ -1,4 +1,5 @@
 // The automation hooks as bramblecroft-sim speaks them: one JSON line in, one line out.
+#include "game/core/game.hpp"
 #include "tools/sim/automation.hpp"
 
 #include <gtest/gtest.h>
@@ -26,9 +27,9 @@ TEST(Automation, ClockHooks) {
     ok(a, R"({"op":"simSteps","args":[100]})");
     EXPECT_EQ(ok(a, R"({"op":"get","args":["gameHour"]})")["gameHour"], 8);
     ok(a, R"({"op":"setGameSpeed","args":["3"]})");
-    const double before = a.game().gameHour;
+    const double before = a.game().clock.gameHour;
     ok(a, R"({"op":"frame","args":[2]})");
-    EXPECT_NEAR((a.game().gameHour - before) * 60, 0.15, 1e-9);
+    EXPECT_NEAR((a.game().clock.gameHour - before) * 60, 0.15, 1e-9);
     EXPECT_EQ(ok(a, R"({"op":"clockText"})"), "🕗 8:00 AM · Day 1 · Spring");
     EXPECT_EQ(ok(a, R"({"op":"isWorkHour"})"), true);
 }
@@ -68,10 +69,10 @@ TEST(Automation, SetChecksEverythingBeforeChangingAnything) {
     ok(a, R"({"op":"newFarm"})");
     const Json bad = ask(a, R"({"op":"set","args":[{"coins":500,"gameHour":"noon"}]})");
     EXPECT_EQ(bad["ok"], false);
-    EXPECT_EQ(a.game().coins, 80);
+    EXPECT_EQ(a.game().economy.coins, 80);
     const Json good = ok(a, R"({"op":"set","args":[{"coins":500,"inventory":{"wood":3}}]})");
     EXPECT_EQ(good["coins"], 500);
-    EXPECT_EQ(a.game().inventory.get("wood"), 3);
+    EXPECT_EQ(a.game().economy.inventory.get("wood"), 3);
     EXPECT_EQ(ask(a, R"({"op":"set","args":[{"clockText":"x"}]})")["ok"], false);
 }
 

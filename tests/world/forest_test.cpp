@@ -26,14 +26,14 @@ std::unique_ptr<Game> ForestMap::game_;
 
 TEST_F(ForestMap, EveryTreeIsItsCandidateRedrawn) {
     const Game& g = *game_;
-    const Forest& f = g.forest;
+    const Forest& f = g.world.forest;
     ASSERT_GT(f.size(), 5'000u);
     // Re-derive a sample of trees from their grid candidate with the draws in order.
     for (std::size_t i = 0; i < f.size(); i += 97) {
         const ForestTree& t = f.trees()[i];
         const int gx = static_cast<int>(std::lround(t.x / 4.0));
         const int gz = static_cast<int>(std::lround(t.z / 4.0));
-        Mulberry32 r(forestHash(g.worldSeed, gx, gz));
+        Mulberry32 r(forestHash(g.world.worldSeed, gx, gz));
         const double x = 4 * gx + (r.next() - 0.5) * 3.6;
         const double z = 4 * gz + (r.next() - 0.5) * 3.6;
         EXPECT_FLOAT_EQ(t.x, static_cast<float>(x));
@@ -65,9 +65,9 @@ TEST_F(ForestMap, EveryTreeIsItsCandidateRedrawn) {
 TEST_F(ForestMap, GapsAroundNodesAndScenery) {
     const Game& g = *game_;
     auto squareOf = [](double v) { return static_cast<int>(std::floor(v / 4)); };
-    for (const ForestTree& t : g.forest.trees()) {
+    for (const ForestTree& t : g.world.forest.trees()) {
         const int tx = squareOf(t.x), tz = squareOf(t.z);
-        for (const ResourceNode& n : g.nodes) {
+        for (const ResourceNode& n : g.world.nodes) {
             const bool inX = tx >= squareOf(n.x - 3) && tx <= squareOf(n.x + 3);
             const bool inZ = tz >= squareOf(n.z - 3) && tz <= squareOf(n.z + 3);
             ASSERT_FALSE(inX && inZ) << "a forest tree stands on node " << n.id;
@@ -76,26 +76,28 @@ TEST_F(ForestMap, GapsAroundNodesAndScenery) {
 }
 
 TEST_F(ForestMap, SameSeedSameForestOtherSeedOtherForest) {
-    const Forest before = game_->forest;
+    const Forest before = game_->world.forest;
     game_->buildForest();
-    ASSERT_EQ(before.size(), game_->forest.size());
-    EXPECT_EQ(before.trees()[100].x, game_->forest.trees()[100].x);
-    EXPECT_EQ(before.trees().back().z, game_->forest.trees().back().z);
+    ASSERT_EQ(before.size(), game_->world.forest.size());
+    EXPECT_EQ(before.trees()[100].x, game_->world.forest.trees()[100].x);
+    EXPECT_EQ(before.trees().back().z, game_->world.forest.trees().back().z);
     // Scenery and cluster positions do not depend on the seed; the forest does.
     Game third = test::activeGame();
     third.freshStart(777);
     third.newFarmLand();
-    EXPECT_NE(third.forest.size(), game_->forest.size());
-    ASSERT_FALSE(third.trees.empty());
-    const auto& s1 = game_->trees.front();
+    EXPECT_NE(third.world.forest.size(), game_->world.forest.size());
+    ASSERT_FALSE(third.world.trees.empty());
+    const auto& s1 = game_->world.trees.front();
     bool sameSpot = false;
-    for (const auto& s : third.trees) sameSpot |= s.index == s1.index && s.x == s1.x && s.z == s1.z;
-    for (const auto& s : third.rocks) sameSpot |= s.index == s1.index && s.x == s1.x && s.z == s1.z;
+    for (const auto& s : third.world.trees)
+        sameSpot |= s.index == s1.index && s.x == s1.x && s.z == s1.z;
+    for (const auto& s : third.world.rocks)
+        sameSpot |= s.index == s1.index && s.x == s1.x && s.z == s1.z;
     EXPECT_TRUE(sameSpot || third.heightAt(s1.x, s1.z) < RIVER_Y + 0.6);
 }
 
 TEST_F(ForestMap, SquareIndexListsEveryTreeWhereItStands) {
-    const Forest& f = game_->forest;
+    const Forest& f = game_->world.forest;
     std::size_t listed = 0;
     for (int sz = 0; sz < Forest::SQUARES; ++sz)
         for (int sx = 0; sx < Forest::SQUARES; ++sx) listed += f.square(sx, sz).size();
@@ -110,7 +112,7 @@ TEST_F(ForestMap, SquareIndexListsEveryTreeWhereItStands) {
 }
 
 TEST_F(ForestMap, FellingAndPickingMatchABruteForceSearch) {
-    Forest f = game_->forest; // a copy: felling here leaves the shared map alone
+    Forest f = game_->world.forest; // a copy: felling here leaves the shared map alone
     const ForestTree target = f.trees()[500];
     // Picking: a ray from above and to the side aimed at the crown's middle.
     const std::array<double, 3> aim = {target.x, target.y + forestTreeBounds(target).height / 2,
@@ -155,13 +157,13 @@ TEST_F(ForestMap, FellingAndPickingMatchABruteForceSearch) {
 TEST_F(ForestMap, PlantingACellFellsTheTreeOnIt) {
     Game& g = *game_;
     // Find a forest tree near enough to a cell centre.
-    for (std::uint32_t i = 0; i < g.forest.size(); ++i) {
-        const ForestTree& t = g.forest.trees()[i];
+    for (std::uint32_t i = 0; i < g.world.forest.size(); ++i) {
+        const ForestTree& t = g.world.forest.trees()[i];
         const int cx = worldToCell(t.x), cz = worldToCell(t.z);
         if (std::hypot(t.x - cx * TILE, t.z - cz * TILE) > 1.0) continue;
         const Cell c{cx, cz};
         g.clearGrassCells({&c, 1});
-        EXPECT_FALSE(g.forest.trees()[i].alive);
+        EXPECT_FALSE(g.world.forest.trees()[i].alive);
         return;
     }
     FAIL() << "no tree near a cell centre";
@@ -170,7 +172,7 @@ TEST_F(ForestMap, PlantingACellFellsTheTreeOnIt) {
 TEST(ForestScenery, NewFarmStartsWithFullScenery) {
     Game g = test::activeGame();
     g.buildNature();
-    const std::size_t trees = g.trees.size(), rocks = g.rocks.size();
+    const std::size_t trees = g.world.trees.size(), rocks = g.world.rocks.size();
     int wet = 0; // pattern spots in the river are skipped
     for (int i = 0; i < 120; ++i) {
         const double a = i * 2.39996, d = 13 + std::sqrt(i / 120.0) * 105;
@@ -180,32 +182,32 @@ TEST(ForestScenery, NewFarmStartsWithFullScenery) {
     }
     EXPECT_EQ(trees + rocks + wet, 120u);
     ASSERT_GT(trees, 10u);
-    g.removedDecor.insert(decorKey(g.trees[0].x, g.trees[0].z));
+    g.world.removedDecor.insert(decorKey(g.world.trees[0].x, g.world.trees[0].z));
     g.dropRemovedScenery();
-    EXPECT_EQ(g.trees.size(), trees - 1);
+    EXPECT_EQ(g.world.trees.size(), trees - 1);
     // The next farm forgets the cleared spot and gets its tree back.
-    g.removedDecor.clear();
+    g.world.removedDecor.clear();
     g.buildNature();
-    EXPECT_EQ(g.trees.size(), trees);
+    EXPECT_EQ(g.world.trees.size(), trees);
     // Scenery draws: first draw of Mulberry32(posHash(round 2x, round 2z)) picks the look.
-    for (const SceneryItem& s : g.trees) {
+    for (const SceneryItem& s : g.world.trees) {
         Mulberry32 r(posHash(std::floor(2 * s.x + 0.5), std::floor(2 * s.z + 0.5)));
         const double h = r.next();
         EXPECT_LT(h, 0.78);
         EXPECT_EQ(s.hardwood, h < 0.2);
         EXPECT_DOUBLE_EQ(s.scale, 1.3 + (s.index % 4) * 0.16);
     }
-    for (const SceneryItem& s : g.rocks) EXPECT_DOUBLE_EQ(s.scale, s.large ? 2.4 : 1.6);
+    for (const SceneryItem& s : g.world.rocks) EXPECT_DOUBLE_EQ(s.scale, s.large ? 2.4 : 1.6);
 }
 
 TEST(ForestScenery, GrassTuftsHideByCell) {
     Game g = test::activeGame();
     g.buildGrass();
-    ASSERT_EQ(g.grass.size(), 1240u);
-    const Cell c{g.grass[0].cx, g.grass[0].cz};
+    ASSERT_EQ(g.world.grass.size(), 1240u);
+    const Cell c{g.world.grass[0].cx, g.world.grass[0].cz};
     g.clearGrassCells({&c, 1});
     int hidden = 0;
-    for (const GrassTuft& t : g.grass) {
+    for (const GrassTuft& t : g.world.grass) {
         hidden += t.hidden;
         EXPECT_EQ(t.hidden, t.cx == c.cx && t.cz == c.cz);
     }

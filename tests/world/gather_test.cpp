@@ -20,8 +20,8 @@ std::unique_ptr<Game> emptyScenery() {
     g->freshStart(12345);
     g->newFarmLand();
     g->outbox.clear();
-    g->trees.clear();
-    g->rocks.clear();
+    g->world.trees.clear();
+    g->world.rocks.clear();
     return g;
 }
 
@@ -31,8 +31,8 @@ SceneryItem& addScenery(Game& g, bool tree, double x, double z) {
     s.z = z;
     s.baseY = g.heightAt(x, z);
     s.scale = tree ? 1.5 : 1.6;
-    (tree ? g.trees : g.rocks).push_back(s);
-    return (tree ? g.trees : g.rocks).back();
+    (tree ? g.world.trees : g.world.rocks).push_back(s);
+    return (tree ? g.world.trees : g.world.rocks).back();
 }
 
 std::string lastToast(Game& g) {
@@ -80,21 +80,22 @@ TEST(Gather, InsideTheRingByHandBeyondItOnlyNearAPath) {
         Game& g = *gp;
         const auto p = at(c.r);
         const SceneryItem item = addScenery(g, c.tree, p[0], p[1]);
-        if (c.path) g.pathCells.insert(worldToCell(p[0]) + 5, worldToCell(p[1]) - 5);
-        const double wood = g.inventory.get("wood"), stone = g.inventory.get("stone");
+        if (c.path) g.world.pathCells.insert(worldToCell(p[0]) + 5, worldToCell(p[1]) - 5);
+        const double wood = g.economy.inventory.get("wood"),
+                     stone = g.economy.inventory.get("stone");
 
         // The click lands a metre off the item's centre: still that item.
         EXPECT_EQ(g.gatherAtPoint(p[0] + 1.0, p[1]), c.done);
         EXPECT_EQ(lastToast(g), c.toast);
-        EXPECT_EQ(g.inventory.get("wood") - wood, c.wood);
-        EXPECT_EQ(g.inventory.get("stone") - stone, c.stone);
+        EXPECT_EQ(g.economy.inventory.get("wood") - wood, c.wood);
+        EXPECT_EQ(g.economy.inventory.get("stone") - stone, c.stone);
         const bool byHand = c.r < HOME_GATHER_R;
         const std::int64_t key = decorKey(item.x, item.z);
-        EXPECT_EQ(g.removedDecor.contains(key), byHand);
-        EXPECT_EQ((c.tree ? g.trees : g.rocks).size(), byHand ? 0u : 1u);
+        EXPECT_EQ(g.world.removedDecor.contains(key), byHand);
+        EXPECT_EQ((c.tree ? g.world.trees : g.world.rocks).size(), byHand ? 0u : 1u);
         EXPECT_EQ(g.pendingAutosave == std::optional<std::string>("gather"), byHand);
-        EXPECT_EQ(test::countEvents(g, "narrator", "gather"), c.done ? 1 : 0);
-        EXPECT_EQ(g.designations.size(), (c.done && !byHand) ? 1u : 0u);
+        EXPECT_EQ(test::countEvents(g, OutboxKind::Narrator, "gather"), c.done ? 1 : 0);
+        EXPECT_EQ(g.settlers.designations.size(), (c.done && !byHand) ? 1u : 0u);
         if (byHand) {
             EXPECT_TRUE(hasFloat(g, c.tree ? "+4🪵" : "+3🪨"));
         }
@@ -102,14 +103,14 @@ TEST(Gather, InsideTheRingByHandBeyondItOnlyNearAPath) {
             EXPECT_TRUE(hasFloat(g, "🚫 Too far from a path"));
         }
         if (c.done && !byHand) {
-            const Designation& d = g.designations.front();
+            const Designation& d = g.settlers.designations.front();
             EXPECT_EQ(d.kind, c.tree ? "chop" : "mine");
             EXPECT_EQ(d.ambientKind, c.tree ? "tree" : "stone");
             EXPECT_EQ(d.ambient, key);
             // Ordering the same thing again only says so.
             EXPECT_FALSE(g.gatherAtPoint(p[0], p[1]));
             EXPECT_EQ(lastToast(g), "Already ordered — a settler is on the way.");
-            EXPECT_EQ(g.designations.size(), 1u);
+            EXPECT_EQ(g.settlers.designations.size(), 1u);
         }
     }
 }
@@ -118,11 +119,11 @@ TEST(Gather, NearAPathMeansWithinFiveCellsOfAPathOrTerraformedCell) {
     auto gp = emptyScenery();
     Game& g = *gp;
     EXPECT_FALSE(g.nearPathCell(40, 40));
-    g.pathCells.insert(45, 35); // 5 cells off on both axes: the corner of the 11 x 11 square
+    g.world.pathCells.insert(45, 35); // 5 cells off on both axes: the corner of the 11 x 11 square
     EXPECT_TRUE(g.nearPathCell(40, 40));
     EXPECT_FALSE(g.nearPathCell(39, 40));
     EXPECT_FALSE(g.nearPathCell(40, 41));
-    ASSERT_TRUE(g.terraLevelOverride.set(-30, 10, 2));
+    ASSERT_TRUE(g.world.terraLevelOverride.set(-30, 10, 2));
     EXPECT_TRUE(g.nearPathCell(-34, 6));
     EXPECT_FALSE(g.nearPathCell(-36, 10));
     EXPECT_TRUE(g.nearPathCell(-36, 10, 6));
@@ -130,7 +131,7 @@ TEST(Gather, NearAPathMeansWithinFiveCellsOfAPathOrTerraformedCell) {
 
 // A living forest tree of `ring` with no other living tree within 3 m.
 std::uint32_t loneForestTree(const Game& g, int ring) {
-    const auto& trees = g.forest.trees();
+    const auto& trees = g.world.forest.trees();
     for (std::uint32_t i = 0; i < trees.size(); ++i) {
         const ForestTree& t = trees[i];
         if (!t.alive || t.ring != ring) continue;
@@ -138,7 +139,7 @@ std::uint32_t loneForestTree(const Game& g, int ring) {
         for (int sz = Forest::squareIndexOf(t.z - 3); sz <= Forest::squareIndexOf(t.z + 3); ++sz)
             for (int sx = Forest::squareIndexOf(t.x - 3); sx <= Forest::squareIndexOf(t.x + 3);
                  ++sx)
-                for (std::uint32_t j : g.forest.square(sx, sz))
+                for (std::uint32_t j : g.world.forest.square(sx, sz))
                     if (j != i && trees[j].alive &&
                         std::hypot(trees[j].x - t.x, trees[j].z - t.z) < 3)
                         alone = false;
@@ -154,37 +155,37 @@ TEST(Gather, ForestTreeNearAPathBecomesOneOrderedNode) {
         auto gp = emptyScenery();
         Game& g = *gp;
         const std::uint32_t idx = loneForestTree(g, ring);
-        const ForestTree t = g.forest.trees()[idx];
+        const ForestTree t = g.world.forest.trees()[idx];
 
         // Without a path: only the message, the tree stands.
-        const std::size_t nodes = g.nodes.size();
+        const std::size_t nodes = g.world.nodes.size();
         EXPECT_FALSE(g.gatherAtPoint(t.x, t.z));
         EXPECT_TRUE(hasFloat(g, "🚫 Too far from a path"));
-        EXPECT_TRUE(g.forest.trees()[idx].alive);
-        EXPECT_EQ(g.nodes.size(), nodes);
+        EXPECT_TRUE(g.world.forest.trees()[idx].alive);
+        EXPECT_EQ(g.world.nodes.size(), nodes);
 
-        g.pathCells.insert(worldToCell(t.x) - 3, worldToCell(t.z) + 4);
+        g.world.pathCells.insert(worldToCell(t.x) - 3, worldToCell(t.z) + 4);
         EXPECT_TRUE(g.gatherAtPoint(t.x + 0.5, t.z));
-        EXPECT_FALSE(g.forest.trees()[idx].alive);
-        ASSERT_EQ(g.nodes.size(), nodes + 1);
-        const ResourceNode& n = g.nodes.back();
+        EXPECT_FALSE(g.world.forest.trees()[idx].alive);
+        ASSERT_EQ(g.world.nodes.size(), nodes + 1);
+        const ResourceNode& n = g.world.nodes.back();
         EXPECT_EQ(n.kind, ring >= 2 ? "hardwood" : "tree");
         EXPECT_EQ(n.amount, n.max);
         EXPECT_DOUBLE_EQ(n.x, t.x);
-        ASSERT_EQ(g.designations.size(), 1u);
-        EXPECT_EQ(g.designations[0].kind, "chop");
-        EXPECT_EQ(g.designations[0].node, n.id);
+        ASSERT_EQ(g.settlers.designations.size(), 1u);
+        EXPECT_EQ(g.settlers.designations[0].kind, "chop");
+        EXPECT_EQ(g.settlers.designations[0].node, n.id);
         EXPECT_EQ(lastToast(g),
                   ring >= 2
                       ? "🪓 Ordered: a settler will fell it — highland timber yields 🌳 "
                         "Hardwood."
                       : "🪓 Ordered: a settler will fell it — the logs get hauled home.");
-        EXPECT_EQ(test::countEvents(g, "narrator", "gather"), 1);
+        EXPECT_EQ(test::countEvents(g, OutboxKind::Narrator, "gather"), 1);
 
         // The same click again finds nothing left to gather there.
         EXPECT_FALSE(g.gatherAtPoint(t.x, t.z));
-        EXPECT_EQ(g.nodes.size(), nodes + 1);
-        EXPECT_EQ(g.designations.size(), 1u);
+        EXPECT_EQ(g.world.nodes.size(), nodes + 1);
+        EXPECT_EQ(g.settlers.designations.size(), 1u);
         EXPECT_EQ(lastToast(g), "Hover a 🌳 tree or 🪨 rock to gather it");
     }
 }
@@ -209,16 +210,16 @@ TEST(Gather, PointerRayHoverAndClick) {
     g.enterGatherMode();
     g.updateGatherHover(oa, da);
     ASSERT_TRUE(g.gatherHover);
-    EXPECT_EQ(g.gatherHover->target, (Selection{"tree", decorKey(a.x, a.z)}));
+    EXPECT_EQ(g.gatherHover->target, (Selection{SelectionKind::Tree, decorKey(a.x, a.z)}));
     EXPECT_TRUE(g.gatherHover->ok);
     EXPECT_TRUE(g.objectBounds(g.gatherHover->target));
 
     auto [ob, db] = rayTo(b);
     g.updateGatherHover(ob, db);
     ASSERT_TRUE(g.gatherHover);
-    EXPECT_EQ(g.gatherHover->target.kind, "rock");
+    EXPECT_EQ(g.gatherHover->target.kind, SelectionKind::Rock);
     EXPECT_FALSE(g.gatherHover->ok); // beyond the ring, no path
-    g.pathCells.insert(worldToCell(b.x), worldToCell(b.z) + 2);
+    g.world.pathCells.insert(worldToCell(b.x), worldToCell(b.z) + 2);
     g.updateGatherHover(ob, db);
     EXPECT_TRUE(g.gatherHover->ok);
 
@@ -227,8 +228,8 @@ TEST(Gather, PointerRayHoverAndClick) {
     EXPECT_FALSE(g.gatherHover);
 
     EXPECT_TRUE(g.gatherAt(oa, da));
-    EXPECT_TRUE(g.trees.empty());
-    EXPECT_EQ(g.inventory.get("wood"), 4);
+    EXPECT_TRUE(g.world.trees.empty());
+    EXPECT_EQ(g.economy.inventory.get("wood"), 4);
     // The same ray now meets only the ground.
     EXPECT_FALSE(g.gatherAt(oa, da));
     EXPECT_EQ(lastToast(g), "Hover a 🌳 tree or 🪨 rock to gather it");
@@ -238,7 +239,7 @@ TEST(Gather, TreePlotClickFellsAMatureTreeOrSaysItIsGrowing) {
     auto gp = emptyScenery();
     Game& g = *gp;
     Plot& p = g.addPlotAt(6, 7, "oak_tree");
-    g.inventory.set("seeds", 5);
+    g.economy.inventory.set("seeds", 5);
     ASSERT_TRUE(g.sowPlot(p));
     EXPECT_FALSE(g.gatherAtPoint(12.9, 14.9)); // within 1 m on both axes
     EXPECT_EQ(lastToast(g),
@@ -249,12 +250,12 @@ TEST(Gather, TreePlotClickFellsAMatureTreeOrSaysItIsGrowing) {
     Plot& ripe = *g.findPlot(6, 7);
     ripe.growth = 1;
     ripe.ready = true;
-    const double wood = g.inventory.get("wood");
+    const double wood = g.economy.inventory.get("wood");
     // From the pointer: straight down onto the plot.
     EXPECT_TRUE(g.gatherAt({12.5, 30, 14.5}, {0, -1, 0}));
-    EXPECT_GT(g.inventory.get("wood"), wood);
+    EXPECT_GT(g.economy.inventory.get("wood"), wood);
     EXPECT_FALSE(g.findPlot(6, 7)->planted());
-    EXPECT_EQ(test::countEvents(g, "narrator", "gather"), 1);
+    EXPECT_EQ(test::countEvents(g, OutboxKind::Narrator, "gather"), 1);
 }
 
 TEST(Orders, CardsPlaceCancelAndPromote) {
@@ -262,45 +263,45 @@ TEST(Orders, CardsPlaceCancelAndPromote) {
     Game& g = *gp;
     const auto p = at(50);
     const SceneryItem s = addScenery(g, true, p[0], p[1]);
-    const Selection sel{"tree", decorKey(s.x, s.z)};
+    const Selection sel{SelectionKind::Tree, decorKey(s.x, s.z)};
 
     g.setSelected(sel);
-    EXPECT_TRUE(g.designateSelected("chop"));
+    EXPECT_TRUE(settlers::designateSelected(g, "chop"));
     EXPECT_FALSE(g.selected);
     EXPECT_EQ(lastToast(g), "🪓 Marked for chopping — a settler will get to it.");
-    ASSERT_TRUE(g.designationFor(sel));
-    EXPECT_EQ(g.desigKey(*g.designationFor(sel)),
+    ASSERT_TRUE(settlers::designationFor(g, sel));
+    EXPECT_EQ(settlers::desigKey(*settlers::designationFor(g, sel)),
               "desig:" + std::to_string(static_cast<long long>(std::floor(2 * s.x + 0.5))) + "," +
                   std::to_string(static_cast<long long>(std::floor(2 * s.z + 0.5))));
     g.setSelected(sel);
-    EXPECT_FALSE(g.designateSelected("chop")); // one order per thing
-    EXPECT_TRUE(g.undesignateSelected());
-    EXPECT_TRUE(g.designations.empty());
+    EXPECT_FALSE(settlers::designateSelected(g, "chop")); // one order per thing
+    EXPECT_TRUE(settlers::undesignateSelected(g));
+    EXPECT_TRUE(g.settlers.designations.empty());
 
     // A settler taking the order turns the tree into a full 20-wood node first.
     g.setSelected(sel);
-    g.designateSelected("chop");
-    const int id = g.designations[0].id;
-    EXPECT_TRUE(g.desigValid(g.designations[0]));
-    EXPECT_TRUE(g.promoteDecorToNode(id));
-    EXPECT_TRUE(g.trees.empty());
-    const ResourceNode& n = g.nodes.back();
+    settlers::designateSelected(g, "chop");
+    const int id = g.settlers.designations[0].id;
+    EXPECT_TRUE(settlers::desigValid(g, g.settlers.designations[0]));
+    EXPECT_TRUE(settlers::promoteDecorToNode(g, id));
+    EXPECT_TRUE(g.world.trees.empty());
+    const ResourceNode& n = g.world.nodes.back();
     EXPECT_EQ(n.kind, "tree");
     EXPECT_EQ(n.amount, 20);
-    EXPECT_EQ(g.designations[0].node, n.id);
-    EXPECT_EQ(g.desigKey(g.designations[0]), "node:" + std::to_string(n.id));
-    EXPECT_TRUE(g.designationFor({"node", n.id}));
+    EXPECT_EQ(g.settlers.designations[0].node, n.id);
+    EXPECT_EQ(settlers::desigKey(g.settlers.designations[0]), "node:" + std::to_string(n.id));
+    EXPECT_TRUE(settlers::designationFor(g, {SelectionKind::Node, n.id}));
 
     // A node that is gone takes its order with it at the next clean-up.
     g.removeNode(n.id);
-    EXPECT_FALSE(g.desigValid(g.designations[0]));
-    g.gcDesignations();
-    EXPECT_TRUE(g.designations.empty());
+    EXPECT_FALSE(settlers::desigValid(g, g.settlers.designations[0]));
+    settlers::gcDesignations(g);
+    EXPECT_TRUE(g.settlers.designations.empty());
 
     // Worked-out and rank-locked nodes cannot be ordered.
     ResourceNode& crystal = g.spawnNode("crystal", p[0] + 10, p[1]);
-    g.setSelected({"node", crystal.id});
-    EXPECT_FALSE(g.designateSelected("mine"));
+    g.setSelected({SelectionKind::Node, crystal.id});
+    EXPECT_FALSE(settlers::designateSelected(g, "mine"));
 }
 
 } // namespace

@@ -72,37 +72,37 @@ TEST(NodeCard, TitlesRowsAndStatus) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.kind) + " " + std::to_string(c.amount));
         Game g = test::activeGame();
-        g.rankIdx = c.rank;
+        g.economy.rankIdx = c.rank;
         const int id = g.spawnNode(c.kind, 30, 5, c.amount).id;
-        EXPECT_EQ(cardOf(g, {"node", id}), c.rows);
+        EXPECT_EQ(cardOf(g, {SelectionKind::Node, id}), c.rows);
     }
 }
 
 TEST(NodeCard, OrderButtonsPlaceAndCancel) {
     Game g = test::activeGame();
     const int id = g.spawnNode("tree", 30, 5).id;
-    g.setSelected({"node", id});
+    g.setSelected({SelectionKind::Node, id});
     const PanelDocument card = renderInspect(g);
     test::findAction(card, "🪓 Chop it down")->action(g);
     EXPECT_FALSE(g.selected);
-    ASSERT_EQ(g.designations.size(), 1u);
-    EXPECT_EQ(g.designations[0].kind, "chop");
+    ASSERT_EQ(g.settlers.designations.size(), 1u);
+    EXPECT_EQ(g.settlers.designations[0].kind, "chop");
     EXPECT_TRUE(test::hasToast(g, "🪓 Marked for chopping — a settler will get to it."));
 
-    EXPECT_EQ(cardOf(g, {"node", id}),
+    EXPECT_EQ(cardOf(g, {SelectionKind::Node, id}),
               (Lines{"# 🌳 Wood Tree", "Yields = 🪵 Wood", "Remaining = 20 / 20 · 100%",
                      "Per trip = 🪵 4", "Status = 🪓 Ordered", "[✖ Cancel order]"}));
     const PanelDocument ordered = renderInspect(g);
     const PanelRow* cancel = test::findAction(ordered, "✖ Cancel order");
     EXPECT_EQ(cancel->style, PanelRow::Style::Cancel);
     cancel->action(g);
-    EXPECT_TRUE(g.designations.empty());
+    EXPECT_TRUE(g.settlers.designations.empty());
     EXPECT_FALSE(g.selected);
 
     const int rock = g.spawnNode("copper", 40, 5).id;
-    g.setSelected({"node", rock});
+    g.setSelected({SelectionKind::Node, rock});
     test::findAction(renderInspect(g), "⛏️ Mine it")->action(g);
-    EXPECT_EQ(g.designations.back().kind, "mine");
+    EXPECT_EQ(g.settlers.designations.back().kind, "mine");
     EXPECT_TRUE(test::hasToast(g, "⛏️ Marked for mining."));
 }
 
@@ -111,10 +111,11 @@ TEST(SceneryCard, TreeAndRock) {
     SceneryItem s;
     s.x = 50;
     s.z = 3;
-    g.trees = {s};
+    g.world.trees = {s};
     s.x = 60;
-    g.rocks = {s};
-    const Selection tree{"tree", decorKey(50, 3)}, rock{"rock", decorKey(60, 3)};
+    g.world.rocks = {s};
+    const Selection tree{SelectionKind::Tree, decorKey(50, 3)},
+        rock{SelectionKind::Rock, decorKey(60, 3)};
     EXPECT_EQ(cardOf(g, tree), (Lines{"# 🌳 Tree", "Yields = 🪵 Wood", "Status = Mature",
                                       "Est. yield = 🪵 ~20", "[🪓 Chop it down]"}));
     EXPECT_EQ(cardOf(g, rock), (Lines{"# 🪨 Rock", "Yields = 🪨 Stone", "Status = Mature",
@@ -125,7 +126,7 @@ TEST(SceneryCard, TreeAndRock) {
     // The tree's card is untouched by the rock's order.
     EXPECT_EQ(cardOf(g, tree)[2], "Status = Mature");
 
-    g.rocks.clear();
+    g.world.rocks.clear();
     EXPECT_TRUE(cardOf(g, rock).empty());
 }
 
@@ -133,20 +134,20 @@ TEST(CritterCard, ReadsAsWildlife) {
     Game g = test::activeGame();
     constexpr std::string_view kinds[] = {"fox"};
     g.placeCritters(kinds);
-    EXPECT_EQ(cardOf(g, {"animal", 0}),
+    EXPECT_EQ(cardOf(g, {SelectionKind::Animal, 0}),
               (Lines{"# 🐾 Critter", "Type = 🌿 Wildlife", "Status = Roaming"}));
-    EXPECT_TRUE(cardOf(g, {"animal", 1}).empty());
+    EXPECT_TRUE(cardOf(g, {SelectionKind::Animal, 1}).empty());
 }
 
 TEST(Inspector, CardsForNatureAndFarmSidePanelForTheRest) {
-    for (const char* k : {"node", "tree", "rock", "plot", "animal"})
-        EXPECT_TRUE(inspectUsesCard(k));
-    for (const char* k : {"worker", "townhall", "post", "storage", "site", "forest", ""})
-        EXPECT_FALSE(inspectUsesCard(k));
+    for (SelectionKind k : {SelectionKind::Node, SelectionKind::Tree, SelectionKind::Rock,
+                            SelectionKind::Plot, SelectionKind::Animal})
+        EXPECT_TRUE(inspectUsesCard(k)) << selectionKindName(k);
+    EXPECT_FALSE(inspectUsesCard(SelectionKind::Forest));
     Game g = test::activeGame();
     EXPECT_TRUE(renderInspect(g).rows.empty());
-    EXPECT_TRUE(cardOf(g, {"node", 99}).empty());
-    EXPECT_TRUE(cardOf(g, {"plot", packCell(5, 5)}).empty());
+    EXPECT_TRUE(cardOf(g, {SelectionKind::Node, 99}).empty());
+    EXPECT_TRUE(cardOf(g, {SelectionKind::Plot, packCell(5, 5)}).empty());
 }
 
 } // namespace

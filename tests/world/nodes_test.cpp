@@ -74,9 +74,9 @@ std::unique_ptr<Game> NodeMap::game_;
 
 TEST_F(NodeMap, ScatterObeysItsRules) {
     const Game& g = *game_;
-    ASSERT_GT(g.nodes.size(), 300u);
-    for (std::size_t i = 0; i < g.nodes.size(); ++i) {
-        const ResourceNode& n = g.nodes[i];
+    ASSERT_GT(g.world.nodes.size(), 300u);
+    for (std::size_t i = 0; i < g.world.nodes.size(); ++i) {
+        const ResourceNode& n = g.world.nodes[i];
         EXPECT_EQ(n.id, static_cast<int>(i) + 1);
         const double r = std::hypot(n.x, n.z);
         EXPECT_GE(r, 24);
@@ -88,7 +88,7 @@ TEST_F(NodeMap, ScatterObeysItsRules) {
             EXPECT_TRUE(n.kind == "tree" || n.kind == "stone") << n.kind;
         }
         for (std::size_t j = 0; j < i; ++j) {
-            const ResourceNode& m = g.nodes[j];
+            const ResourceNode& m = g.world.nodes[j];
             const double gap = (n.kind == "tree" || n.kind == "hardwood") ? 1.8 : 1.4;
             EXPECT_GE(std::hypot(n.x - m.x, n.z - m.z), gap);
         }
@@ -99,23 +99,23 @@ TEST_F(NodeMap, ScatterIsAPureFunctionOfSeedAndClearedSpots) {
     Game other = test::activeGame(99); // a different game generator must not matter
     other.freshStart(12345);
     other.newFarmLand();
-    ASSERT_EQ(other.nodes.size(), game_->nodes.size());
-    for (std::size_t i = 0; i < other.nodes.size(); ++i) {
-        EXPECT_EQ(other.nodes[i].kind, game_->nodes[i].kind);
-        EXPECT_EQ(other.nodes[i].x, game_->nodes[i].x);
+    ASSERT_EQ(other.world.nodes.size(), game_->world.nodes.size());
+    for (std::size_t i = 0; i < other.world.nodes.size(); ++i) {
+        EXPECT_EQ(other.world.nodes[i].kind, game_->world.nodes[i].kind);
+        EXPECT_EQ(other.world.nodes[i].x, game_->world.nodes[i].x);
     }
     // A cleared spot stays clear on a rescatter.
-    const ResourceNode first = other.nodes.front();
-    other.nodes.clear();
-    other.removedDecor.insert(decorKey(first.x, first.z));
+    const ResourceNode first = other.world.nodes.front();
+    other.world.nodes.clear();
+    other.world.removedDecor.insert(decorKey(first.x, first.z));
     other.buildResourceNodes();
-    for (const ResourceNode& n : other.nodes) EXPECT_FALSE(n.x == first.x && n.z == first.z);
+    for (const ResourceNode& n : other.world.nodes) EXPECT_FALSE(n.x == first.x && n.z == first.z);
 }
 
 TEST_F(NodeMap, ClusterCentresFollowTheGoldenAngle) {
     // The first cluster centre sits at angle 0, 26 m out; its members lie within 1.4 + 7.5 m.
     int near = 0;
-    for (const ResourceNode& n : game_->nodes)
+    for (const ResourceNode& n : game_->world.nodes)
         if (std::hypot(n.x - 26, n.z) <= 1.4 + 7.5 + 1e-9) ++near;
     if (game_->heightAt(26, 0) >= RIVER_Y + 0.5) {
         EXPECT_GT(near, 0);
@@ -124,15 +124,15 @@ TEST_F(NodeMap, ClusterCentresFollowTheGoldenAngle) {
 
 TEST_F(NodeMap, FrontierBackfillOnlyAddsFarClusters) {
     Game& g = *game_;
-    const std::vector<ResourceNode> kept = std::move(g.nodes);
-    g.nodes.clear();
-    g.frontierSeeded = false;
+    const std::vector<ResourceNode> kept = std::move(g.world.nodes);
+    g.world.nodes.clear();
+    g.world.frontierSeeded = false;
     g.backfillFrontierNodes();
-    EXPECT_TRUE(g.frontierSeeded);
-    EXPECT_FALSE(g.nodes.empty());
+    EXPECT_TRUE(g.world.frontierSeeded);
+    EXPECT_FALSE(g.world.nodes.empty());
     // Members spread at most 1.4 + 7.5 m from a centre at 265 m or more.
-    for (const ResourceNode& n : g.nodes) EXPECT_GE(std::hypot(n.x, n.z), 265 - 8.9);
-    g.nodes = kept;
+    for (const ResourceNode& n : g.world.nodes) EXPECT_GE(std::hypot(n.x, n.z), 265 - 8.9);
+    g.world.nodes = kept;
 }
 
 TEST(NodeWork, QuarryNeverRunsOutAndTreesFallAtOnce) {
@@ -154,7 +154,7 @@ TEST(NodeWork, QuarryNeverRunsOutAndTreesFallAtOnce) {
     }
     EXPECT_TRUE(y.removed);
     EXPECT_EQ(g.findNode(tree), nullptr);
-    EXPECT_TRUE(g.nodeRespawns.empty()) << "trees do not grow back";
+    EXPECT_TRUE(g.world.nodeRespawns.empty()) << "trees do not grow back";
 
     // A stone node gives 4 at a time and goes at zero.
     const int stone = g.spawnNode("stone", 50, 0, 6).id;
@@ -162,8 +162,8 @@ TEST(NodeWork, QuarryNeverRunsOutAndTreesFallAtOnce) {
     const NodeYield last = g.workNode(stone);
     EXPECT_EQ(last.carried, 2);
     EXPECT_TRUE(last.removed);
-    ASSERT_EQ(g.nodeRespawns.size(), 1u);
-    EXPECT_TRUE(g.removedDecor.contains(decorKey(50, 0)));
+    ASSERT_EQ(g.world.nodeRespawns.size(), 1u);
+    EXPECT_TRUE(g.world.removedDecor.contains(decorKey(50, 0)));
 }
 
 TEST(NodeWork, OutsideAmountsAreClamped) {
@@ -179,9 +179,9 @@ TEST(NodeWork, RankGatesCrystalAndStarmetal) {
     g.spawnNode("crystal", 10, 0);
     g.spawnNode("stone", 12, 0);
     g.spawnNode("tree", 14, 0);
-    g.rankIdx = 1;
+    g.economy.rankIdx = 1;
     EXPECT_EQ(g.nodesInRadius(NodeJob::Mining, 11, 0, 10).size(), 1u);
-    g.rankIdx = 2;
+    g.economy.rankIdx = 2;
     EXPECT_EQ(g.nodesInRadius(NodeJob::Mining, 11, 0, 10).size(), 2u);
     EXPECT_EQ(g.nodesInRadius(NodeJob::Lumber, 11, 0, 10).size(), 1u);
     EXPECT_EQ(g.nodesInRadius(NodeJob::Mining, 100, 0, 10).size(), 0u);
@@ -189,7 +189,7 @@ TEST(NodeWork, RankGatesCrystalAndStarmetal) {
 
 // Rolls the clock over one day.
 void rollover(Game& g) {
-    g.gameHour = 23.99;
+    g.clock.gameHour = 23.99;
     g.updateDayNight(1);
 }
 
@@ -197,41 +197,41 @@ TEST(NodeRespawns, StoneMinedOnDay25ReturnsInTheNextSeason) {
     // Ring 0 delays are 7 to 9 days whatever the generator says: try several generators.
     for (std::uint64_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
         Game g = test::activeGame(seed);
-        g.dayNum = 25;
+        g.clock.dayNum = 25;
         const int id = g.spawnNode("stone", 30, 0, 1).id;
         g.workNode(id);
-        ASSERT_EQ(g.nodeRespawns.size(), 1u);
-        const int delay = g.nodeRespawns[0].day - 25;
+        ASSERT_EQ(g.world.nodeRespawns.size(), 1u);
+        const int delay = g.world.nodeRespawns[0].day - 25;
         ASSERT_GE(delay, 7);
         ASSERT_LE(delay, 9);
         int rollovers = 0;
-        while (g.nodes.empty() && rollovers < 40) {
+        while (g.world.nodes.empty() && rollovers < 40) {
             rollover(g);
             ++rollovers;
         }
         EXPECT_EQ(rollovers, delay) << "seed " << seed;
-        EXPECT_EQ(g.seasonIdx, 1);
-        EXPECT_EQ(g.dayNum, 25 + delay - SEASON_DAYS);
-        ASSERT_EQ(g.nodes.size(), 1u);
-        EXPECT_EQ(g.nodes[0].amount, 30);
-        EXPECT_FALSE(g.removedDecor.contains(decorKey(30, 0)));
+        EXPECT_EQ(g.clock.seasonIdx, 1);
+        EXPECT_EQ(g.clock.dayNum, 25 + delay - SEASON_DAYS);
+        ASSERT_EQ(g.world.nodes.size(), 1u);
+        EXPECT_EQ(g.world.nodes[0].amount, 30);
+        EXPECT_FALSE(g.world.removedDecor.contains(decorKey(30, 0)));
     }
 }
 
 TEST(NodeRespawns, BlockedCellPostponesByTwoDays) {
     Game g = test::activeGame();
-    g.nodeRespawns.push_back({"iron", 20, 20, g.dayNum + 1});
-    g.pathCells.insert(10, 10);
+    g.world.nodeRespawns.push_back({"iron", 20, 20, g.clock.dayNum + 1});
+    g.world.pathCells.insert(10, 10);
     rollover(g);
-    EXPECT_TRUE(g.nodes.empty());
-    ASSERT_EQ(g.nodeRespawns.size(), 1u);
-    EXPECT_EQ(g.nodeRespawns[0].day, g.dayNum + 2);
-    g.pathCells.erase(10, 10);
+    EXPECT_TRUE(g.world.nodes.empty());
+    ASSERT_EQ(g.world.nodeRespawns.size(), 1u);
+    EXPECT_EQ(g.world.nodeRespawns[0].day, g.clock.dayNum + 2);
+    g.world.pathCells.erase(10, 10);
     rollover(g);
-    EXPECT_TRUE(g.nodes.empty());
+    EXPECT_TRUE(g.world.nodes.empty());
     rollover(g);
-    ASSERT_EQ(g.nodes.size(), 1u);
-    EXPECT_EQ(g.nodes[0].kind, "iron");
+    ASSERT_EQ(g.world.nodes.size(), 1u);
+    EXPECT_EQ(g.world.nodes[0].kind, "iron");
 }
 
 } // namespace

@@ -14,45 +14,47 @@ namespace {
 // A scene without a map: everything stands on flat ground at height 0 near the origin.
 Game scene() {
     Game g = test::activeGame();
-    g.trees.clear();
-    g.rocks.clear();
+    g.world.trees.clear();
+    g.world.rocks.clear();
     return g;
 }
 
 // Places one thing of `kind` centred at (x, z) and returns its selection.
-Selection place(Game& g, std::string_view kind, double x, double z) {
-    if (kind == "plot") {
+Selection place(Game& g, SelectionKind kind, double x, double z) {
+    if (kind == SelectionKind::Plot) {
         const int cx = worldToCell(x), cz = worldToCell(z);
         g.addPlotAt(cx, cz);
-        return {"plot", packCell(cx, cz)};
+        return {SelectionKind::Plot, packCell(cx, cz)};
     }
-    if (kind == "node") return {"node", g.spawnNode("stone", x, z).id};
-    if (kind == "tree" || kind == "rock") {
+    if (kind == SelectionKind::Node) return {kind, g.spawnNode("stone", x, z).id};
+    if (kind == SelectionKind::Tree || kind == SelectionKind::Rock) {
         SceneryItem s;
         s.x = x;
         s.z = z;
         s.baseY = g.heightAt(x, z);
-        s.scale = kind == "tree" ? 1.5 : 1.6;
-        (kind == "tree" ? g.trees : g.rocks).push_back(s);
-        return {std::string(kind), decorKey(x, z)};
+        s.scale = kind == SelectionKind::Tree ? 1.5 : 1.6;
+        (kind == SelectionKind::Tree ? g.world.trees : g.world.rocks).push_back(s);
+        return {kind, decorKey(x, z)};
     }
     constexpr std::string_view dog[] = {"dog"};
     g.placeCritters(dog);
-    Critter& c = g.critters.back();
+    Critter& c = g.world.critters.back();
     c.x = x;
     c.z = z;
     c.y = g.heightAt(x, z);
-    return {"animal", static_cast<std::int64_t>(g.critters.size() - 1)};
+    return {SelectionKind::Animal, static_cast<std::int64_t>(g.world.critters.size() - 1)};
 }
 
 TEST(Picking, TheNearerOfTwoObjectsWins) {
     // A low ray along +x, 0.1 m above the ground: it crosses both objects' shapes.
     const std::array<double, 3> o = {-20, 0.1, 0.2};
-    const char* kinds[] = {"plot", "node", "tree", "rock", "animal"};
-    for (const char* a : kinds)
-        for (const char* b : kinds) {
-            if (std::string_view(a) == b) continue;
-            SCOPED_TRACE(std::string(a) + " before " + b);
+    const SelectionKind kinds[] = {SelectionKind::Plot, SelectionKind::Node, SelectionKind::Tree,
+                                   SelectionKind::Rock, SelectionKind::Animal};
+    for (SelectionKind a : kinds)
+        for (SelectionKind b : kinds) {
+            if (a == b) continue;
+            SCOPED_TRACE(std::string(selectionKindName(a)) + " before " +
+                         std::string(selectionKindName(b)));
             Game g = scene();
             const Selection first = place(g, a, 0, 0);
             const Selection second = place(g, b, 8, 0);
@@ -64,8 +66,8 @@ TEST(Picking, TheNearerOfTwoObjectsWins) {
 
 TEST(Picking, FromAboveAndMisses) {
     Game g = scene();
-    const Selection tree = place(g, "tree", 10, 10);
-    const Selection plot = place(g, "plot", 20, 10);
+    const Selection tree = place(g, SelectionKind::Tree, 10, 10);
+    const Selection plot = place(g, SelectionKind::Plot, 20, 10);
     // The camera looks down at 45 degrees.
     EXPECT_EQ(pickAt(g, {10, 20, 30}, {0, -1, -1}), tree);
     EXPECT_EQ(pickAt(g, {20, 20, 30}, {0, -1, -1}), plot);
@@ -77,12 +79,13 @@ TEST(Picking, FromAboveAndMisses) {
 
 TEST(Picking, BoxesSurroundTheirThingAndVanishWithIt) {
     Game g = scene();
-    const Selection sel[] = {place(g, "plot", 0, 0), place(g, "node", 10, 0),
-                             place(g, "tree", 20, 0), place(g, "rock", 30, 0),
-                             place(g, "animal", 40, 0)};
+    const Selection sel[] = {
+        place(g, SelectionKind::Plot, 0, 0), place(g, SelectionKind::Node, 10, 0),
+        place(g, SelectionKind::Tree, 20, 0), place(g, SelectionKind::Rock, 30, 0),
+        place(g, SelectionKind::Animal, 40, 0)};
     const double xs[] = {0, 10, 20, 30, 40};
     for (int i = 0; i < 5; ++i) {
-        SCOPED_TRACE(sel[i].kind);
+        SCOPED_TRACE(std::string(selectionKindName(sel[i].kind)));
         const auto box = g.objectBounds(sel[i]);
         ASSERT_TRUE(box);
         EXPECT_LT(box->minX, xs[i]);
@@ -97,11 +100,11 @@ TEST(Picking, BoxesSurroundTheirThingAndVanishWithIt) {
 
     g.removePlot(0, 0);
     g.removeNode(static_cast<int>(sel[1].id));
-    g.trees.clear();
-    g.rocks.clear();
-    g.critters.clear();
-    for (const Selection& s : sel) EXPECT_FALSE(g.objectBounds(s)) << s.kind;
-    EXPECT_FALSE(g.objectBounds({"settler", 1}));
+    g.world.trees.clear();
+    g.world.rocks.clear();
+    g.world.critters.clear();
+    for (const Selection& s : sel) EXPECT_FALSE(g.objectBounds(s)) << selectionKindName(s.kind);
+    EXPECT_FALSE(g.objectBounds({SelectionKind::Forest, -1}));
     EXPECT_FALSE(pickAt(g, {-20, 0.1, 0.2}, {1, 0, 0}));
 }
 
@@ -109,15 +112,16 @@ TEST(Picking, ForestTreeBoxesEndWhenTheTreeFalls) {
     Game g = test::activeGame();
     g.freshStart(4242);
     g.newFarmLand();
-    ASSERT_GT(g.forest.size(), 0u);
-    const ForestTree t = g.forest.trees()[0];
-    const auto box = g.objectBounds({"forest", 0});
+    ASSERT_GT(g.world.forest.size(), 0u);
+    const ForestTree t = g.world.forest.trees()[0];
+    const auto box = g.objectBounds({SelectionKind::Forest, 0});
     ASSERT_TRUE(box);
     EXPECT_LT(box->minX, t.x);
     EXPECT_GT(box->maxY, t.y + 2);
-    g.forest.removeTreeAt(t.x, t.z, 1e-3);
-    EXPECT_FALSE(g.objectBounds({"forest", 0}));
-    EXPECT_FALSE(g.objectBounds({"forest", static_cast<std::int64_t>(g.forest.size())}));
+    g.world.forest.removeTreeAt(t.x, t.z, 1e-3);
+    EXPECT_FALSE(g.objectBounds({SelectionKind::Forest, 0}));
+    EXPECT_FALSE(
+        g.objectBounds({SelectionKind::Forest, static_cast<std::int64_t>(g.world.forest.size())}));
 }
 
 } // namespace

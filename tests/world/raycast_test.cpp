@@ -25,7 +25,7 @@ class Raycast : public ::testing::Test {
 Game* Raycast::game_ = nullptr;
 
 TEST_F(Raycast, StraightDownLandsOnTheColumnTop) {
-    VoxelWorld& w = game_->voxel;
+    VoxelWorld& w = game_->world.voxel;
     for (auto [x, z] : {std::pair{0.5, 0.5}, {60.5, -20.5}, {-130.5, 95.5}, {200.5, 200.5}}) {
         const auto hit = raycastGround(w, {x, 40, z}, {0, -1, 0});
         ASSERT_TRUE(hit) << x << "," << z;
@@ -39,7 +39,7 @@ TEST_F(Raycast, StraightDownLandsOnTheColumnTop) {
 }
 
 TEST_F(Raycast, SlantedRaysStopAtTheFirstSolidBlock) {
-    VoxelWorld& w = game_->voxel;
+    VoxelWorld& w = game_->world.voxel;
     const auto hit = raycastGround(w, {0.3, 30, 22.1}, {0.05, -0.6, -0.4});
     ASSERT_TRUE(hit);
     // The block is solid and the cell the ray passed just before it is air.
@@ -51,7 +51,7 @@ TEST_F(Raycast, SlantedRaysStopAtTheFirstSolidBlock) {
 }
 
 TEST_F(Raycast, MissesAndBadRays) {
-    VoxelWorld& w = game_->voxel;
+    VoxelWorld& w = game_->world.voxel;
     EXPECT_FALSE(raycastGround(w, {0, 40, 0}, {0, 1, 0}));     // up into the sky
     EXPECT_FALSE(raycastGround(w, {0, 40, 0}, {0, 0, 0}));     // no direction
     EXPECT_FALSE(raycastGround(w, {0, 40, 0}, {0, -1, 0}, 5)); // too short to reach

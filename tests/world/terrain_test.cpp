@@ -134,8 +134,8 @@ class TerrainGame : public ::testing::Test {
 
 TEST_F(TerrainGame, HeightQueriesUseCacheThenOverride) {
     g.setWorldSeed(0);
-    EXPECT_TRUE(g.terrainLevels.filled());
-    EXPECT_EQ(g.terrainLevels.size(), 263169u);
+    EXPECT_TRUE(g.world.terrainLevels.filled());
+    EXPECT_EQ(g.world.terrainLevels.size(), 263169u);
     EXPECT_EQ(g.cellLevel(40, 0), 1);
     EXPECT_DOUBLE_EQ(g.heightAt(80.9, 0.9), 1);  // rounds to cell (40, 0)
     EXPECT_DOUBLE_EQ(g.heightAt(81.0, -1.0), 1); // halves round up: cell (41, 0)... level of it
@@ -143,62 +143,62 @@ TEST_F(TerrainGame, HeightQueriesUseCacheThenOverride) {
     EXPECT_TRUE(g.isWaterTile(0, -17));
     // Off the cached square the formula answers.
     EXPECT_EQ(g.cellLevel(400, 0), levelAt(400, 0, SeedPhase{}));
-    g.terraLevelOverride.set(0, -17, -1);
+    g.world.terraLevelOverride.set(0, -17, -1);
     EXPECT_EQ(g.cellLevel(0, -17), -1);
     EXPECT_FALSE(g.isWaterTile(0, -17));
 }
 
 TEST_F(TerrainGame, SameSeedTwiceRegeneratesNothing) {
     g.setWorldSeed(628);
-    EXPECT_DOUBLE_EQ(g.seedSX, 0);
-    EXPECT_DOUBLE_EQ(g.seedSZ, 0.01);
-    EXPECT_TRUE(g.streamingWorld);
-    g.voxel.set(0, 5, 0, Block::Stone);
-    const auto levels = g.terrainLevels.shared();
+    EXPECT_DOUBLE_EQ(g.world.seedSX, 0);
+    EXPECT_DOUBLE_EQ(g.world.seedSZ, 0.01);
+    EXPECT_TRUE(g.world.streamingWorld);
+    g.world.voxel.set(0, 5, 0, Block::Stone);
+    const auto levels = g.world.terrainLevels.shared();
     g.setWorldSeed(628);
-    EXPECT_EQ(g.voxel.editCount(), 1u);
-    EXPECT_EQ(g.terrainLevels.shared(), levels);
+    EXPECT_EQ(g.world.voxel.editCount(), 1u);
+    EXPECT_EQ(g.world.terrainLevels.shared(), levels);
     // A negative seed arrives modulo 2^32.
     g.setWorldSeed(static_cast<std::uint32_t>(-1));
-    EXPECT_EQ(g.worldSeed, 4294967295u);
-    EXPECT_EQ(g.voxel.editCount(), 0u);
-    EXPECT_NEAR(g.seedSX, 5.63, 1e-12);
+    EXPECT_EQ(g.world.worldSeed, 4294967295u);
+    EXPECT_EQ(g.world.voxel.editCount(), 0u);
+    EXPECT_NEAR(g.world.seedSX, 5.63, 1e-12);
 }
 
 TEST_F(TerrainGame, StreamingEndsInTheFrameLoopAndRebuildsHints) {
     g.setWorldSeed(4242);
-    const std::size_t hintsNear = g.oreHints.size();
+    const std::size_t hintsNear = g.world.oreHints.size();
     // Let every frame rebuild all it wants: the clock never moves.
-    g.voxel.clockMs = [] { return 0.0; };
+    g.world.voxel.clockMs = [] { return 0.0; };
     g.frame(0.016);
-    EXPECT_FALSE(g.streamingWorld);
-    EXPECT_EQ(g.voxel.dirtyCount(), 0u);
-    EXPECT_EQ(g.voxel.generatedChunkCount(), VoxelWorld::CHUNK_COUNT);
-    EXPECT_GT(g.oreHints.size(), hintsNear);
+    EXPECT_FALSE(g.world.streamingWorld);
+    EXPECT_EQ(g.world.voxel.dirtyCount(), 0u);
+    EXPECT_EQ(g.world.voxel.generatedChunkCount(), VoxelWorld::CHUNK_COUNT);
+    EXPECT_GT(g.world.oreHints.size(), hintsNear);
 }
 
 TEST_F(TerrainGame, RiverStripAndRipple) {
     g.setWorldSeed(0);
-    ASSERT_EQ(g.riverMesh.positions.size(), 59u * 2 * 3);
-    EXPECT_EQ(g.riverMesh.indices.size(), 58u * 6);
+    ASSERT_EQ(g.world.riverMesh.positions.size(), 59u * 2 * 3);
+    EXPECT_EQ(g.world.riverMesh.indices.size(), 58u * 6);
     // First station: x = -116, banks 6 m either side of the centre line, u = x / 4.
-    EXPECT_FLOAT_EQ(g.riverMesh.positions[0], -116);
-    EXPECT_FLOAT_EQ(g.riverMesh.positions[2], float(g.riverCz(-116) - 6));
-    EXPECT_FLOAT_EQ(g.riverMesh.positions[5], float(g.riverCz(-116) + 6));
-    EXPECT_FLOAT_EQ(g.riverMesh.uvs[0], -29);
-    EXPECT_FLOAT_EQ(g.riverMesh.uvs[3], 3);
+    EXPECT_FLOAT_EQ(g.world.riverMesh.positions[0], -116);
+    EXPECT_FLOAT_EQ(g.world.riverMesh.positions[2], float(g.riverCz(-116) - 6));
+    EXPECT_FLOAT_EQ(g.world.riverMesh.positions[5], float(g.riverCz(-116) + 6));
+    EXPECT_FLOAT_EQ(g.world.riverMesh.uvs[0], -29);
+    EXPECT_FLOAT_EQ(g.world.riverMesh.uvs[3], 3);
 
     g.tickRiver(2.0);
-    const double x = g.riverMesh.positions[3 * 7], z = g.riverMesh.positions[3 * 7 + 2];
-    EXPECT_NEAR(g.riverMesh.positions[3 * 7 + 1],
+    const double x = g.world.riverMesh.positions[3 * 7], z = g.world.riverMesh.positions[3 * 7 + 2];
+    EXPECT_NEAR(g.world.riverMesh.positions[3 * 7 + 1],
                 -1.5 + 0.09 * std::sin(0.32 * x - 3.0) + 0.05 * std::sin(0.11 * x + 0.5 * z + 1.8),
                 1e-5);
 
     g.seasonLook.riverFrozen = true;
-    const auto before = g.riverMesh.positions;
+    const auto before = g.world.riverMesh.positions;
     g.tickRiver(1.0);
-    EXPECT_DOUBLE_EQ(g.riverTime, 3.0);
-    EXPECT_EQ(g.riverMesh.positions, before);
+    EXPECT_DOUBLE_EQ(g.world.riverTime, 3.0);
+    EXPECT_EQ(g.world.riverMesh.positions, before);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 // The world's automation operations as bramblecroft-sim speaks them.
+#include "game/core/game.hpp"
 #include "tools/sim/automation.hpp"
 
 #include <gtest/gtest.h>
@@ -34,7 +35,8 @@ TEST(WorldOps, ReferenceSeedAnswers) {
     EXPECT_EQ(ok(a, R"({"op":"colTopY","args":[0,0]})"), 0);
 
     const Json hints = ok(a, R"({"op":"oreHints","args":[]})");
-    EXPECT_EQ(hints["count"].get<std::size_t>(), a.game().voxel.shallowVeinIndicators(5).size());
+    EXPECT_EQ(hints["count"].get<std::size_t>(),
+              a.game().world.voxel.shallowVeinIndicators(5).size());
     EXPECT_LE(hints["first"].size(), 5u);
 
     const Json mesh = ok(a, R"({"op":"meshStats","args":[8,8]})");

@@ -28,27 +28,32 @@ void require(bool ok, const char* what) {
 
 void checkRanges(const Game& g) {
     require(g.farmActive && g.worldReady, "a loaded farm is active");
-    require(g.dayNum >= 1 && g.dayNum <= bramble::SEASON_DAYS, "dayNum in 1..28");
-    require(g.seasonIdx >= 0 && g.seasonIdx < bramble::SEASON_COUNT, "seasonIdx in 0..3");
-    require(std::isfinite(g.gameHour) && g.gameHour >= 0 && g.gameHour < 24, "gameHour in [0,24)");
-    require(g.workStart >= 0 && g.workStart <= 23 && g.workEnd >= 0 && g.workEnd <= 23,
+    require(g.clock.dayNum >= 1 && g.clock.dayNum <= bramble::SEASON_DAYS, "dayNum in 1..28");
+    require(g.clock.seasonIdx >= 0 && g.clock.seasonIdx < bramble::SEASON_COUNT,
+            "seasonIdx in 0..3");
+    require(std::isfinite(g.clock.gameHour) && g.clock.gameHour >= 0 && g.clock.gameHour < 24,
+            "gameHour in [0,24)");
+    require(g.settlers.workStart >= 0 && g.settlers.workStart <= 23 && g.settlers.workEnd >= 0 &&
+                g.settlers.workEnd <= 23,
             "work hours in 0..23");
-    require(std::isfinite(g.coins) && g.coins >= 0, "coins finite and not negative");
-    require(std::isfinite(g.rep) && g.rep >= 0 && std::isfinite(g.rp) && g.rp >= 0,
+    require(std::isfinite(g.economy.coins) && g.economy.coins >= 0,
+            "coins finite and not negative");
+    require(std::isfinite(g.economy.rep) && g.economy.rep >= 0 && std::isfinite(g.economy.rp) &&
+                g.economy.rp >= 0,
             "reputation and research finite");
-    require(g.rankIdx >= 0 && g.rankIdx <= 6, "rankIdx in 0..6");
+    require(g.economy.rankIdx >= 0 && g.economy.rankIdx <= 6, "rankIdx in 0..6");
     require(g.playerName.size() <= bramble::PLAYER_NAME_MAX * 4 &&
                 g.farmName.size() <= bramble::FARM_NAME_MAX * 4,
             "names within their limits");
-    for (const auto& [key, n] : g.inventory)
+    for (const auto& [key, n] : g.economy.inventory)
         require(std::isfinite(n) && n >= 0, "inventory counts finite and not negative");
-    for (const bramble::Plot& p : g.plots) {
+    for (const bramble::Plot& p : g.farm.plots) {
         require(std::abs(p.cx) <= bramble::THALF && std::abs(p.cz) <= bramble::THALF,
                 "plots on the map");
         require(std::isfinite(p.growth) && std::isfinite(p.moisture) && std::isfinite(p.fertility),
                 "plot numbers finite");
     }
-    for (const bramble::ResourceNode& n : g.nodes)
+    for (const bramble::ResourceNode& n : g.world.nodes)
         require(std::isfinite(n.x) && std::isfinite(n.z) && std::isfinite(n.amount) && n.amount > 0,
                 "nodes placed with something left");
 }

@@ -3,6 +3,8 @@
 // underneath; then one sheet of real-scale neighbours and one of settler clips frame by frame.
 #include "tools/shot/contact_sheet.hpp"
 
+#include "game/core/game.hpp"
+
 #include "game/presentation/models/model_library.hpp"
 #include "game/presentation/models/model_renderer.hpp"
 #include "game/presentation/render/scene_renderer.hpp"

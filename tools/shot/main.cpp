@@ -13,6 +13,7 @@
 // --hover-plot also points gather mode at that plot as a target it cannot take (red outline).
 // --screen draws the launcher (its Game or News tab), the pause menu or the new-farm dialog
 // over the scene.
+#include "game/core/game.hpp"
 #include "game/presentation/scene/world_view.hpp"
 #include "host/app/app.hpp"
 #include "host/assets/embedded_assets.hpp"
@@ -44,7 +45,7 @@ std::optional<bramble::Selection> layField(bramble::Game& g, double x, double z)
     const char* crops[] = {"wheat", "corn", "lettuce", "pumpkin", "carrot"};
     const double fertility[] = {125, 100, 90, 65, 35};
     const double growth[] = {0.1, 0.35, 0.6, 0.85};
-    g.inventory.set("seeds", 200);
+    g.economy.inventory.set("seeds", 200);
     const int cx0 = worldToCell(x) - 2, cz0 = worldToCell(z) - 2;
     std::optional<Selection> ripe;
     for (int row = 0; row < 5; ++row)
@@ -52,7 +53,7 @@ std::optional<bramble::Selection> layField(bramble::Game& g, double x, double z)
             const int cx = cx0 + col, cz = cz0 + row;
             if (!g.canPlant(cx, cz)) continue;
             Plot& p = g.addPlotAt(cx, cz, crops[row]);
-            g.occupiedCells.insert(cx, cz);
+            g.world.occupiedCells.insert(cx, cz);
             const Cell cell{cx, cz};
             g.clearGrassCells({&cell, 1});
             g.sowPlot(p);
@@ -66,7 +67,7 @@ std::optional<bramble::Selection> layField(bramble::Game& g, double x, double z)
                 next.growth = 1;
                 next.stage = 3;
                 next.ready = true;
-                if (row == 2) ripe = Selection{"plot", packCell(cx, cz)};
+                if (row == 2) ripe = Selection{SelectionKind::Plot, packCell(cx, cz)};
             } else {
                 next.growth = 0.55;
                 next.stage = 2;

@@ -1,6 +1,8 @@
 // Request dispatch for the automation hooks.
 #include "tools/sim/automation.hpp"
 
+#include "game/core/game.hpp"
+
 #include <cmath>
 
 namespace bramble {
@@ -24,6 +26,8 @@ Automation::Automation(std::optional<std::uint64_t> rngSeed)
     registerPersistenceOps(ops_);
     registerNatureOps(ops_);
 }
+
+Automation::~Automation() = default;
 
 Json Automation::call(std::string_view op, const Json& args) {
     const AutomationOp* fn = ops_.find(op);

@@ -3,7 +3,6 @@
 // Each subsystem registers its operations from its own ops_*.cpp file.
 #pragma once
 
-#include "game/core/game.hpp"
 #include "game/persistence/key_value_store.hpp"
 
 #include <nlohmann/json.hpp>
@@ -38,9 +37,12 @@ class OpTable {
     std::map<std::string, AutomationOp, std::less<>> ops_;
 };
 
+class Game;
+
 class Automation {
   public:
     explicit Automation(std::optional<std::uint64_t> rngSeed = std::nullopt);
+    ~Automation();
 
     Game& game() { return *game_; }
     std::optional<std::uint64_t> rngSeed() const { return rngSeed_; }

@@ -6,6 +6,7 @@
 //
 // Saves go to an in-memory store unless --data-dir names a folder for the on-disk store (only
 // in builds that include the host; the core-only build refuses the option).
+#include "game/core/game.hpp"
 #include "tools/sim/automation.hpp"
 
 #ifdef BRAMBLE_SIM_DISK_STORE
@@ -31,19 +32,19 @@ int runDemo(bramble::Automation& automation) {
     bramble::Game& g = automation.game();
     automation.call("newFarm");
     g.setGameSpeed("3");
-    std::printf("%s · %s · seed %u\n", g.farmName.c_str(), g.playerName.c_str(), g.worldSeed);
+    std::printf("%s · %s · seed %u\n", g.farmName.c_str(), g.playerName.c_str(), g.world.worldSeed);
     std::string lastToast;
     int lastHour = -1;
-    const int startDay = g.dayNum;
-    for (int i = 0; i < 1'000'000 && !(g.dayNum != startDay && g.gameHour >= 8); ++i) {
+    const int startDay = g.clock.dayNum;
+    for (int i = 0; i < 1'000'000 && !(g.clock.dayNum != startDay && g.clock.gameHour >= 8); ++i) {
         g.frame(1.0 / 60.0);
         if (g.toastShowing && *g.toastShowing != lastToast) {
             lastToast = *g.toastShowing;
             std::printf("    %s\n", lastToast.c_str());
         }
-        if (static_cast<int>(g.gameHour) != lastHour) {
-            lastHour = static_cast<int>(g.gameHour);
-            std::printf("%s%s\n", g.clockText.c_str(), g.raining ? "  (rain)" : "");
+        if (static_cast<int>(g.clock.gameHour) != lastHour) {
+            lastHour = static_cast<int>(g.clock.gameHour);
+            std::printf("%s%s\n", g.clockText.c_str(), g.weather.raining ? "  (rain)" : "");
         }
     }
     return 0;

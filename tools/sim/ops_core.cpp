@@ -2,12 +2,16 @@
 // messages, game fields, the clock and the item catalog.
 #include "tools/sim/automation.hpp"
 
-#include "game/core/catalog_export.hpp"
-#include "game/core/items.hpp"
-#include "game/settlers/difficulty.hpp"
+#include "game/core/game.hpp"
+#include "game/persistence/save_document.hpp"
+
+#include "game/base/catalog/catalog_export.hpp"
+#include "game/base/catalog/difficulty.hpp"
+#include "game/base/catalog/items.hpp"
 
 #include <cmath>
 #include <type_traits>
+#include <variant>
 
 namespace bramble {
 
@@ -18,13 +22,15 @@ namespace {
 struct Field {
     std::string_view name;
     std::function<Json(const Game&)> get;
-    std::function<void(Game&, const Json&)> set; // null: read-only
-    std::function<void(const Json&)> check;      // throws when `set` would refuse the value
+    std::function<void(Game&, const Json&)> set;   // null: read-only
+    std::function<void(Game&, const Json&)> check; // throws when `set` would refuse the value
 };
 
 Field readOnly(std::string_view name, std::function<Json(const Game&)> get) {
     return {name, std::move(get), nullptr, nullptr};
 }
+
+void setCounts(ItemCounts& counts, const Json& v, std::string_view name);
 
 template <typename T>
 void assign(T& dst, const Json& v, std::string_view name) {
@@ -36,20 +42,12 @@ void assign(T& dst, const Json& v, std::string_view name) {
         const double d = v.get<double>();
         if (!std::isfinite(d)) throw AutomationError(std::string(name) + " must be finite");
         dst = static_cast<T>(d);
+    } else if constexpr (std::is_same_v<T, ItemCounts>) {
+        setCounts(dst, v, name);
     } else {
         if (!v.is_string()) throw AutomationError(std::string(name) + " must be text");
         dst = v.get<std::string>();
     }
-}
-
-template <typename T>
-Field plain(std::string_view name, T Game::*member) {
-    return {name, [member](const Game& g) { return Json(g.*member); },
-            [member, name](Game& g, const Json& v) { assign(g.*member, v, name); },
-            [name](const Json& v) {
-                T scratch{};
-                assign(scratch, v, name);
-            }};
 }
 
 Json countsJson(const ItemCounts& counts) {
@@ -69,61 +67,66 @@ void setCounts(ItemCounts& counts, const Json& v, std::string_view name) {
     counts = std::move(next);
 }
 
+// A plain field by its reference: numbers, switches, text and item counts.
+Field plain(std::string_view name, FieldAccess access) {
+    return {name,
+            [access](const Game& g) {
+                return std::visit(
+                    [](auto* p) -> Json {
+                        if constexpr (std::is_same_v<decltype(p), ItemCounts*>)
+                            return countsJson(*p);
+                        else
+                            return Json(*p);
+                    },
+                    access(const_cast<Game&>(g))); // read only
+            },
+            [access, name](Game& g, const Json& v) {
+                std::visit([&](auto* p) { assign(*p, v, name); }, access(g));
+            },
+            [access, name](Game& g, const Json& v) {
+                // The value is tried on a scratch copy of the field, never on the field.
+                std::visit(
+                    [&](auto* p) {
+                        std::remove_pointer_t<decltype(p)> scratch{};
+                        assign(scratch, v, name);
+                    },
+                    access(g));
+            }};
+}
+
 const std::vector<Field>& fields() {
     static const std::vector<Field> table = [] {
+        // The saved plain fields come from the save's own table; the others are listed here.
         std::vector<Field> f = {
-            plain("timeScale", &Game::timeScale),
-            plain("paused", &Game::paused),
-            plain("timeAcc", &Game::timeAcc),
-            plain("gameHour", &Game::gameHour),
-            plain("dayNum", &Game::dayNum),
-            plain("lastGreetedDay", &Game::lastGreetedDay),
-            plain("seasonIdx", &Game::seasonIdx),
-            plain("raining", &Game::raining),
-            plain("rainTimer", &Game::rainTimer),
-            plain("rainHourMark", &Game::rainHourMark),
-            plain("drySpell", &Game::drySpell),
-            plain("drySpellTimer", &Game::drySpellTimer),
-            plain("drySpellDay", &Game::drySpellDay),
-            plain("drySpellWarned", &Game::drySpellWarned),
-            plain("drySpellDayMark", &Game::drySpellDayMark),
-            plain("drySpellLowWater", &Game::drySpellLowWater),
-            plain("dayStartCrops", &Game::dayStartCrops),
-            plain("shadowTimer", &Game::shadowTimer),
-            plain("farmActive", &Game::farmActive),
-            plain("worldReady", &Game::worldReady),
-            plain("launcherShowing", &Game::launcherShowing),
-            plain("saveSlot", &Game::saveSlot),
-            plain("playerName", &Game::playerName),
-            plain("farmName", &Game::farmName),
-            plain("gameMode", &Game::gameMode),
-            plain("difficulty", &Game::difficulty),
-            plain("tutorialDone", &Game::tutorialDone),
-            plain("worldSeed", &Game::worldSeed),
-            plain("workStart", &Game::workStart),
-            plain("workEnd", &Game::workEnd),
-            plain("selectedCrop", &Game::selectedCrop),
-            plain("cropsHarvested", &Game::cropsHarvested),
-            plain("coins", &Game::coins),
-            plain("rep", &Game::rep),
-            plain("rp", &Game::rp),
-            plain("rankIdx", &Game::rankIdx),
-            plain("prodRepToday", &Game::prodRepToday),
-            plain("rpFromProdToday", &Game::rpFromProdToday),
-            plain("charm", &Game::charm),
-            plain("effectsOn", &Game::effectsOn),
+            plain("timeScale", fieldRef<&Game::timeScale>),
+            plain("paused", fieldRef<&Game::paused>),
+            plain("timeAcc", fieldRef<&Game::timeAcc>),
+            plain("lastGreetedDay", fieldRef<&Game::clock, &ClockState::lastGreetedDay>),
+            plain("raining", fieldRef<&Game::weather, &WeatherState::raining>),
+            plain("rainTimer", fieldRef<&Game::weather, &WeatherState::rainTimer>),
+            plain("rainHourMark", fieldRef<&Game::weather, &WeatherState::rainHourMark>),
+            plain("drySpell", fieldRef<&Game::weather, &WeatherState::drySpell>),
+            plain("drySpellTimer", fieldRef<&Game::weather, &WeatherState::drySpellTimer>),
+            plain("drySpellDay", fieldRef<&Game::weather, &WeatherState::drySpellDay>),
+            plain("drySpellWarned", fieldRef<&Game::weather, &WeatherState::drySpellWarned>),
+            plain("drySpellDayMark", fieldRef<&Game::weather, &WeatherState::drySpellDayMark>),
+            plain("drySpellLowWater", fieldRef<&Game::weather, &WeatherState::drySpellLowWater>),
+            plain("dayStartCrops", fieldRef<&Game::clock, &ClockState::dayStartCrops>),
+            plain("shadowTimer", fieldRef<&Game::clock, &ClockState::shadowTimer>),
+            plain("farmActive", fieldRef<&Game::farmActive>),
+            plain("worldReady", fieldRef<&Game::worldReady>),
+            plain("launcherShowing", fieldRef<&Game::launcherShowing>),
+            plain("saveSlot", fieldRef<&Game::saveSlot>),
+            plain("selectedCrop", fieldRef<&Game::farm, &FarmState::selectedCrop>),
+            plain("cropsHarvested", fieldRef<&Game::farm, &FarmState::cropsHarvested>),
+            plain("prodRepToday", fieldRef<&Game::economy, &EconomyState::prodRepToday>),
+            plain("rpFromProdToday", fieldRef<&Game::economy, &EconomyState::rpFromProdToday>),
+            plain("charm", fieldRef<&Game::economy, &EconomyState::charm>),
+            plain("effectsOn", fieldRef<&Game::effectsOn>),
         };
-        auto counts = [](std::string_view name, ItemCounts Game::*member) {
-            return Field{name, [member](const Game& g) { return countsJson(g.*member); },
-                         [member, name](Game& g, const Json& v) { setCounts(g.*member, v, name); },
-                         [name](const Json& v) {
-                             ItemCounts scratch;
-                             setCounts(scratch, v, name);
-                         }};
-        };
-        f.push_back(counts("inventory", &Game::inventory));
-        f.push_back(counts("marketFactor", &Game::marketFactor));
-        f.push_back(readOnly("dayLog", [](const Game& g) { return Json(g.dayLog); }));
+        for (const SavedField& saved : savedPlainFields())
+            f.push_back(plain(saved.name, saved.access));
+        f.push_back(readOnly("dayLog", [](const Game& g) { return Json(g.clock.dayLog); }));
         f.push_back(readOnly("clockText", [](const Game& g) { return Json(g.clockText); }));
         f.push_back(readOnly("lighting", [](const Game& g) {
             const Lighting& L = g.lighting;
@@ -177,13 +180,13 @@ Json newFarm(Automation& a, const Json& args) {
     g.worldReady = true;
     g.launcherShowing = false;
     g.farmActive = true;
-    g.lastGreetedDay = g.dayNum;
-    return {{"worldSeed", g.worldSeed}};
+    g.clock.lastGreetedDay = g.clock.dayNum;
+    return {{"worldSeed", g.world.worldSeed}};
 }
 
 Json frame(Automation& a, const Json& args) {
     a.game().frame(numberArg(args, 0, "realSeconds"));
-    return {{"gameHour", a.game().gameHour}, {"dayNum", a.game().dayNum}};
+    return {{"gameHour", a.game().clock.gameHour}, {"dayNum", a.game().clock.dayNum}};
 }
 
 Json simSteps(Automation& a, const Json& args) {
@@ -215,7 +218,7 @@ Json set(Automation& a, const Json& args) {
     for (const auto& [name, v] : obj.items()) {
         const Field& f = fieldNamed(name);
         if (!f.set) throw AutomationError("field is read-only: " + name);
-        f.check(v);
+        f.check(a.game(), v);
     }
     for (const auto& [name, v] : obj.items()) fieldNamed(name).set(a.game(), v);
     return get(a, [&] {
@@ -239,7 +242,8 @@ Json outbox(Automation& a, const Json&) {
     a.game().outbox.drainInto(events);
     Json list = Json::array();
     for (const OutboxEvent& e : events)
-        list.push_back({{"kind", e.kind}, {"name", e.name}, {"props", propsJson(e.props)}});
+        list.push_back(
+            {{"kind", outboxKindName(e.kind)}, {"name", e.name}, {"props", propsJson(e.props)}});
     return {{"events", list}, {"shadowRedraws", a.game().outbox.takeShadowRedraws()}};
 }
 
@@ -251,7 +255,7 @@ void registerCoreOps(OpTable& ops) {
     ops.add("simSteps", simSteps);
     ops.add("setHour", [](Automation& a, const Json& args) {
         a.game().setHour(numberArg(args, 0, "h"));
-        return Json{{"gameHour", a.game().gameHour}};
+        return Json{{"gameHour", a.game().clock.gameHour}};
     });
     ops.add("setGameSpeed", [](Automation& a, const Json& args) {
         a.game().setGameSpeed(stringArg(args, 0, "speed"));
@@ -279,7 +283,8 @@ void registerCoreOps(OpTable& ops) {
     ops.add("clockText", [](Automation& a, const Json&) { return Json(a.game().makeClockText()); });
     ops.add("shiftSchedule", [](Automation& a, const Json& args) {
         a.game().shiftSchedule(static_cast<int>(numberArg(args, 0, "d")));
-        return Json{{"workStart", a.game().workStart}, {"workEnd", a.game().workEnd}};
+        return Json{{"workStart", a.game().settlers.workStart},
+                    {"workEnd", a.game().settlers.workEnd}};
     });
     ops.add("diff", [](Automation& a, const Json&) {
         const DifficultyDef& d = a.game().diff();

@@ -1,10 +1,11 @@
 // Automation operations of nature and farming: plots and crops, seed packs, manual harvests,
 // resource nodes and the forest, gathering, roaming animals, picking and the farming and
 // nature panels.
+#include "game/core/game.hpp"
 #include "tools/sim/automation.hpp"
 
+#include "game/base/catalog/items.hpp"
 #include "game/core/inspect.hpp"
-#include "game/core/items.hpp"
 #include "game/farming/farm_panels.hpp"
 #include "game/world/picking.hpp"
 
@@ -151,7 +152,7 @@ bool press(Game& g, const PanelDocument& doc, const std::string& label) {
 
 Json selectionJson(const std::optional<Selection>& s) {
     if (!s) return nullptr;
-    return {{"kind", s->kind}, {"id", s->id}};
+    return {{"kind", selectionKindName(s->kind)}, {"id", s->id}};
 }
 
 // The newest message line, when a call raised one.
@@ -192,24 +193,28 @@ Json critterJson(const Critter& c) {
 // The selection an `inspect` request names: ["node", id], ["plot", cx, cz],
 // ["tree" | "rock", x, z] (the item nearest that point, within 1.5 m) or ["animal", index].
 Selection inspectTarget(Automation& a, const Json& args) {
-    const std::string kind = stringArg(args, 0, "kind");
+    const std::string name = stringArg(args, 0, "kind");
+    const std::optional<SelectionKind> kind = selectionKindNamed(name);
     const Game& g = a.game();
-    if (kind == "node") return {kind, static_cast<std::int64_t>(numberArg(args, 1, "id"))};
-    if (kind == "animal") return {kind, static_cast<std::int64_t>(numberArg(args, 1, "index"))};
-    if (kind == "plot") return {kind, packCell(cellArg(args, 1, "cx"), cellArg(args, 2, "cz"))};
-    if (kind == "tree" || kind == "rock") {
+    if (kind == SelectionKind::Node)
+        return {*kind, static_cast<std::int64_t>(numberArg(args, 1, "id"))};
+    if (kind == SelectionKind::Animal)
+        return {*kind, static_cast<std::int64_t>(numberArg(args, 1, "index"))};
+    if (kind == SelectionKind::Plot)
+        return {*kind, packCell(cellArg(args, 1, "cx"), cellArg(args, 2, "cz"))};
+    if (kind == SelectionKind::Tree || kind == SelectionKind::Rock) {
         const double x = numberArg(args, 1, "x"), z = numberArg(args, 2, "z");
         const SceneryItem* best = nullptr;
         double bestD2 = 1.5 * 1.5;
-        for (const SceneryItem& s : kind == "tree" ? g.trees : g.rocks) {
+        for (const SceneryItem& s : kind == SelectionKind::Tree ? g.world.trees : g.world.rocks) {
             const double d2 = (s.x - x) * (s.x - x) + (s.z - z) * (s.z - z);
             if (d2 < bestD2) {
                 bestD2 = d2;
                 best = &s;
             }
         }
-        if (best == nullptr) throw AutomationError("no scenery " + kind + " near that point");
-        return {kind, decorKey(best->x, best->z)};
+        if (best == nullptr) throw AutomationError("no scenery " + name + " near that point");
+        return {*kind, decorKey(best->x, best->z)};
     }
     throw AutomationError("kind must be node, plot, tree, rock or animal");
 }
@@ -218,14 +223,14 @@ Json gatherAtOp(Automation& a, const Json& args) {
     Game& g = a.game();
     const double x = numberArg(args, 0, "x"), z = numberArg(args, 1, "z");
     const ToastWatch watch(g);
-    const std::size_t nodesBefore = g.nodes.size();
+    const std::size_t nodesBefore = g.world.nodes.size();
     const bool done = g.gatherAtPoint(x, z);
     Json out = {{"done", done},
                 {"message", watch.after(g)},
-                {"wood", g.inventory.get("wood")},
-                {"stone", g.inventory.get("stone")},
-                {"orders", g.designations.size()}};
-    if (g.nodes.size() > nodesBefore) out["node"] = nodeJson(g.nodes.back());
+                {"wood", g.economy.inventory.get("wood")},
+                {"stone", g.economy.inventory.get("stone")},
+                {"orders", g.settlers.designations.size()}};
+    if (g.world.nodes.size() > nodesBefore) out["node"] = nodeJson(g.world.nodes.back());
     return out;
 }
 
@@ -241,24 +246,24 @@ void registerNatureOps(OpTable& ops) {
                 throw AutomationError("cropKey must be a crop key, \"plot\" or null");
         }
         const bool placed = a.game().placePlot(cx, cz, key);
-        return Json{{"placed", placed}, {"coins", a.game().coins}};
+        return Json{{"placed", placed}, {"coins", a.game().economy.coins}};
     });
     ops.add("plots", [](Automation& a, const Json&) {
         Json list = Json::array();
-        for (const Plot& p : a.game().plots) list.push_back(plotJson(p));
+        for (const Plot& p : a.game().farm.plots) list.push_back(plotJson(p));
         return list;
     });
     ops.add("setPlot", setPlot);
     ops.add("manualHarvest", [](Automation& a, const Json& args) {
         Game& g = a.game();
-        const double coinsBefore = g.coins, seedsBefore = g.inventory.get("seeds");
+        const double coinsBefore = g.economy.coins, seedsBefore = g.economy.inventory.get("seeds");
         Plot& p = plotAt(a, args);
         const std::string crop = p.cropType;
         const CareGrade grade = g.cropQuality(p);
         const bool done = g.manualHarvest(p.cx, p.cz);
         Json out = {{"harvested", done},
-                    {"coins", g.coins - coinsBefore},
-                    {"seeds", g.inventory.get("seeds") - seedsBefore}};
+                    {"coins", g.economy.coins - coinsBefore},
+                    {"seeds", g.economy.inventory.get("seeds") - seedsBefore}};
         if (done) {
             out["crop"] = crop;
             out["grade"] = grade.name;
@@ -268,18 +273,19 @@ void registerNatureOps(OpTable& ops) {
     ops.add("buySeeds", [](Automation& a, const Json&) {
         const bool bought = a.game().buySeeds();
         return Json{{"bought", bought},
-                    {"seeds", a.game().inventory.get("seeds")},
-                    {"coins", a.game().coins}};
+                    {"seeds", a.game().economy.inventory.get("seeds")},
+                    {"coins", a.game().economy.coins}};
     });
     ops.add("nodes", [](Automation& a, const Json&) {
         Json list = Json::array();
-        for (const ResourceNode& n : a.game().nodes) list.push_back(nodeJson(n));
+        for (const ResourceNode& n : a.game().world.nodes) list.push_back(nodeJson(n));
         return list;
     });
     ops.add("forestCount", [](Automation& a, const Json&) {
-        return Json{{"total", a.game().forest.size()}, {"alive", a.game().forest.aliveCount()}};
+        return Json{{"total", a.game().world.forest.size()},
+                    {"alive", a.game().world.forest.aliveCount()}};
     });
-    ops.add("ripeText", [](Automation& a, const Json&) { return Json(a.game().ripeText); });
+    ops.add("ripeText", [](Automation& a, const Json&) { return Json(a.game().farm.ripeText); });
     ops.add("gatherAt", gatherAtOp);
     ops.add("scenery", [](Automation& a, const Json&) {
         auto list = [](const std::vector<SceneryItem>& items) {
@@ -288,11 +294,11 @@ void registerNatureOps(OpTable& ops) {
                 out.push_back({{"x", s.x}, {"z", s.z}, {"key", decorKeyText(decorKey(s.x, s.z))}});
             return out;
         };
-        return Json{{"trees", list(a.game().trees)}, {"rocks", list(a.game().rocks)}};
+        return Json{{"trees", list(a.game().world.trees)}, {"rocks", list(a.game().world.rocks)}};
     });
     ops.add("orders", [](Automation& a, const Json&) {
         Json list = Json::array();
-        for (const Designation& d : a.game().designations)
+        for (const Designation& d : a.game().settlers.designations)
             list.push_back({{"id", d.id},
                             {"kind", d.kind},
                             {"node", d.node > 0 ? Json(d.node) : Json(nullptr)},
@@ -307,11 +313,11 @@ void registerNatureOps(OpTable& ops) {
         for (std::size_t i = 0; i < args.size(); ++i) names.push_back(stringArg(args, i, "kind"));
         const std::vector<std::string_view> kinds(names.begin(), names.end());
         a.game().placeCritters(kinds);
-        return Json{{"placed", a.game().critters.size()}};
+        return Json{{"placed", a.game().world.critters.size()}};
     });
     ops.add("critters", [](Automation& a, const Json&) {
         Json list = Json::array();
-        for (const Critter& c : a.game().critters) list.push_back(critterJson(c));
+        for (const Critter& c : a.game().world.critters) list.push_back(critterJson(c));
         return list;
     });
     ops.add("pick", [](Automation& a, const Json& args) {

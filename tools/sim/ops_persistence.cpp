@@ -1,13 +1,14 @@
 // Automation operations of saves: the document of the running farm, loading a document, the
 // slots (save, enter, summary, newest), and the launcher's Play and the new-farm dialog. They use
 // the tool's key-value store: in memory, or the SQLite store in the folder given with --data-dir.
+#include "game/core/game.hpp"
 #include "tools/sim/automation.hpp"
 
-#include "game/persistence/front_end.hpp"
+#include "game/core/front_end.hpp"
 #include "game/persistence/save_document.hpp"
 #include "game/persistence/save_slots.hpp"
 
-#include "game/settlers/difficulty.hpp"
+#include "game/base/catalog/difficulty.hpp"
 
 #include <chrono>
 #include <cmath>
@@ -66,7 +67,8 @@ void registerPersistenceOps(OpTable& ops) {
         }
         if (!applyFarm(g, *doc))
             throw AutomationError("the document lacks storages, posts or plots");
-        return Json{{"worldSeed", g.worldSeed}, {"dayNum", g.dayNum}, {"farmName", g.farmName}};
+        return Json{
+            {"worldSeed", g.world.worldSeed}, {"dayNum", g.clock.dayNum}, {"farmName", g.farmName}};
     });
     ops.add("saveSlot", [](Automation& a, const Json& args) {
         Game& g = a.game();
@@ -83,7 +85,7 @@ void registerPersistenceOps(OpTable& ops) {
         return Json{{"result", enterResultName(out.result)},
                     {"needsNaming", out.needsNaming},
                     {"slot", g.saveSlot},
-                    {"dayNum", g.dayNum},
+                    {"dayNum", g.clock.dayNum},
                     {"farmName", g.farmName}};
     });
     ops.add("slotMeta", [](Automation& a, const Json& args) {
@@ -97,7 +99,7 @@ void registerPersistenceOps(OpTable& ops) {
         return Json{{"slot", out.slot},
                     {"newFarm", out.newFarm},
                     {"dialogOpen", g.frontEnd.newFarm.open},
-                    {"dayNum", g.dayNum},
+                    {"dayNum", g.clock.dayNum},
                     {"farmName", g.farmName}};
     });
     ops.add("startFarming", [](Automation& a, const Json& args) {

@@ -1,5 +1,6 @@
 // Automation operations of the world: the seed, terrain queries, blocks, ore hints and the
 // size of a chunk mesh.
+#include "game/core/game.hpp"
 #include "tools/sim/automation.hpp"
 
 #include "game/world/blocks.hpp"
@@ -27,10 +28,10 @@ void registerWorldOps(OpTable& ops) {
     ops.add("setWorldSeed", [](Automation& a, const Json& args) {
         Game& g = a.game();
         g.setWorldSeed(wrapSeed(numberArg(args, 0, "seed")));
-        return Json{{"worldSeed", g.worldSeed},
-                    {"seedSX", g.seedSX},
-                    {"seedSZ", g.seedSZ},
-                    {"seedInt", g.voxel.seedInt()}};
+        return Json{{"worldSeed", g.world.worldSeed},
+                    {"seedSX", g.world.seedSX},
+                    {"seedSZ", g.world.seedSZ},
+                    {"seedInt", g.world.voxel.seedInt()}};
     });
     ops.add("levelAt", [](Automation& a, const Json& args) {
         return Json(a.game().levelAt(coordArg(args, 0, "cx"), coordArg(args, 1, "cz")));
@@ -47,36 +48,37 @@ void registerWorldOps(OpTable& ops) {
         return Json(a.game().rawNoise(numberArg(args, 0, "x"), numberArg(args, 1, "z")));
     });
     ops.add("blockAt", [](Automation& a, const Json& args) {
-        return Json(a.game().voxel.get(coordArg(args, 0, "x"), coordArg(args, 1, "y"),
-                                       coordArg(args, 2, "z")));
+        return Json(a.game().world.voxel.get(coordArg(args, 0, "x"), coordArg(args, 1, "y"),
+                                             coordArg(args, 2, "z")));
     });
     ops.add("blockHash", [](Automation& a, const Json& args) {
-        return Json(a.game().voxel.hash(coordArg(args, 0, "x"), coordArg(args, 1, "y"),
-                                        coordArg(args, 2, "z")));
+        return Json(a.game().world.voxel.hash(coordArg(args, 0, "x"), coordArg(args, 1, "y"),
+                                              coordArg(args, 2, "z")));
     });
-    ops.add("seedInt", [](Automation& a, const Json&) { return Json(a.game().voxel.seedInt()); });
+    ops.add("seedInt",
+            [](Automation& a, const Json&) { return Json(a.game().world.voxel.seedInt()); });
     ops.add("setBlock", [](Automation& a, const Json& args) {
         Game& g = a.game();
         const int x = coordArg(args, 0, "x"), y = coordArg(args, 1, "y"),
                   z = coordArg(args, 2, "z");
         const int id = coordArg(args, 3, "id");
         if (!isBlockId(id)) throw AutomationError("id must be a block id from 0 to 23");
-        g.voxel.set(x, y, z, id);
+        g.world.voxel.set(x, y, z, id);
         g.applyTerraformAt(x, z); // the cell's height follows its blocks
-        return Json{{"id", g.voxel.get(x, y, z)}, {"editCount", g.voxel.editCount()}};
+        return Json{{"id", g.world.voxel.get(x, y, z)}, {"editCount", g.world.voxel.editCount()}};
     });
     ops.add("colTopY", [](Automation& a, const Json& args) {
-        return Json(a.game().voxel.colTopY(coordArg(args, 0, "x"), coordArg(args, 1, "z")));
+        return Json(a.game().world.voxel.colTopY(coordArg(args, 0, "x"), coordArg(args, 1, "z")));
     });
     ops.add("oreHints", [](Automation& a, const Json& args) {
         const int depth = args.empty() || args[0].is_null() ? 5 : coordArg(args, 0, "depth");
-        const auto hints = a.game().voxel.shallowVeinIndicators(depth);
+        const auto hints = a.game().world.voxel.shallowVeinIndicators(depth);
         Json first = Json::array();
         for (std::size_t i = 0; i < hints.size() && i < 5; ++i) first.push_back(hintJson(hints[i]));
         return Json{{"count", hints.size()}, {"first", first}};
     });
     ops.add("meshStats", [](Automation& a, const Json& args) {
-        VoxelWorld& v = a.game().voxel;
+        VoxelWorld& v = a.game().world.voxel;
         const int rx = coordArg(args, 0, "rx"), rz = coordArg(args, 1, "rz");
         if (rx < 0 || rz < 0 || rx >= VoxelWorld::RENDER_PER_SIDE ||
             rz >= VoxelWorld::RENDER_PER_SIDE)

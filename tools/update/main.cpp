@@ -9,7 +9,7 @@
 // the version the manifest offers, either as a field (minisign -S -t "version:0.1.27" ...) or
 // through minisign's default comment when the file name carries the version as a whole token
 // ("bramblecroft_0.1.27_amd64.AppImage", "Bramblecroft_0.1.27_x64-setup.exe").
-#include "game/core/constants.hpp"
+#include "game/base/constants.hpp"
 #include "host/update/minisign.hpp"
 #include "host/update/updater.hpp"
 

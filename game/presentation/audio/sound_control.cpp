@@ -144,7 +144,7 @@ void SoundControl::stopMusic() {
 void SoundControl::playOutbox(const std::vector<OutboxEvent>& events, double focusX,
                               double focusZ) {
     for (const OutboxEvent& ev : events) {
-        if (ev.kind == "duck") {
+        if (ev.kind == OutboxKind::Duck) {
             for (const Prop& p : ev.props) {
                 if (p.key == "ms" && std::holds_alternative<double>(p.value)) {
                     duckAmbient(std::get<double>(p.value));
@@ -152,7 +152,7 @@ void SoundControl::playOutbox(const std::vector<OutboxEvent>& events, double foc
             }
             continue;
         }
-        if (ev.kind != "sound") continue;
+        if (ev.kind != OutboxKind::Sound) continue;
         if (ev.name == "rainStart") {
             setRain(true);
             continue;

@@ -4,8 +4,8 @@
 // synthesizer on the audio thread.
 #pragma once
 
-#include "game/core/outbox.hpp"
-#include "game/core/settings_store.hpp"
+#include "game/base/outbox.hpp"
+#include "game/base/settings_store.hpp"
 #include "game/presentation/audio/sound_command.hpp"
 
 #include <optional>

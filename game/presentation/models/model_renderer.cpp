@@ -2,7 +2,7 @@
 #include "game/presentation/models/model_renderer.hpp"
 #include "game/presentation/render/shaders.hpp"
 
-#include "game/core/lighting.hpp"
+#include "game/base/lighting.hpp"
 #include "game/presentation/render/frustum.hpp"
 #include "game/presentation/render/scene_renderer.hpp"
 

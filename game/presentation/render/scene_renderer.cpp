@@ -462,7 +462,7 @@ void SceneRenderer::drawGrid(const Game& game, const glm::mat4& viewProj) {
     // 150 cells of 2 m each way around the centre, lines on the cell borders (odd metres),
     // each segment lifted to the higher ground of the cells it separates.
     constexpr int HALF = 75;
-    if (!gridBuilt_ || gridSeed_ != game.worldSeed) {
+    if (!gridBuilt_ || gridSeed_ != game.world.worldSeed) {
         std::vector<float> v;
         v.reserve(static_cast<std::size_t>(2 * HALF + 1) * 2 * HALF * 2 * 2 * 3);
         auto ground = [&](double x, double z) {
@@ -490,7 +490,7 @@ void SceneRenderer::drawGrid(const Game& game, const glm::mat4& viewProj) {
         glBindVertexArray(0);
         gridVertices_ = static_cast<GLsizei>(v.size() / 3);
         gridBuilt_ = true;
-        gridSeed_ = game.worldSeed;
+        gridSeed_ = game.world.worldSeed;
     }
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -1,8 +1,8 @@
 // The world view: forest squares, scenery, nodes, grass, plots, animals and highlights.
 #include "game/presentation/scene/world_view.hpp"
 
+#include "game/base/catalog/items.hpp"
 #include "game/core/game.hpp"
-#include "game/core/items.hpp"
 #include "game/presentation/scene/scene_meshes.hpp"
 
 #include <algorithm>
@@ -195,7 +195,7 @@ void WorldView::sync(const Game& game) {
 void WorldView::rebuildForestIndex(const Game& game) {
     // Each tree is drawn by the one square its foot stands in (the forest's own index lists a
     // tree in every square its crown reaches, which would draw it twice).
-    const auto& trees = game.forest.trees();
+    const auto& trees = game.world.forest.trees();
     constexpr int N = Forest::SQUARES * Forest::SQUARES;
     forestOwnStart_.assign(N + 1, 0);
     auto ownerOf = [](const ForestTree& t) {
@@ -236,7 +236,7 @@ int WorldView::forestModelFor(int look, bool near) const {
 }
 
 void WorldView::rebuildForestSquare(const Game& game, int square) {
-    const auto& trees = game.forest.trees();
+    const auto& trees = game.world.forest.trees();
     const bool near = forestSquareIsNear(square);
     Slot* slots = &forestSlots_[static_cast<std::size_t>(square) * FOREST_LOOKS];
     for (int k = 0; k < FOREST_LOOKS; ++k) {
@@ -274,7 +274,7 @@ void WorldView::rebuildForestSquare(const Game& game, int square) {
 
 void WorldView::syncForest(const Game& game) {
     stats_.forestSquaresRebuilt = 0;
-    const Forest& f = game.forest;
+    const Forest& f = game.world.forest;
     // A regrown forest (new map, or the same seed laid out again around other gaps) bumps its
     // generation; the address tells one game's forest from another's.
     std::uint64_t sig = combine(f.generation(), f.size());
@@ -306,9 +306,9 @@ void WorldView::syncForest(const Game& game) {
 // ---- Scenery, nodes, grass ------------------------------------------------------------------
 
 void WorldView::syncScenery(const Game& game) {
-    std::uint64_t sig = combine(game.trees.size(), game.rocks.size());
-    for (const SceneryItem& s : game.trees) sig = combine(sig, bitsOf(s.x) ^ bitsOf(s.baseY));
-    for (const SceneryItem& s : game.rocks) sig = combine(sig, bitsOf(s.z) ^ bitsOf(s.baseY));
+    std::uint64_t sig = combine(game.world.trees.size(), game.world.rocks.size());
+    for (const SceneryItem& s : game.world.trees) sig = combine(sig, bitsOf(s.x) ^ bitsOf(s.baseY));
+    for (const SceneryItem& s : game.world.rocks) sig = combine(sig, bitsOf(s.z) ^ bitsOf(s.baseY));
     if (sig == scenerySignature_) return;
     scenerySignature_ = sig;
     for (std::size_t i = 0; i < scenerySlots_.size(); ++i) {
@@ -319,11 +319,11 @@ void WorldView::syncScenery(const Game& game) {
         scenerySlots_[i].batch.sway = i < 2 ? 0.012f : 0.0f;
         scenerySlots_[i].batch.matrices.clear();
     }
-    for (const SceneryItem& s : game.trees)
+    for (const SceneryItem& s : game.world.trees)
         scenerySlots_[s.hardwood ? 1 : 0].batch.matrices.push_back(
             placeMatrix({s.x, s.baseY, s.z}, static_cast<float>(s.rot), static_cast<float>(s.scale),
                         static_cast<float>(s.scale)));
-    for (const SceneryItem& s : game.rocks)
+    for (const SceneryItem& s : game.world.rocks)
         scenerySlots_[2 + static_cast<std::size_t>(std::clamp(s.model, 0, 5))]
             .batch.matrices.push_back(placeMatrix({s.x, s.baseY, s.z}, static_cast<float>(s.rot),
                                                   static_cast<float>(s.scale),
@@ -350,8 +350,9 @@ glm::mat4 nodeMatrix(const ResourceNode& n, const NodeKindDef& def) {
 } // namespace
 
 void WorldView::syncNodes(const Game& game) {
-    std::uint64_t sig = combine(game.nodes.size(), static_cast<std::uint64_t>(game.nextNodeId));
-    for (const ResourceNode& n : game.nodes)
+    std::uint64_t sig =
+        combine(game.world.nodes.size(), static_cast<std::uint64_t>(game.world.nextNodeId));
+    for (const ResourceNode& n : game.world.nodes)
         sig = combine(sig, static_cast<std::uint64_t>(n.id) ^ bitsOf(n.amount));
     if (sig == nodeSignature_) return;
     nodeSignature_ = sig;
@@ -361,7 +362,7 @@ void WorldView::syncNodes(const Game& game) {
         nodeSlots_[i].batch.castShadow = true;
         nodeSlots_[i].batch.matrices.clear();
     }
-    for (const ResourceNode& n : game.nodes) {
+    for (const ResourceNode& n : game.world.nodes) {
         for (std::size_t i = 0; i < kinds.size() && i < nodeSlots_.size(); ++i)
             if (kinds[i].kind == n.kind) {
                 nodeSlots_[i].batch.matrices.push_back(nodeMatrix(n, kinds[i]));
@@ -378,11 +379,11 @@ void WorldView::syncNodes(const Game& game) {
 
 void WorldView::syncGrass(const Game& game) {
     std::size_t hidden = 0;
-    for (const GrassTuft& t : game.grass) hidden += t.hidden ? 1 : 0;
-    std::uint64_t sig = combine(game.grass.size(), hidden);
+    for (const GrassTuft& t : game.world.grass) hidden += t.hidden ? 1 : 0;
+    std::uint64_t sig = combine(game.world.grass.size(), hidden);
     sig = combine(sig, game.seasonLook.grass);
-    sig = combine(sig, game.worldSeed);
-    sig = combine(sig, reinterpret_cast<std::uintptr_t>(game.grass.data()));
+    sig = combine(sig, game.world.worldSeed);
+    sig = combine(sig, reinterpret_cast<std::uintptr_t>(game.world.grass.data()));
     if (sig == grassSignature_) return;
     grassSignature_ = sig;
     InstancedBatch& b = grassSlot_.batch;
@@ -392,8 +393,8 @@ void WorldView::syncGrass(const Game& game) {
     b.matrices.clear();
     b.tints.clear();
     const glm::vec3 colour = linearOf(game.seasonLook.grass);
-    for (std::size_t i = 0; i < game.grass.size(); ++i) {
-        const GrassTuft& t = game.grass[i];
+    for (std::size_t i = 0; i < game.world.grass.size(); ++i) {
+        const GrassTuft& t = game.world.grass[i];
         if (t.hidden) continue;
         const std::uint32_t h = mix(static_cast<std::uint32_t>(i) * 2246822519u + 3u);
         const float y = static_cast<float>(game.heightAt(t.x, t.z));
@@ -427,8 +428,8 @@ glm::mat4 WorldView::plotCropMatrix(const Plot& p, int) const {
 
 void WorldView::syncPlots(const Game& game, double dt) {
     // Soil tiles: rebuilt when plots come, go or their soil state changes.
-    std::uint64_t sig = combine(game.plots.size(), 0x501Lu);
-    for (const Plot& p : game.plots)
+    std::uint64_t sig = combine(game.farm.plots.size(), 0x501Lu);
+    for (const Plot& p : game.farm.plots)
         sig = combine(sig, static_cast<std::uint64_t>(packCell(p.cx, p.cz)) ^
                                (static_cast<std::uint64_t>(soilStateFor(p.fertility).colour) << 8) ^
                                bitsOf(p.baseY));
@@ -438,7 +439,7 @@ void WorldView::syncPlots(const Game& game, double dt) {
         b.model = soilModel_;
         b.matrices.clear();
         b.tints.clear();
-        for (const Plot& p : game.plots) {
+        for (const Plot& p : game.farm.plots) {
             const auto key = static_cast<std::uint32_t>(packCell(p.cx, p.cz) * 40503ll);
             b.matrices.push_back(placeMatrix({p.x, p.baseY, p.z}, 0.0f, 1.0f, 1.0f));
             const glm::vec3 soil = linearOf(soilStateFor(p.fertility).colour) / SOIL_ART;
@@ -461,7 +462,7 @@ void WorldView::syncPlots(const Game& game, double dt) {
     plotScratch_.clear();
     std::size_t j = 0;
     const float t = static_cast<float>(std::fmod(game.timeAcc, 3600.0));
-    for (const Plot& p : game.plots) {
+    for (const Plot& p : game.farm.plots) {
         PlotVisual v;
         v.key = packCell(p.cx, p.cz);
         while (j < plotVisuals_.size() && plotVisuals_[j].key != v.key) ++j;
@@ -497,10 +498,7 @@ void WorldView::syncPlots(const Game& game, double dt) {
             markerSlot_.batch.matrices.push_back(
                 placeMatrix({p.x, p.baseY + MARKER_HEIGHT + bob, p.z}, t * 1.8f + phase, pop, pop));
         }
-        const CropDef* crop = findCrop(p.cropType);
-        const bool thirsty =
-            p.planted() && !p.ready && crop != nullptr && !crop->tree && p.moisture < DRY_MOISTURE;
-        if (thirsty && thirstModel_ >= 0) {
+        if (p.thirsty && thirstModel_ >= 0) {
             const float bob = 0.06f * std::sin(t * 3.0f + phase);
             thirstSlot_.batch.matrices.push_back(
                 placeMatrix({p.x, p.baseY + THIRST_HEIGHT + bob, p.z}, 0.0f, 1.0f, 1.0f));
@@ -532,11 +530,11 @@ void WorldView::syncPlots(const Game& game, double dt) {
 // ---- Animals --------------------------------------------------------------------------------
 
 void WorldView::syncCritters(const Game& game) {
-    if (critters_.size() > game.critters.size()) critters_.resize(game.critters.size());
+    if (critters_.size() > game.world.critters.size()) critters_.resize(game.world.critters.size());
     const auto dt = static_cast<float>(game.lastGameStep);
     stats_.critterInstances = 0;
-    for (std::size_t i = 0; i < game.critters.size(); ++i) {
-        const Critter& c = game.critters[i];
+    for (std::size_t i = 0; i < game.world.critters.size(); ++i) {
+        const Critter& c = game.world.critters[i];
         if (i == critters_.size()) critters_.emplace_back();
         CritterVisual& v = critters_[i];
         if (v.kind != c.kind) {
@@ -591,26 +589,26 @@ void WorldView::addOutline(int model, const glm::mat4& m, ModelRenderer::Outline
 
 void WorldView::outlineSelection(const Game& game, const Selection& s,
                                  ModelRenderer::OutlineChannel channel) {
-    if (s.kind == "plot") {
-        for (const Plot& p : game.plots)
+    if (s.kind == SelectionKind::Plot) {
+        for (const Plot& p : game.farm.plots)
             if (packCell(p.cx, p.cz) == s.id) {
                 addOutline(soilModel_, placeMatrix({p.x, p.baseY, p.z}, 0.0f, 1.0f, 1.0f), channel);
                 if (const int m = cropModelFor(p); m >= 0)
                     addOutline(m, plotCropMatrix(p, m), channel);
                 return;
             }
-    } else if (s.kind == "node") {
+    } else if (s.kind == SelectionKind::Node) {
         const auto kinds = nodeKinds();
-        for (const ResourceNode& n : game.nodes)
+        for (const ResourceNode& n : game.world.nodes)
             if (n.id == s.id)
                 for (std::size_t i = 0; i < kinds.size() && i < nodeModel_.size(); ++i)
                     if (kinds[i].kind == n.kind) {
                         addOutline(nodeModel_[i], nodeMatrix(n, kinds[i]), channel);
                         return;
                     }
-    } else if (s.kind == "tree" || s.kind == "rock") {
-        const bool tree = s.kind == "tree";
-        for (const SceneryItem& it : tree ? game.trees : game.rocks)
+    } else if (s.kind == SelectionKind::Tree || s.kind == SelectionKind::Rock) {
+        const bool tree = s.kind == SelectionKind::Tree;
+        for (const SceneryItem& it : tree ? game.world.trees : game.world.rocks)
             if (decorKey(it.x, it.z) == s.id) {
                 const int model =
                     tree ? sceneryModel_[it.hardwood ? 1 : 0]
@@ -621,8 +619,8 @@ void WorldView::outlineSelection(const Game& game, const Selection& s,
                            channel);
                 return;
             }
-    } else if (s.kind == "forest") {
-        const auto& trees = game.forest.trees();
+    } else if (s.kind == SelectionKind::Forest) {
+        const auto& trees = game.world.forest.trees();
         if (s.id < 0 || static_cast<std::size_t>(s.id) >= trees.size()) return;
         const ForestTree& t = trees[static_cast<std::size_t>(s.id)];
         if (!t.alive) return;
@@ -633,7 +631,7 @@ void WorldView::outlineSelection(const Game& game, const Selection& s,
         const bool near = sx < 0 || sz < 0 || forestSquareIsNear(sz * Forest::SQUARES + sx);
         addOutline(forestModelFor(look, near),
                    placeMatrix({t.x, t.y, t.z}, t.rot, t.size * t.shape, t.size * tall), channel);
-    } else if (s.kind == "animal") {
+    } else if (s.kind == SelectionKind::Animal) {
         if (s.id < 0 || static_cast<std::size_t>(s.id) >= critters_.size()) return;
         const CritterVisual& v = critters_[static_cast<std::size_t>(s.id)];
         if (v.inst.model < 0) return;
@@ -704,14 +702,14 @@ void WorldView::syncHighlights(const Game& game, double dt) {
     // mode starts (the ground may have been dug since) or the map changes.
     stats_.gatherRingShowing = false;
     if (game.mode.gatherMode) {
-        if (!wasGathering_ || !gatherRingBuilt_ || gatherRingSeed_ != game.worldSeed) {
+        if (!wasGathering_ || !gatherRingBuilt_ || gatherRingSeed_ != game.world.worldSeed) {
             lib_.replace(gatherRingModel_, groundRingModel("code/gather_ring", 0, 0, HOME_GATHER_R,
                                                            0.5, 0.15, [&game](double x, double z) {
                                                                return std::max(game.heightAt(x, z),
                                                                                RIVER_Y);
                                                            }));
             gatherRingBuilt_ = true;
-            gatherRingSeed_ = game.worldSeed;
+            gatherRingSeed_ = game.world.worldSeed;
         }
         OverlayDraw d;
         d.model = gatherRingModel_;

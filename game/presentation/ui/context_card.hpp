@@ -2,7 +2,7 @@
 // the right edge, always inside the window, hidden while the object is behind the camera.
 #pragma once
 
-#include "game/core/game.hpp"
+#include "game/base/interaction.hpp"
 
 #include <glm/glm.hpp>
 

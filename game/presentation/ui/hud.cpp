@@ -1,10 +1,10 @@
 // HUD drawing.
 #include "game/presentation/ui/hud.hpp"
 
-#include "game/core/format.hpp"
+#include "game/base/catalog/difficulty.hpp"
+#include "game/base/format.hpp"
 #include "game/core/game.hpp"
 #include "game/farming/farm_panels.hpp"
-#include "game/settlers/difficulty.hpp"
 
 #include <imgui.h>
 
@@ -154,30 +154,30 @@ void Hud::topBar(Game& game) {
         if (ImGui::IsItemHovered())
             ImGui::SetTooltip("%s", t("Survival difficulty (chosen at new-game)"));
         ImGui::SameLine(0, 18);
-        ImGui::TextUnformatted(t("🪙 " + formatNumber(std::floor(game.coins))));
+        ImGui::TextUnformatted(t("🪙 " + formatNumber(std::floor(game.economy.coins))));
         if (ImGui::IsItemHovered())
             ImGui::SetTooltip("%s",
                               t("Coins — earn by selling surplus at a 📦 Storage; spend on plots, "
                                 "seeds & order rerolls"));
         ImGui::SameLine(0, 18);
-        ImGui::TextUnformatted(t("⭐ " + formatNumber(std::floor(game.rep))));
+        ImGui::TextUnformatted(t("⭐ " + formatNumber(std::floor(game.economy.rep))));
         ImGui::SameLine(0, 18);
-        ImGui::TextUnformatted(t("🔬 " + formatNumber(std::floor(game.rp))));
+        ImGui::TextUnformatted(t("🔬 " + formatNumber(std::floor(game.economy.rp))));
         if (ImGui::IsItemHovered())
             ImGui::SetTooltip(
                 "%s", t("Research Points — earned slowly from doing varied things; spend in "
                         "the Research tab"));
-        if (!game.ripeText.empty()) {
+        if (!game.farm.ripeText.empty()) {
             // The ripe counter pops for a moment whenever it rises.
-            if (game.ripePops != ripePopsSeen_) {
-                ripePopsSeen_ = game.ripePops;
+            if (game.farm.ripePops != ripePopsSeen_) {
+                ripePopsSeen_ = game.farm.ripePops;
                 ripePop_ = 0.35f;
             }
             ripePop_ = std::max(0.0f, ripePop_ - static_cast<float>(game.lastRealStep));
             ImGui::SameLine(0, 18);
             const float pop = 1.0f + 0.3f * std::sin(ripePop_ / 0.35f * 3.14159f);
             ImGui::SetWindowFontScale(pop);
-            ImGui::TextColored(hex(0x8A6A10), "%s", t(game.ripeText));
+            ImGui::TextColored(hex(0x8A6A10), "%s", t(game.farm.ripeText));
             ImGui::SetWindowFontScale(1.0f);
         }
     }
@@ -263,13 +263,13 @@ void Hud::actionBar(Game& game) {
 void Hud::plantPanel(Game& game) {
     if (actionTab_ != 1) return;
     if (plantDocStale_ || plantDocPage_ != game.plantPanelPage ||
-        plantDocCrop_ != game.mode.plantCrop || plantDocCoins_ != game.coins ||
-        plantDocRank_ != game.rankIdx) {
+        plantDocCrop_ != game.mode.plantCrop || plantDocCoins_ != game.economy.coins ||
+        plantDocRank_ != game.economy.rankIdx) {
         plantDoc_ = renderPlantPanel(game);
         plantDocPage_ = game.plantPanelPage;
         plantDocCrop_ = game.mode.plantCrop;
-        plantDocCoins_ = game.coins;
-        plantDocRank_ = game.rankIdx;
+        plantDocCoins_ = game.economy.coins;
+        plantDocRank_ = game.economy.rankIdx;
         plantDocStale_ = false;
     }
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |

@@ -10,7 +10,7 @@
 #include "game/presentation/ui/panel_drawer.hpp"
 #include "game/presentation/ui/screens.hpp"
 
-#include "game/core/panel.hpp"
+#include "game/base/panel.hpp"
 
 #include <glm/glm.hpp>
 

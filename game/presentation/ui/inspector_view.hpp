@@ -3,8 +3,8 @@
 // panel document built by the core; this only places, refreshes and draws it.
 #pragma once
 
-#include "game/core/interaction.hpp"
-#include "game/core/panel.hpp"
+#include "game/base/interaction.hpp"
+#include "game/base/panel.hpp"
 #include "game/presentation/ui/context_card.hpp"
 
 #include <glm/glm.hpp>

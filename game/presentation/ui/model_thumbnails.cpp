@@ -3,7 +3,7 @@
 // finished RGBA8 picture with straight (not premultiplied) alpha, as ImGui blends it.
 #include "game/presentation/ui/model_thumbnails.hpp"
 
-#include "game/core/lighting.hpp"
+#include "game/base/lighting.hpp"
 #include "game/presentation/models/model_library.hpp"
 #include "game/presentation/models/model_renderer.hpp"
 #include "game/presentation/render/gl.hpp"

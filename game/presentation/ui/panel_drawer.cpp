@@ -1,8 +1,10 @@
 // Panel drawing and item icons.
 #include "game/presentation/ui/panel_drawer.hpp"
+#include "game/core/game.hpp"
 
-#include "game/core/format.hpp"
-#include "game/core/items.hpp"
+#include "game/base/catalog/items.hpp"
+#include "game/base/format.hpp"
+#include "game/economy/market.hpp"
 #include "game/presentation/render/gl.hpp"
 
 #include <imgui.h>
@@ -51,7 +53,7 @@ unsigned ItemIcons::texture(const std::string& key, bool preferVector) {
 }
 
 void PanelDrawer::tooltipCard(const Game& game, const std::string& key) {
-    const ItemTooltip tip = itemTooltip(game, key);
+    const ItemTooltip tip = economy::itemTooltip(game.economy, key);
     ImGui::BeginTooltip();
     ImGui::PushTextWrapPos(ImGui::GetFontSize() * 16);
     if (unsigned tex = tip.vectorIcon ? icons_.texture(key, true) : 0) {

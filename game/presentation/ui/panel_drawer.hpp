@@ -3,7 +3,7 @@
 // every icon.
 #pragma once
 
-#include "game/core/panel.hpp"
+#include "game/base/panel.hpp"
 #include "game/presentation/ui/emoji_text.hpp"
 
 #include <cstdint>

@@ -1,12 +1,12 @@
 // Launcher, pause menu, reset question and new-farm dialog.
 #include "game/presentation/ui/screens.hpp"
 
-#include "game/core/constants.hpp"
+#include "game/base/catalog/difficulty.hpp"
+#include "game/base/constants.hpp"
+#include "game/core/front_end.hpp"
 #include "game/core/game.hpp"
 #include "game/core/launcher.hpp"
-#include "game/persistence/front_end.hpp"
 #include "game/presentation/render/gl.hpp"
-#include "game/settlers/difficulty.hpp"
 
 #include <SDL.h>
 #include <imgui.h>

@@ -5,7 +5,7 @@
 // update behind the Play button, the analytics consent) goes back to the window as requests.
 #pragma once
 
-#include "game/core/panel.hpp"
+#include "game/base/panel.hpp"
 #include "game/presentation/ui/emoji_text.hpp"
 #include "game/presentation/ui/interface_fonts.hpp"
 #include "game/presentation/ui/panel_drawer.hpp"

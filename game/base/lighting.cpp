@@ -1,5 +1,5 @@
 // Day and night lighting. Only numbers here; the renderer applies them.
-#include "game/core/lighting.hpp"
+#include "game/base/lighting.hpp"
 
 #include <algorithm>
 #include <cmath>

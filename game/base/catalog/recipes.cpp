@@ -1,5 +1,5 @@
 // Recipe and producer tables.
-#include "game/buildings/recipes.hpp"
+#include "game/base/catalog/recipes.hpp"
 
 #include <algorithm>
 

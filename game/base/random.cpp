@@ -1,6 +1,6 @@
 // xoshiro256** for the game generator (seeded through splitmix64) and Mulberry32 for the
 // seeded world draws.
-#include "game/core/random.hpp"
+#include "game/base/random.hpp"
 
 namespace bramble {
 

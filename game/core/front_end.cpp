@@ -1,8 +1,10 @@
 // Launcher, new-farm dialog and pause-menu flows.
-#include "game/persistence/front_end.hpp"
+#include "game/core/front_end.hpp"
 
+#include "game/core/game.hpp"
+
+#include "game/base/catalog/difficulty.hpp"
 #include "game/persistence/onboarding.hpp"
-#include "game/settlers/difficulty.hpp"
 
 namespace bramble {
 

@@ -1,10 +1,10 @@
 // The front end's flows: Play with and without saved farms, the new-farm dialog's start and
 // its names, the pause menu's save/exit/load/reset, the switches that survive a restart, the
 // launcher's news and the Farmer's Log.
-#include "game/core/panel.hpp"
-#include "game/persistence/front_end.hpp"
+#include "game/base/panel.hpp"
+#include "game/core/front_end.hpp"
 #include "game/persistence/onboarding.hpp"
-#include "save_fixture.hpp"
+#include "tests/persistence/save_fixture.hpp"
 
 #include "../core/game_fixture.hpp"
 
@@ -25,7 +25,7 @@ const Prop* findProp(const OutboxEvent& e, const std::string& key) {
     return nullptr;
 }
 
-const OutboxEvent* lastEvent(const Game& g, const std::string& kind, const std::string& name) {
+const OutboxEvent* lastEvent(const Game& g, OutboxKind kind, const std::string& name) {
     const OutboxEvent* found = nullptr;
     for (const OutboxEvent& e : g.outbox.events())
         if (e.kind == kind && e.name == name) found = &e;
@@ -51,30 +51,30 @@ TEST_F(FrontEndTest, StartUpWaitsOnTheLauncherWithNothingSaved) {
     EXPECT_TRUE(game.launcherShowing);
     EXPECT_TRUE(game.worldReady);
     EXPECT_FALSE(game.farmActive);
-    EXPECT_FALSE(game.nodes.empty()); // the world stands behind the launcher
-    EXPECT_EQ(countEvents(game, "analytics", "launcher_opened"), 1);
+    EXPECT_FALSE(game.world.nodes.empty()); // the world stands behind the launcher
+    EXPECT_EQ(countEvents(game, OutboxKind::Analytics, "launcher_opened"), 1);
     // Nothing is saved before a farm is entered, and the world does not run.
     EXPECT_EQ(slots.saveFarm(), SaveResult::Skipped);
-    const double hour = game.gameHour;
+    const double hour = game.clock.gameHour;
     game.frame(0.1);
-    EXPECT_EQ(game.gameHour, hour);
+    EXPECT_EQ(game.clock.gameHour, hour);
     EXPECT_EQ(store.size(), 0u);
 }
 
 TEST_F(FrontEndTest, PlayWithNoSavedFarmOpensTheDialogInSlotOne) {
     game.saveSlot = 3;
-    const std::uint32_t backdrop = game.worldSeed;
+    const std::uint32_t backdrop = game.world.worldSeed;
     const PlayOutcome out = front.play();
     EXPECT_TRUE(out.newFarm);
     EXPECT_EQ(out.slot, 1);
     EXPECT_EQ(game.saveSlot, 1);
-    EXPECT_NE(game.worldSeed, backdrop); // a new map, not the backdrop
+    EXPECT_NE(game.world.worldSeed, backdrop); // a new map, not the backdrop
     EXPECT_TRUE(game.frontEnd.newFarm.open);
     EXPECT_FALSE(game.frontEnd.resetConfirmOpen); // no question asked
     EXPECT_FALSE(game.escMenuOpen);
     EXPECT_FALSE(game.launcherShowing);
     EXPECT_TRUE(game.farmActive);
-    EXPECT_EQ(countEvents(game, "analytics", "game_entered"), 1);
+    EXPECT_EQ(countEvents(game, OutboxKind::Analytics, "game_entered"), 1);
 
     // The dialog's start names the farm, saves it into slot 1 and greets.
     game.frontEnd.newFarm.playerEntry = "  Marigold ";
@@ -86,7 +86,7 @@ TEST_F(FrontEndTest, PlayWithNoSavedFarmOpensTheDialogInSlotOne) {
     EXPECT_EQ(game.playerName, "Marigold");
     EXPECT_EQ(game.farmName, "Thistle Hollow");
     EXPECT_EQ(game.difficulty, "hard");
-    const OutboxEvent* started = lastEvent(game, "analytics", "game_started");
+    const OutboxEvent* started = lastEvent(game, OutboxKind::Analytics, "game_started");
     ASSERT_NE(started, nullptr);
     ASSERT_NE(findProp(*started, "difficulty"), nullptr);
     EXPECT_EQ(std::get<std::string>(findProp(*started, "difficulty")->value), "hard");
@@ -107,20 +107,20 @@ TEST_F(FrontEndTest, PlayEntersTheNewestSavedFarm) {
     ASSERT_EQ(earlierSlots.saveFarm(), SaveResult::Saved);
     now += 5000;
     earlier.saveSlot = 2;
-    earlier.dayNum = 20;
+    earlier.clock.dayNum = 20;
     ASSERT_EQ(earlierSlots.saveFarm(), SaveResult::Saved);
 
     game.outbox.clear();
     ASSERT_TRUE(front.launcherAction("play"));
     EXPECT_EQ(game.saveSlot, 2);
-    EXPECT_EQ(game.dayNum, 20);
+    EXPECT_EQ(game.clock.dayNum, 20);
     EXPECT_EQ(game.farmName, "Thistle Hollow");
     EXPECT_FALSE(game.launcherShowing);
     EXPECT_FALSE(game.frontEnd.newFarm.open);
     EXPECT_TRUE(hasToast(game, "🌻 Welcome back to Thistle Hollow — Day 20, Fall. Your settlers "
                                "are glad to see you!"));
     // Day and rank of the farm entered, the rank by name.
-    const OutboxEvent* entered = lastEvent(game, "analytics", "game_entered");
+    const OutboxEvent* entered = lastEvent(game, OutboxKind::Analytics, "game_entered");
     ASSERT_NE(entered, nullptr);
     EXPECT_EQ(std::get<double>(findProp(*entered, "day")->value), 20);
     EXPECT_EQ(std::get<std::string>(findProp(*entered, "rank")->value), "Village");
@@ -149,12 +149,12 @@ class PauseMenuTest : public FrontEndTest {
 };
 
 TEST_F(PauseMenuTest, SaveAndExitSavesThenShowsTheLauncher) {
-    game.coins = 321;
+    game.economy.coins = 321;
     EXPECT_EQ(front.saveAndExit(), SaveResult::Saved);
     EXPECT_FALSE(game.escMenuOpen);
     EXPECT_FALSE(game.paused); // the pause the menu made is undone
     EXPECT_TRUE(game.launcherShowing);
-    EXPECT_EQ(countEvents(game, "analytics", "launcher_opened"), 1);
+    EXPECT_EQ(countEvents(game, OutboxKind::Analytics, "launcher_opened"), 1);
     const auto doc = parseSave(*store.get(slotKey(1)));
     ASSERT_TRUE(doc);
     EXPECT_EQ((*doc)["coins"], 321);
@@ -162,14 +162,14 @@ TEST_F(PauseMenuTest, SaveAndExitSavesThenShowsTheLauncher) {
 
 TEST_F(PauseMenuTest, LoadOrSwitchLeavesWithoutSaving) {
     const std::string before = *store.get(slotKey(1));
-    game.coins = 999;
+    game.economy.coins = 999;
     front.loadOrSwitchFarm();
     EXPECT_FALSE(game.escMenuOpen);
     EXPECT_TRUE(game.launcherShowing);
     EXPECT_EQ(*store.get(slotKey(1)), before);
     // Play comes back to the farm as it was saved.
     front.play();
-    EXPECT_EQ(game.coins, START_COINS);
+    EXPECT_EQ(game.economy.coins, START_COINS);
     EXPECT_FALSE(game.launcherShowing);
 }
 
@@ -181,20 +181,20 @@ TEST_F(PauseMenuTest, SaveGameSaysSoOnlyAfterTheWrite) {
 
 TEST_F(PauseMenuTest, ResetAsksThenStartsThisSlotOver) {
     game.saveSlot = 1;
-    const std::uint32_t seed = game.worldSeed;
+    const std::uint32_t seed = game.world.worldSeed;
     front.askReset();
     EXPECT_TRUE(game.frontEnd.resetConfirmOpen);
     front.cancelReset();
     EXPECT_FALSE(game.frontEnd.resetConfirmOpen);
-    EXPECT_EQ(game.worldSeed, seed);
+    EXPECT_EQ(game.world.worldSeed, seed);
     EXPECT_TRUE(store.get(slotKey(1)));
 
     front.askReset();
     front.confirmReset();
     EXPECT_FALSE(game.frontEnd.resetConfirmOpen);
     EXPECT_FALSE(game.escMenuOpen);
-    EXPECT_NE(game.worldSeed, seed);
-    EXPECT_EQ(game.dayNum, 1);
+    EXPECT_NE(game.world.worldSeed, seed);
+    EXPECT_EQ(game.clock.dayNum, 1);
     EXPECT_FALSE(store.get(slotKey(1)));
     EXPECT_TRUE(hasToast(game, "🌱 Farm reset to a fresh start."));
     EXPECT_TRUE(game.frontEnd.newFarm.open);
@@ -330,8 +330,8 @@ TEST(Launcher, NewsRunsFromThisVersionBackToTheFirst) {
 
 TEST(Launcher, FarmLogShowsHarvestsAndRank) {
     Game g = test::activeGame();
-    g.cropsHarvested = 41.7;
-    g.rankIdx = 1;
+    g.farm.cropsHarvested = 41.7;
+    g.economy.rankIdx = 1;
     const PanelDocument doc = renderFarmLog(g);
     EXPECT_EQ(doc.title, "📖 Farmer's Log");
     ASSERT_EQ(doc.rows.size(), 2u);
@@ -345,7 +345,7 @@ TEST(Launcher, ShowingItLeavesModesAndTheMenuAndUnpauses) {
     Game g = test::activeGame();
     g.enterGatherMode();
     g.bookOpen = true;
-    g.setSelected({"plot", 1});
+    g.setSelected({SelectionKind::Plot, 1});
     showLauncher(g);
     EXPECT_TRUE(g.launcherShowing);
     EXPECT_FALSE(g.mode.anyMode());

@@ -1,5 +1,5 @@
 // Difficulty table.
-#include "game/settlers/difficulty.hpp"
+#include "game/base/catalog/difficulty.hpp"
 
 namespace bramble {
 

@@ -1,7 +1,7 @@
 // The item catalog: names, values, kinds, origins and model scales.
-#include "game/core/catalog_export.hpp"
-#include "game/core/items.hpp"
-#include "game/core/random.hpp"
+#include "game/base/catalog/catalog_export.hpp"
+#include "game/base/catalog/items.hpp"
+#include "game/base/random.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,7 +1,8 @@
 // Standing orders ("designations") the player places on one target: fell this tree, mine this
 // rock or node. Gather mode and the node, tree and rock cards write them; settlers will take
 // them up as tasks once the settler behaviour lands (nothing carries them out yet). The record
-// keeps room for the block orders (dig, place, survey) of the terraform tools.
+// keeps room for the block orders (dig, place, survey) of the terraform tools. The operations
+// live in namespace `settlers`.
 #pragma once
 
 #include <cstdint>
@@ -36,4 +37,25 @@ struct DesignationTarget {
     bool silent = false;
 };
 
+class Game;
+struct Selection;
+
+namespace settlers {
+
+Designation& addDesignation(Game& g, std::string_view kind, const DesignationTarget& target);
+// The order on a selected node, scenery tree or rock; nothing for other kinds.
+const Designation* designationFor(const Game& g, const Selection& s);
+// The card buttons: order the selected node, tree or rock ("chop" or "mine"), or cancel its
+// order; both clear the selection when they act.
+bool designateSelected(Game& g, std::string_view kind);
+bool undesignateSelected(Game& g);
+bool undesignate(Game& g, int id);
+bool desigValid(const Game& g, const Designation& d);
+std::string desigKey(const Designation& d);
+// A settler taking an order on a scenery tree or rock turns it into a full node first.
+bool promoteDecorToNode(Game& g, int desigId);
+// Drops orders whose node is gone or worked out.
+void gcDesignations(Game& g);
+
+} // namespace settlers
 } // namespace bramble

@@ -1,9 +1,8 @@
 // Panel helpers: item markers in text and the item tooltip card.
-#include "game/core/panel.hpp"
+#include "game/base/panel.hpp"
 
-#include "game/core/format.hpp"
-#include "game/core/game.hpp"
-#include "game/core/items.hpp"
+#include "game/base/catalog/items.hpp"
+#include "game/base/format.hpp"
 
 namespace bramble {
 
@@ -23,19 +22,6 @@ std::vector<TextPiece> splitItemMarkers(const std::string& text) {
         pos = close + 2;
     }
     return out;
-}
-
-ItemTooltip itemTooltip(const Game& game, const std::string& key) {
-    const ItemDescription d = describeItem(key);
-    ItemTooltip tip{
-        key, d.name, d.emoji, std::string(itemKind(key)), itemOrigin(key), {}, hasVectorIcon(key)};
-    if (isSellable(key)) {
-        const double factor = game.marketFactor.has(key) ? game.marketFactor.get(key) : 1.0;
-        tip.valueLine = "Sells for ~🪙" + std::to_string(tooltipPrice(key, factor));
-    } else {
-        tip.valueLine = "Build material — spent on construction, not sold";
-    }
-    return tip;
 }
 
 } // namespace bramble

@@ -1,8 +1,8 @@
 // Item catalog tables and lookups.
-#include "game/core/items.hpp"
+#include "game/base/catalog/items.hpp"
 
-#include "game/buildings/recipes.hpp"
-#include "game/core/format.hpp"
+#include "game/base/catalog/recipes.hpp"
+#include "game/base/format.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -127,6 +127,4 @@ struct ItemTooltip {
     bool vectorIcon = false;
 };
 
-ItemTooltip itemTooltip(const Game& game, const std::string& key);
-
 } // namespace bramble

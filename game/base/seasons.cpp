@@ -1,5 +1,5 @@
 // Season tables and the foliage tint.
-#include "game/core/seasons.hpp"
+#include "game/base/seasons.hpp"
 
 #include <algorithm>
 #include <cmath>

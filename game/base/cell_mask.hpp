@@ -3,7 +3,7 @@
 // a hash. Cells off the map are never in a mask (nothing can be built there).
 #pragma once
 
-#include "game/world/terrain.hpp"
+#include "game/base/grid.hpp"
 
 #include <cstdint>
 #include <vector>
@@ -40,13 +40,5 @@ class CellMask {
     std::vector<std::uint8_t> cells_;
     std::size_t count_ = 0;
 };
-
-// A cell as one integer (inside the program); "{cx},{cz}" is only for saves and messages.
-inline std::int64_t packCell(int cx, int cz) {
-    return (static_cast<std::int64_t>(cx) << 32) | static_cast<std::uint32_t>(cz);
-}
-inline Cell unpackCell(std::int64_t key) {
-    return {static_cast<int>(key >> 32), static_cast<int>(static_cast<std::uint32_t>(key))};
-}
 
 } // namespace bramble

@@ -1,5 +1,5 @@
 // Number formatting for player-facing text.
-#include "game/core/format.hpp"
+#include "game/base/format.hpp"
 
 #include <charconv>
 #include <cstdio>

@@ -1,5 +1,5 @@
 // Rank ladder table.
-#include "game/economy/ranks.hpp"
+#include "game/base/catalog/ranks.hpp"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 // Catalog exports for balancing tools.
-#include "game/core/catalog_export.hpp"
+#include "game/base/catalog/catalog_export.hpp"
 
-#include "game/buildings/recipes.hpp"
-#include "game/core/items.hpp"
+#include "game/base/catalog/items.hpp"
+#include "game/base/catalog/recipes.hpp"
 
 #include <nlohmann/json.hpp>
 

@@ -1,0 +1,50 @@
+// The build grid every subsystem speaks: a cell by its coordinates, the map's extent in cells,
+// world metres to cells and back, and a cell packed into one integer for sets and ids.
+#pragma once
+
+#include "game/base/constants.hpp"
+#include "game/base/format.hpp"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace bramble {
+
+inline constexpr int TERRAIN_SIDE = 2 * THALF + 1; // cells -256..256 on each axis
+inline constexpr std::size_t TERRAIN_CELLS = std::size_t(TERRAIN_SIDE) * TERRAIN_SIDE;
+
+// A build cell by its grid coordinates.
+struct Cell {
+    int cx = 0;
+    int cz = 0;
+    friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+inline bool inTerrain(int cx, int cz) {
+    return cx >= -THALF && cx <= THALF && cz >= -THALF && cz <= THALF;
+}
+inline std::size_t terrainIndex(int cx, int cz) {
+    return std::size_t(cz + THALF) * TERRAIN_SIDE + std::size_t(cx + THALF);
+}
+
+// The cell a world point belongs to (halves round up), and the centre of a cell in metres.
+inline int worldToCell(double v) {
+    return static_cast<int>(roundHalfUp(v / TILE));
+}
+inline double cellToWorld(int c) {
+    return c * TILE;
+}
+// The cell of a block column: round((b + 0.5) / 2).
+inline int blockToCell(int b) {
+    return (b + 1) >> 1;
+}
+
+// A cell as one integer (inside the program); "{cx},{cz}" is only for saves and messages.
+inline std::int64_t packCell(int cx, int cz) {
+    return (static_cast<std::int64_t>(cx) << 32) | static_cast<std::uint32_t>(cz);
+}
+inline Cell unpackCell(std::int64_t key) {
+    return {static_cast<int>(key >> 32), static_cast<int>(static_cast<std::uint32_t>(key))};
+}
+
+} // namespace bramble
