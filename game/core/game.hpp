@@ -14,6 +14,7 @@
 #include "game/base/outbox.hpp"
 #include "game/base/random.hpp"
 #include "game/base/seasons.hpp"
+#include "game/buildings/buildings.hpp"
 #include "game/core/clock.hpp"
 #include "game/core/frame_meter.hpp"
 #include "game/core/launcher.hpp"
@@ -96,6 +97,7 @@ class Game {
     WorldState world;
     FarmState farm;
     SettlerState settlers;
+    BuildingState buildings;
     EconomyState economy;
 
     // ---- Speed (the frame loop's) -----------------------------------------------------------

@@ -1,7 +1,9 @@
-// The loose stock a farm starts from.
-#include "game/economy/economy_state.hpp"
+// The loose stock a farm starts from, and the settlement's stock of a material.
+#include "game/economy/stock.hpp"
 
 #include "game/base/catalog/items.hpp"
+#include "game/core/game.hpp"
+#include "game/economy/economy_state.hpp"
 
 namespace bramble {
 
@@ -14,4 +16,17 @@ ItemCounts startingInventory() {
     return stock;
 }
 
+namespace economy {
+
+double stockOf(const Game& g, std::string_view key) {
+    return g.economy.inventory.get(key);
+}
+
+bool takeStock(Game& g, std::string_view key, double n) {
+    if (!(n >= 0) || stockOf(g, key) < n) return false;
+    g.economy.inventory.add(key, -n);
+    return true;
+}
+
+} // namespace economy
 } // namespace bramble

@@ -6,6 +6,7 @@
 // Loading runs the readers by stage (the order of the load steps), not by key order: later
 // steps refer to things restored earlier.
 #include "game/persistence/save_document.hpp"
+#include "game/persistence/save_buildings.hpp"
 
 #include "game/core/game.hpp"
 
@@ -442,7 +443,8 @@ const std::vector<SaveField>& saveFields() {
          fieldRef<&Game::world, &WorldState::worldSeed>},
         {"mode", Stage::Identity, nullptr, readMode, fieldRef<&Game::gameMode>, "gameMode"},
         {"voxelEdits", Stage::Edits, FIELD_OUT(g.world.voxel.serializeEdits()), readEdits},
-        {"pathBlocks", Stage::Paths, emptyList, nullptr},
+        {"pathBlocks", Stage::Paths, FIELD_OUT(persistence::pathBlocksOut(g)),
+         persistence::readPaths},
         {"terraformJobs", Stage::TerraformJobs, emptyList, nullptr},
         {"rep", Stage::Progress, nullptr, readRep, fieldRef<&Game::economy, &EconomyState::rep>},
         {"coins", Stage::Progress, nullptr, readCoins,
@@ -485,7 +487,8 @@ const std::vector<SaveField>& saveFields() {
         {"doneGoals", Stage::Camp, emptyList, nullptr},
         {"rankReqMet", Stage::Camp, emptyList, nullptr},
         {"firsts", Stage::Camp, emptyList, nullptr},
-        {"paths", Stage::Paths, emptyList, nullptr},
+        {"paths", Stage::Paths, FIELD_OUT(persistence::pathCellsOut(g)),
+         nullptr}, // read with `pathBlocks`
         {"wells", Stage::Wells, emptyList, nullptr},
         {"cookhouses", Stage::Cookhouses, emptyList, nullptr},
         {"nextReservoirId", Stage::IdCounters, firstId, nullptr},
@@ -503,12 +506,13 @@ const std::vector<SaveField>& saveFields() {
         // Landmarks are omitted, not written empty, until they exist: a save without them gets
         // a fresh set when they land, where an empty list would mean "all gone".
         {"pois", Stage::Pois, nullptr, nullptr},
-        {"sites", Stage::Sites, emptyList, nullptr},
+        {"sites", Stage::Sites, FIELD_OUT(persistence::sitesOut(g)), persistence::readSites},
         {"nextShellId", Stage::IdCounters, firstId, nullptr},
         {"shells", Stage::Shells, emptyList, nullptr},
         {"settlers", Stage::Settlers, emptyList, nullptr},
         {"storages", Stage::Storages, emptyList, nullptr},
-        {"buildings", Stage::Buildings, emptyList, nullptr},
+        {"buildings", Stage::Buildings, FIELD_OUT(persistence::decorOut(g)),
+         persistence::readDecor},
         {"plots", Stage::Plots, FIELD_OUT(plotsOut(g)), readPlots},
     };
     return table;
@@ -591,6 +595,7 @@ void clearFarmWorld(Game& g) {
     g.farm.ripePops = ripePops;
     // Standing orders name the old farm's nodes: they go with it.
     g.settlers = SettlerState{};
+    g.buildings = BuildingState{};
     g.world.occupiedCells.clear();
     g.world.pathCells.clear();
     g.world.nodes.clear();

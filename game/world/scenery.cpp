@@ -123,6 +123,7 @@ void Game::newFarmLand() {
     farm.plotCells.clear();
     world.occupiedCells.clear();
     world.pathCells.clear();
+    buildings = BuildingState{};
     updateRipeCount();
     world.nodes.clear();
     world.nodeRespawns.clear();

@@ -25,6 +25,7 @@ Automation::Automation(std::optional<std::uint64_t> rngSeed)
     registerWorldOps(ops_);
     registerPersistenceOps(ops_);
     registerNatureOps(ops_);
+    registerBuildingOps(ops_);
 }
 
 Automation::~Automation() = default;

@@ -73,5 +73,6 @@ void registerCoreOps(OpTable& ops);
 void registerWorldOps(OpTable& ops);
 void registerPersistenceOps(OpTable& ops);
 void registerNatureOps(OpTable& ops);
+void registerBuildingOps(OpTable& ops);
 
 } // namespace bramble

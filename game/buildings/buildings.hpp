@@ -1,0 +1,70 @@
+// The buildings' state on `Game`: decor placed at once, blueprints laid for site-built kinds,
+// the path blocks, and who stands on each build cell. Records only; the rules live in
+// placement.cpp, paths.cpp and demolish.cpp (namespace `buildings`).
+#pragma once
+
+#include "game/base/grid.hpp"
+#include "game/base/item_counts.hpp"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace bramble {
+
+// What every placed thing on the build grid shares: where it stands and what it covers.
+struct Placed {
+    int id = 0;
+    std::string key;
+    int level = 0;       // house rows only
+    double x = 0, z = 0; // centre of its cells, metres
+    double baseY = 0;    // height it stands at
+    int rot = 0;         // quarter turns; 0 has the door towards +z
+    std::vector<Cell> cells;
+    int cost = 0; // the catalog's coin price, kept with the record (never charged)
+};
+
+// A decoration: placed at once, standing on a stone foundation where the ground is uneven.
+struct DecorItem : Placed {
+    double refund = 0;       // half its coin price, rounded down (saved; nothing pays it out)
+    double groundLow = 0;    // lowest ground under it: the foundation reaches 0.4 m below
+    bool foundation = false; // the ground under it varies by more than 0.3 m
+};
+
+// A blueprint laid by placement for a site-built kind; settlers supply and raise it.
+struct Site : Placed {
+    int doorRot = 0;
+    std::string job; // work posts: "farm", "lumber", "mining", "water"
+    int fw = 1, fd = 1;
+    ItemCounts delivered; // materials hauled to it so far (a cancel returns them in full)
+};
+
+// Who stands on a cell, as one small handle: the kind of record and its id.
+enum class OwnerKind : std::uint8_t { None, Decor, Site };
+
+struct CellOwner {
+    OwnerKind kind = OwnerKind::None;
+    int id = 0;
+};
+
+// A path block column, in laying order (saved in this order).
+struct PathBlock {
+    int bx = 0, bz = 0;
+    int block = 0; // block kind id
+};
+
+struct BuildingState {
+    std::vector<DecorItem> decor; // placement order
+    std::vector<Site> sites;      // placement order
+    int nextDecorId = 1;
+    int nextSiteId = 1;
+    // The latest owner of every build cell, flat over the map; empty until something stands.
+    std::vector<CellOwner> cellOwners;
+    // Path blocks in laying order, and the block kind of every column (0: none), flat over the
+    // block world, so a drag asks in constant time.
+    std::vector<PathBlock> pathBlocks;
+    std::vector<std::uint8_t> pathColumn;
+    bool firstBuildCelebrated = false;
+};
+
+} // namespace bramble

@@ -1,0 +1,112 @@
+// Demolition: decor, blueprints, plots and path blocks, with their refunds and words.
+#include "game/buildings/demolish.hpp"
+
+#include "game/base/catalog/buildings.hpp"
+#include "game/base/catalog/items.hpp"
+#include "game/base/format.hpp"
+#include "game/buildings/paths.hpp"
+#include "game/buildings/placement.hpp"
+#include "game/core/game.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace bramble::buildings {
+
+namespace {
+
+// What the inventory gained between two snapshots.
+ItemCounts gained(const ItemCounts& before, const ItemCounts& after) {
+    ItemCounts out;
+    for (const auto& [k, n] : after)
+        if (n > before.get(k)) out.set(k, n - before.get(k));
+    return out;
+}
+
+std::string withoutLeadingBlank(const std::string& text) {
+    return !text.empty() && text.front() == ' ' ? text.substr(1) : text;
+}
+
+void removedBurst(Game& g, double x, double z, const std::string& refundText) {
+    if (!refundText.empty())
+        g.floatText(x, g.heightAt(x, z) + 1.5, z, withoutLeadingBlank(refundText));
+    g.outbox.burst("demolish", x, z);
+    g.outbox.sound("coin");
+    g.autosave("demolish");
+}
+
+} // namespace
+
+std::optional<std::string> cancelSite(Game& g, int siteId) {
+    auto& sites = g.buildings.sites;
+    const auto it =
+        std::find_if(sites.begin(), sites.end(), [&](const Site& s) { return s.id == siteId; });
+    if (it == sites.end()) return std::nullopt;
+    std::string list;
+    for (const auto& [k, n] : it->delivered) {
+        if (n <= 0) continue;
+        g.economy.inventory.add(k, n);
+        list += " " + formatNumber(n) + describeItem(k).emoji;
+    }
+    const BuildDef* def = buildDefByKey(it->key, it->level);
+    const std::string name = def ? std::string(def->name) : "building";
+    g.outbox.burst("dust", it->x, it->z);
+    releaseCells(g, it->cells, {OwnerKind::Site, it->id});
+    sites.erase(it);
+    g.outbox.sound("coin");
+    std::string message = "🧹 Cancelled the " + name + " (" +
+                          (list.empty() ? std::string("no materials hauled yet") : list.substr(1)) +
+                          ")";
+    g.toast(message);
+    g.autosave("demolish");
+    return message;
+}
+
+DemolishResult demolishAt(Game& g, double x, double z) {
+    DemolishResult r;
+    const Cell cell{worldToCell(x), worldToCell(z)};
+    const ItemCounts before = g.economy.inventory;
+    const CellOwner owner = ownerAt(g, cell);
+    if (owner.kind == OwnerKind::Site) {
+        r.removed = true;
+        r.kind = "site";
+        r.message = cancelSite(g, owner.id);
+    } else if (owner.kind == OwnerKind::Decor) {
+        auto& decor = g.buildings.decor;
+        const auto it = std::find_if(decor.begin(), decor.end(),
+                                     [&](const DecorItem& d) { return d.id == owner.id; });
+        if (it != decor.end()) {
+            // Half the materials come back, as for every other building.
+            const std::string refund = refundBuildMats(g, it->key, it->level);
+            const double dx = it->x, dz = it->z;
+            releaseCells(g, it->cells, owner);
+            decor.erase(it);
+            removedBurst(g, dx, dz, refund);
+            r.removed = true;
+            r.kind = "decor";
+            r.message = "🧹 Demolished";
+            g.toast(*r.message);
+        }
+    } else if (g.farm.plotCells.contains(cell.cx, cell.cz)) {
+        r.removed = g.removePlot(cell.cx, cell.cz); // toasts "🧹 Cleared plot"
+        r.kind = "plot";
+        r.message = "🧹 Cleared plot";
+        g.outbox.sound("click");
+        g.autosave("demolish");
+    } else {
+        const int bx = static_cast<int>(std::floor(x)), bz = static_cast<int>(std::floor(z));
+        if (removePathBlock(g, bx, bz)) {
+            r.removed = true;
+            r.kind = "path";
+            r.message = "🧹 Removed path block";
+            g.autosave("demolish");
+        } else {
+            r.message = "Hover something to demolish it";
+        }
+        g.toast(*r.message);
+    }
+    r.refund = gained(before, g.economy.inventory);
+    return r;
+}
+
+} // namespace bramble::buildings

@@ -1,0 +1,425 @@
+// Placement on the build grid: footprints, who stands where, the refusal reasons, the ghost's
+// verdict, the build click (decor at once, a blueprint for everything settlers raise) and the
+// bookkeeping every finished building shares.
+#include "game/buildings/placement.hpp"
+
+#include "game/base/catalog/buildings.hpp"
+#include "game/base/catalog/items.hpp"
+#include "game/base/catalog/ranks.hpp"
+#include "game/base/format.hpp"
+#include "game/buildings/doors.hpp"
+#include "game/buildings/water.hpp"
+#include "game/core/game.hpp"
+#include "game/economy/stock.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace bramble::buildings {
+
+namespace {
+
+// Footprints of the house tiers at rotation 0 (the Tent is one cell, the Manor five by five).
+constexpr std::array<std::array<int, 2>, 5> HOUSE_FOOTPRINTS = {
+    {{1, 1}, {2, 4}, {3, 4}, {4, 4}, {5, 5}}};
+constexpr int TOWN_HALL_MIN_ADULTS = 12;
+constexpr double TOWN_HALL_MIN_GAP = 34;
+constexpr double FOUNDATION_STEP = 0.3; // ground varying more than this gets a foundation
+
+bool insideBuildCircle(double x, double z) {
+    return std::hypot(x, z) < BUILD_R;
+}
+
+std::vector<CellOwner>& ownersOf(Game& g) {
+    if (g.buildings.cellOwners.empty()) g.buildings.cellOwners.assign(TERRAIN_CELLS, {});
+    return g.buildings.cellOwners;
+}
+
+std::string jobOf(std::string_view key) {
+    if (key == "lumbercamp") return "lumber";
+    if (key == "miningcamp") return "mining";
+    if (key == "pumphouse") return "water";
+    return "farm";
+}
+
+// Adults of the settlement, for founding a second district (there are no settlers yet).
+int settlementAdults(const Game&) {
+    return 0;
+}
+
+std::optional<std::string> townHallRefusal(const Game& g, double x, double z) {
+    std::vector<const Site*> halls;
+    for (const Site& s : g.buildings.sites)
+        if (s.key == "townhall") halls.push_back(&s);
+    if (halls.empty()) return std::nullopt; // the first hall has no limits
+    const int adults = settlementAdults(g);
+    if (adults < TOWN_HALL_MIN_ADULTS)
+        return "🏛️ Your settlement is too small to found a new district — grow to " +
+               std::to_string(TOWN_HALL_MIN_ADULTS) + " settlers first (you have " +
+               std::to_string(adults) + ").";
+    for (const Site* h : halls)
+        if (std::hypot(h->x - x, h->z - z) < TOWN_HALL_MIN_GAP)
+            return std::string(
+                       "🏛️ Too close to an existing Town Hall — found a new district "
+                       "farther out (at least ") +
+                   formatNumber(TOWN_HALL_MIN_GAP) + "m away).";
+    return std::nullopt;
+}
+
+bool needsWater(std::string_view key) {
+    return key == "pumphouse" || key == "watermill";
+}
+
+} // namespace
+
+// ---- Footprints ----------------------------------------------------------------------------
+
+std::vector<Cell> cellsFor(double x, double z, int w, int d) {
+    const int x0 = static_cast<int>(roundHalfUp((x - w * TILE / 2) / TILE));
+    const int x1 = static_cast<int>(roundHalfUp((x + w * TILE / 2) / TILE)) - 1;
+    const int z0 = static_cast<int>(roundHalfUp((z - d * TILE / 2) / TILE));
+    const int z1 = static_cast<int>(roundHalfUp((z + d * TILE / 2) / TILE)) - 1;
+    std::vector<Cell> out;
+    for (int cx = x0; cx <= x1; ++cx)
+        for (int cz = z0; cz <= z1; ++cz) out.push_back({cx, cz});
+    return out;
+}
+
+std::vector<Cell> cellsForAnchor(int cx, int cz, int fw, int fd) {
+    std::vector<Cell> out;
+    out.reserve(static_cast<std::size_t>(std::max(0, fw * fd)));
+    for (int i = 0; i < fw; ++i)
+        for (int j = 0; j < fd; ++j) out.push_back({cx + i, cz + j});
+    return out;
+}
+
+Cell anchorOf(std::span<const Cell> cells) {
+    if (cells.empty()) return {};
+    Cell a = cells.front();
+    for (const Cell& c : cells) {
+        a.cx = std::min(a.cx, c.cx);
+        a.cz = std::min(a.cz, c.cz);
+    }
+    return a;
+}
+
+std::array<double, 2> cellsCenter(std::span<const Cell> cells) {
+    if (cells.empty()) return {0, 0};
+    double x = 0, z = 0;
+    for (const Cell& c : cells) {
+        x += cellToWorld(c.cx);
+        z += cellToWorld(c.cz);
+    }
+    return {x / static_cast<double>(cells.size()), z / static_cast<double>(cells.size())};
+}
+
+std::pair<int, int> footFor(std::string_view key, int level, int rot) {
+    int fw = 1, fd = 1;
+    if (key == "house") {
+        const auto& f = HOUSE_FOOTPRINTS[static_cast<std::size_t>(std::clamp(level, 1, 5) - 1)];
+        fw = f[0];
+        fd = f[1];
+    } else if (key != "post") {
+        if (const BuildDef* def = buildDefByKey(key)) {
+            fw = def->w;
+            fd = def->d;
+        }
+    }
+    if (rot % 2 != 0) std::swap(fw, fd);
+    return {fw, fd};
+}
+
+std::pair<double, double> groundExtent(const Game& g, double x, double z, int w, int d) {
+    const double hw = w * TILE / 2, hd = d * TILE / 2;
+    double lo = INFINITY, hi = -INFINITY;
+    for (const double sx : {-hw, 0.0, hw})
+        for (const double sz : {-hd, 0.0, hd}) {
+            const double h = g.heightAt(x + sx, z + sz);
+            lo = std::min(lo, h);
+            hi = std::max(hi, h);
+        }
+    return {lo, hi};
+}
+
+// ---- Who stands where ------------------------------------------------------------------------
+
+CellOwner ownerAt(const Game& g, Cell c) {
+    const auto& owners = g.buildings.cellOwners;
+    if (owners.empty() || !inTerrain(c.cx, c.cz)) return {};
+    return owners[terrainIndex(c.cx, c.cz)];
+}
+
+void claimCells(Game& g, std::span<const Cell> cells, CellOwner owner) {
+    auto& owners = ownersOf(g);
+    for (const Cell& c : cells) {
+        if (!g.world.occupiedCells.insert(c.cx, c.cz)) continue;
+        owners[terrainIndex(c.cx, c.cz)] = owner;
+    }
+}
+
+void releaseCells(Game& g, std::span<const Cell> cells, CellOwner owner) {
+    auto& owners = ownersOf(g);
+    for (const Cell& c : cells) {
+        if (!inTerrain(c.cx, c.cz)) continue;
+        g.world.occupiedCells.erase(c.cx, c.cz);
+        CellOwner& o = owners[terrainIndex(c.cx, c.cz)];
+        if (o.kind != owner.kind || o.id != owner.id) continue;
+        o = {};
+        // Another owner may still hold the cell (a heart over a shell): it answers from now on.
+        if (!g.world.occupiedCells.contains(c.cx, c.cz)) continue;
+        const auto holds = [&](const Placed& p) {
+            return std::find(p.cells.begin(), p.cells.end(), c) != p.cells.end();
+        };
+        for (const Site& s : g.buildings.sites)
+            if (s.id != owner.id || owner.kind != OwnerKind::Site)
+                if (holds(s)) o = {OwnerKind::Site, s.id};
+        for (const DecorItem& d : g.buildings.decor)
+            if (d.id != owner.id || owner.kind != OwnerKind::Decor)
+                if (holds(d)) o = {OwnerKind::Decor, d.id};
+    }
+}
+
+const DecorItem* decorById(const Game& g, int id) {
+    for (const DecorItem& d : g.buildings.decor)
+        if (d.id == id) return &d;
+    return nullptr;
+}
+
+const Site* siteById(const Game& g, int id) {
+    for (const Site& s : g.buildings.sites)
+        if (s.id == id) return &s;
+    return nullptr;
+}
+
+// ---- Refusals ------------------------------------------------------------------------------
+
+std::string blockerLabel(const Game& g, Cell c) {
+    // Wells, houses, posts, storages and workshops join as their records land.
+    switch (ownerAt(g, c).kind) {
+    case OwnerKind::Site:
+        return "a building site";
+    case OwnerKind::Decor:
+        return "another building";
+    case OwnerKind::None:
+        break;
+    }
+    if (g.farm.plotCells.contains(c.cx, c.cz)) return "a plot";
+    return "another building";
+}
+
+std::optional<std::string> placeBlockReason(const Game& g, std::span<const Cell> cells) {
+    for (const Cell& c : cells) {
+        const double x = cellToWorld(c.cx), z = cellToWorld(c.cz);
+        if (g.world.pathCells.contains(c.cx, c.cz)) return "it overlaps a path";
+        if (!insideBuildCircle(x, z)) return "it reaches past the buildable edge";
+        if (g.heightAt(x, z) < DRY_GROUND_Y) return "it's too close to the water";
+        if (g.world.occupiedCells.contains(c.cx, c.cz))
+            return "it's blocked by " + blockerLabel(g, c);
+    }
+    return std::nullopt;
+}
+
+PlaceCheck canPlace(const Game& g, double x, double z, int w, int d) {
+    PlaceCheck out;
+    out.cells = cellsFor(x, z, w, d);
+    out.ok = insideBuildCircle(x, z) && g.heightAt(x, z) >= DRY_GROUND_Y;
+    for (const Cell& c : out.cells)
+        if (g.world.occupiedCells.contains(c.cx, c.cz) || g.world.pathCells.contains(c.cx, c.cz))
+            out.ok = false;
+    return out;
+}
+
+// ---- Costs ---------------------------------------------------------------------------------
+
+bool canAfford(const Game& g, const BuildDef& def) {
+    for (const MatAmount& m : matCost(def))
+        if (economy::stockOf(g, m.key) < m.n) return false;
+    return true;
+}
+
+void spendFor(Game& g, const BuildDef& def) {
+    for (const MatAmount& m : matCost(def)) economy::takeStock(g, m.key, m.n);
+}
+
+std::string refundBuildMats(Game& g, std::string_view key, std::optional<int> level) {
+    const BuildDef* def = buildDefByKey(key, level);
+    if (def == nullptr) return {};
+    std::string text;
+    for (const MatAmount& m : matCost(*def)) {
+        const int n = m.n / 2;
+        if (n <= 0) continue;
+        g.economy.inventory.add(m.key, n);
+        text += " +" + std::to_string(n) + describeItem(m.key).emoji;
+    }
+    return text;
+}
+
+// ---- The build click -----------------------------------------------------------------------
+
+std::string_view ghostStateName(GhostState s) {
+    switch (s) {
+    case GhostState::Ok:
+        return "ok";
+    case GhostState::Red:
+        return "red";
+    case GhostState::Amber:
+        return "amber";
+    }
+    return "ok";
+}
+
+GhostVerdict ghostAt(const Game& g, const BuildDef& def, int cx, int cz, int rot) {
+    GhostVerdict v;
+    const auto red = [&](std::string text) {
+        v.state = GhostState::Red;
+        v.text = std::move(text);
+        return v;
+    };
+    if (isDecorKind(def.key)) {
+        const auto [w, d] = effWD(def, rot);
+        v.x = cellToWorld(cx);
+        v.z = cellToWorld(cz);
+        const PlaceCheck check = canPlace(g, v.x, v.z, w, d);
+        v.cells = check.cells;
+        v.baseY = groundExtent(g, v.x, v.z, w, d).second;
+        if (!check.ok) return red("can't build there");
+        if (!canAfford(g, def)) return red("need " + costStr(def));
+        return v;
+    }
+    const auto [fw, fd] = footFor(def.key, def.level, rot);
+    v.cells = cellsForAnchor(cx, cz, fw, fd);
+    const auto centre = cellsCenter(v.cells);
+    v.x = centre[0];
+    v.z = centre[1];
+    v.baseY = groundExtent(g, v.x, v.z, fw, fd).second;
+    if (auto reason = placeBlockReason(g, v.cells)) return red(std::move(*reason));
+    if (needsWater(def.key) && !nearWaterSource(g, v.x, v.z))
+        return red("a " + std::string(def.name) + " must touch a river or lake");
+    if (!canAfford(g, def)) return red("need " + costStr(def));
+    // Shells come later: a heart kind stands on no shell yet.
+    if (isHeartKind(def.key)) {
+        v.state = GhostState::Amber;
+        v.text = "place a Heart inside a shell";
+    }
+    return v;
+}
+
+void afterBuild(Game& g, const BuildDef& def, double x, double z, std::span<const Cell> cells) {
+    g.clearGrassCells(cells);
+    g.outbox.sound("fanfare");
+    g.outbox.burst("sparkle", x, z);
+    g.toast(std::string(def.emoji) + " " + std::string(def.name) + " built!");
+    if (!g.buildings.firstBuildCelebrated) {
+        g.buildings.firstBuildCelebrated = true;
+        g.toast("🏗️ Your first building raised! Keep expanding your bramblecroft — new "
+                "structures "
+                "unlock as your settlement grows.");
+    }
+    g.outbox.analytics("building_placed", {{"kind", std::string(def.key)},
+                                           {"name", std::string(def.name)},
+                                           {"rank", std::string(rankName(g.economy.rankIdx))}});
+    g.autosave("build");
+}
+
+namespace {
+
+PlaceResult refuse(Game& g, std::string message) {
+    g.outbox.sound("click");
+    g.toast(message);
+    PlaceResult r;
+    r.message = std::move(message);
+    return r;
+}
+
+PlaceResult placeDecor(Game& g, const BuildDef& def, int cx, int cz, int rot) {
+    const auto [w, d] = effWD(def, rot);
+    const double x = cellToWorld(cx), z = cellToWorld(cz);
+    const PlaceCheck check = canPlace(g, x, z, w, d);
+    if (!check.ok) return refuse(g, "🚫 Can’t build there");
+    if (!canAfford(g, def))
+        return refuse(g, "Need " + costStr(def) + " to build a " + std::string(def.name));
+    spendFor(g, def);
+    const auto [lo, hi] = groundExtent(g, x, z, w, d);
+    DecorItem item;
+    item.id = g.buildings.nextDecorId++;
+    item.key = std::string(def.key);
+    item.x = x;
+    item.z = z;
+    item.baseY = hi;
+    item.rot = rot;
+    item.cells = check.cells;
+    item.cost = def.cost;
+    item.refund = std::floor(def.cost / 2.0);
+    item.groundLow = lo;
+    item.foundation = hi - lo > FOUNDATION_STEP;
+    const CellOwner owner{OwnerKind::Decor, item.id};
+    g.buildings.decor.push_back(std::move(item));
+    claimCells(g, check.cells, owner);
+    afterBuild(g, def, x, z, check.cells);
+    PlaceResult r;
+    r.placed = true;
+    r.kind = OwnerKind::Decor;
+    r.id = owner.id;
+    r.message = std::string(def.emoji) + " " + std::string(def.name) + " built!";
+    return r;
+}
+
+// Lays the blueprint of a site-built kind: its cells are taken at once, nothing is spent yet
+// (settlers haul the cost out of stock as they build).
+Site& startConstruction(Game& g, const BuildDef& def, std::vector<Cell> cells, double x, double z,
+                        double baseY, int rot, int fw, int fd) {
+    Site s;
+    s.id = g.buildings.nextSiteId++;
+    s.key = std::string(def.key);
+    s.level = def.level;
+    s.x = x;
+    s.z = z;
+    s.baseY = baseY;
+    s.rot = rot;
+    s.cost = def.cost;
+    s.doorRot = fw == fd ? doorRotForPathCells(g, cells, rot) : rot;
+    s.job = def.key == "post" || def.key == "lumbercamp" || def.key == "miningcamp" ||
+                    def.key == "pumphouse"
+                ? jobOf(def.key)
+                : std::string();
+    s.fw = fw;
+    s.fd = fd;
+    s.cells = std::move(cells);
+    claimCells(g, s.cells, {OwnerKind::Site, s.id});
+    g.clearGrassCells(s.cells);
+    g.buildings.sites.push_back(std::move(s));
+    g.autosave("build");
+    return g.buildings.sites.back();
+}
+
+} // namespace
+
+PlaceResult commitBuildAt(Game& g, const BuildDef& def, int cx, int cz, int rot) {
+    rot = ((rot % 4) + 4) % 4;
+    if (isPathCard(def.key)) return {};
+    if (isDecorKind(def.key)) return placeDecor(g, def, cx, cz, rot);
+
+    const auto [fw, fd] = footFor(def.key, def.level, rot);
+    std::vector<Cell> cells = cellsForAnchor(cx, cz, fw, fd);
+    const auto centre = cellsCenter(cells);
+    if (auto reason = placeBlockReason(g, cells))
+        return refuse(g, "🚫 Can’t build a " + std::string(def.name) + " here — " + *reason + ".");
+    if (def.key == "townhall")
+        if (auto refusal = townHallRefusal(g, centre[0], centre[1]))
+            return refuse(g, std::move(*refusal));
+    if (needsWater(def.key) && !nearWaterSource(g, centre[0], centre[1]))
+        return refuse(g,
+                      "🚫 A " + std::string(def.name) + " must be placed next to a river or lake.");
+    if (!canAfford(g, def))
+        return refuse(g, "Need " + costStr(def) + " to build a " + std::string(def.name));
+    const double baseY = groundExtent(g, centre[0], centre[1], fw, fd).second;
+    const Site& s =
+        startConstruction(g, def, std::move(cells), centre[0], centre[1], baseY, rot, fw, fd);
+    PlaceResult r;
+    r.placed = true;
+    r.kind = OwnerKind::Site;
+    r.id = s.id;
+    return r;
+}
+
+} // namespace bramble::buildings

@@ -1,0 +1,97 @@
+// Placing buildings on the build grid: footprints, the refusal reasons and their words, the
+// ghost's verdict, the build click for decor (placed at once) and for site-built kinds (a
+// blueprint), who stands on each cell, and the material cost rules every placement uses.
+#pragma once
+
+#include "game/base/constants.hpp"
+#include "game/base/grid.hpp"
+#include "game/buildings/buildings.hpp"
+
+#include <array>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace bramble {
+
+class Game;
+struct BuildDef;
+
+namespace buildings {
+
+// Ground lower than this is water for building and path laying.
+inline constexpr double DRY_GROUND_Y = RIVER_Y + 0.4;
+
+// ---- Footprints --------------------------------------------------------------------------
+// The w x d cells centred on a world point (decor).
+std::vector<Cell> cellsFor(double x, double z, int w, int d);
+// The fw x fd cells whose lowest corner is (cx, cz), x-major.
+std::vector<Cell> cellsForAnchor(int cx, int cz, int fw, int fd);
+Cell anchorOf(std::span<const Cell> cells);
+// The mean of the cells' centres, metres.
+std::array<double, 2> cellsCenter(std::span<const Cell> cells);
+// Footprint in cells of a kind at a rotation (houses by tier, posts 1 x 1, else the catalog's).
+std::pair<int, int> footFor(std::string_view key, int level, int rot);
+// Lowest and highest ground among nine samples of a w x d footprint centred on (x, z).
+std::pair<double, double> groundExtent(const Game& g, double x, double z, int w, int d);
+
+// ---- Who stands where ----------------------------------------------------------------------
+CellOwner ownerAt(const Game& g, Cell c);
+// Marks the cells occupied by one more owner (the latest one answers `ownerAt`).
+void claimCells(Game& g, std::span<const Cell> cells, CellOwner owner);
+// The owner lets go; a cell another owner still holds stays occupied.
+void releaseCells(Game& g, std::span<const Cell> cells, CellOwner owner);
+const DecorItem* decorById(const Game& g, int id);
+const Site* siteById(const Game& g, int id);
+
+// ---- Refusals ----------------------------------------------------------------------------
+// What occupies a cell, in words: "a plot", "a building site", "another building", ...
+std::string blockerLabel(const Game& g, Cell c);
+// The first reason the cells cannot be built on, in footprint order; none when they can.
+std::optional<std::string> placeBlockReason(const Game& g, std::span<const Cell> cells);
+struct PlaceCheck {
+    bool ok = false;
+    std::vector<Cell> cells;
+};
+// Decor's check around a centre: inside the build circle, nothing in the way, not water.
+PlaceCheck canPlace(const Game& g, double x, double z, int w, int d);
+
+// ---- Costs -------------------------------------------------------------------------------
+bool canAfford(const Game& g, const BuildDef& def);
+void spendFor(Game& g, const BuildDef& def);
+// Half of the kind's material cost (rounded down) back to the inventory; the text lists it
+// (" +2🪵"), empty when nothing comes back or the kind is unknown.
+std::string refundBuildMats(Game& g, std::string_view key, std::optional<int> level = {});
+
+// ---- The build click ---------------------------------------------------------------------
+enum class GhostState { Ok, Red, Amber };
+std::string_view ghostStateName(GhostState s);
+
+// Where the ghost stands for the pointer's cell and what it says.
+struct GhostVerdict {
+    GhostState state = GhostState::Ok;
+    std::string text; // the reason or note, empty when placeable without a note
+    std::vector<Cell> cells;
+    double x = 0, z = 0, baseY = 0;
+};
+GhostVerdict ghostAt(const Game& g, const BuildDef& def, int cx, int cz, int rot);
+
+struct PlaceResult {
+    bool placed = false;
+    std::optional<std::string> message; // the toast raised, if any
+    OwnerKind kind = OwnerKind::None;
+    int id = 0;
+};
+// A left click in build mode on the pointer's cell: checks, toasts a refusal, else places decor
+// at once or lays a blueprint. Build mode stays on.
+PlaceResult commitBuildAt(Game& g, const BuildDef& def, int cx, int cz, int rot);
+
+// Bookkeeping of every finished building, decor included: cells, grass, fanfare, toast,
+// the first-building celebration, the analytics event and the autosave.
+void afterBuild(Game& g, const BuildDef& def, double x, double z, std::span<const Cell> cells);
+
+} // namespace buildings
+} // namespace bramble

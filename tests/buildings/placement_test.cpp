@@ -1,0 +1,205 @@
+// Placement: the refusal reasons and their words, door sides, decor placed at once, blueprints
+// taking their cells, owners counted per cell, and demolition with its refunds.
+#include "game/base/catalog/buildings.hpp"
+#include "game/buildings/demolish.hpp"
+#include "game/buildings/doors.hpp"
+#include "game/buildings/paths.hpp"
+#include "game/buildings/placement.hpp"
+#include "game/core/game.hpp"
+#include "game/world/terrain.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace bramble {
+namespace {
+
+using buildings::commitBuildAt;
+
+// A farm on a generated map, every starting scenery item cleared so cells near home are free.
+std::unique_ptr<Game> village() {
+    auto g = std::make_unique<Game>(3);
+    g->freshStart(424242);
+    g->newFarmLand();
+    g->worldReady = true;
+    g->farmActive = true;
+    g->launcherShowing = false;
+    g->economy.inventory.set("wood", 100);
+    g->economy.inventory.set("stone", 100);
+    g->economy.inventory.set("planks", 100);
+    return g;
+}
+
+const BuildDef& def(std::string_view key, std::optional<int> level = std::nullopt) {
+    const BuildDef* d = buildDefByKey(key, level);
+    EXPECT_NE(d, nullptr) << key;
+    return *d;
+}
+
+// A dirt path on every column of the cell.
+void pathCell(Game& g, int cx, int cz) {
+    buildings::addPathCell(g, cx, cz, true);
+}
+
+// The first cell along +z from (cx, 0) whose ground is below the water line: the river.
+Cell riverCell(const Game& g, int cx) {
+    for (int cz = 0; cz < 200; ++cz)
+        if (g.isWaterTile(cx, cz) && g.isWaterTile(cx, cz + 1) && g.isWaterTile(cx, cz + 2))
+            return {cx, cz + 1};
+    for (int cz = 0; cz > -200; --cz)
+        if (g.isWaterTile(cx, cz) && g.isWaterTile(cx, cz - 1) && g.isWaterTile(cx, cz - 2))
+            return {cx, cz - 1};
+    ADD_FAILURE() << "no river near x " << cx;
+    return {};
+}
+
+TEST(Placement, RefusalWords) {
+    auto gp = village();
+    Game& g = *gp;
+    pathCell(g, 11, 1); // the far corner of a storage anchored at (10, 0)
+    ASSERT_TRUE(commitBuildAt(g, def("well"), 20, 0, 0).placed);
+    ASSERT_TRUE(g.placePlot(24, 0, "plot"));
+    const Cell water = riverCell(g, 0);
+    struct Case {
+        const char* key;
+        int cx, cz;
+        const char* toast; // empty: placed
+    };
+    const Case cases[] = {
+        {"storage", 10, 0, "🚫 Can’t build a Storage here — it overlaps a path."},
+        {"well", 75, 0, "🚫 Can’t build a Well here — it reaches past the buildable edge."},
+        {"well", 74, 0, ""},
+        {"well", water.cx, water.cz, "🚫 Can’t build a Well here — it's too close to the water."},
+        {"storage", 19, -1, "🚫 Can’t build a Storage here — it's blocked by a building site."},
+        {"well", 24, 0, "🚫 Can’t build a Well here — it's blocked by a plot."},
+        {"pumphouse", 30, 30, "🚫 A Pump House must be placed next to a river or lake."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " at " + std::to_string(c.cx) + "," +
+                     std::to_string(c.cz));
+        const std::size_t occupied = g.world.occupiedCells.size();
+        const auto r = commitBuildAt(g, def(c.key), c.cx, c.cz, 0);
+        EXPECT_EQ(r.placed, std::string(c.toast).empty());
+        EXPECT_EQ(r.message.value_or(""), c.toast);
+        if (!r.placed) {
+            EXPECT_EQ(g.world.occupiedCells.size(), occupied); // nothing claimed
+        }
+    }
+    EXPECT_EQ(g.economy.inventory.get("wood"), 100); // blueprints spend nothing yet
+}
+
+TEST(Placement, ShortOfMaterialsAndTheGhostSaySo) {
+    auto gp = village();
+    Game& g = *gp;
+    g.economy.inventory.set("wood", 5);
+    g.economy.inventory.set("stone", 5);
+    const auto ghost = buildings::ghostAt(g, def("storage"), 10, 10, 0);
+    EXPECT_EQ(buildings::ghostStateName(ghost.state), "red");
+    EXPECT_EQ(ghost.text, "need 🪵6");
+    EXPECT_EQ(commitBuildAt(g, def("storage"), 10, 10, 0).message, "Need 🪵6 to build a Storage");
+    EXPECT_EQ(commitBuildAt(g, def("decor_fountain"), 10, 10, 0).message,
+              "Need 🪨8 to build a Fountain");
+    g.economy.inventory.set("wood", 8);
+    EXPECT_EQ(buildings::ghostAt(g, def("cookhouse"), 10, 10, 0).text,
+              "place a Heart inside a shell"); // amber: a note, not a refusal
+    EXPECT_TRUE(commitBuildAt(g, def("storage"), 10, 10, 0).placed);
+}
+
+TEST(Placement, SquareDoorsTurnToAPathOthersKeepTheirRotation) {
+    auto gp = village();
+    Game& g = *gp;
+    pathCell(g, 8, 11); // two cells to the -x side of a storage anchored at (10, 10)
+    const auto storage = commitBuildAt(g, def("storage"), 10, 10, 0);
+    ASSERT_TRUE(storage.placed);
+    EXPECT_EQ(buildings::siteById(g, storage.id)->doorRot, 3);
+    pathCell(g, 20, 12);
+    const auto cottage = commitBuildAt(g, def("house", 2), 21, 10, 0);
+    ASSERT_TRUE(cottage.placed);
+    EXPECT_EQ(buildings::siteById(g, cottage.id)->cells.size(), 8u); // 2 x 4
+    EXPECT_EQ(buildings::siteById(g, cottage.id)->doorRot, 0);
+    EXPECT_TRUE(buildings::hasPathAccess(g, 2 * 10, 2 * 10));
+    EXPECT_FALSE(buildings::hasPathAccess(g, 2 * 40, 2 * 40));
+}
+
+TEST(Placement, DecorIsPlacedAtOnceAndDemolishedForHalf) {
+    auto gp = village();
+    Game& g = *gp;
+    const auto bench = commitBuildAt(g, def("decor_bench"), 5, -5, 1);
+    ASSERT_TRUE(bench.placed);
+    EXPECT_EQ(g.economy.inventory.get("wood"), 98);
+    EXPECT_EQ(*bench.message, "🪑 Bench built!");
+    const DecorItem* item = buildings::decorById(g, bench.id);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->rot, 1);
+    EXPECT_EQ(item->refund, 2);
+    EXPECT_TRUE(g.world.occupiedCells.contains(5, -5));
+    EXPECT_EQ(g.pendingAutosave, "build");
+
+    const auto removed = buildings::demolishAt(g, 10, -10);
+    EXPECT_TRUE(removed.removed);
+    EXPECT_EQ(removed.refund.get("wood"), 1);
+    EXPECT_EQ(removed.message, "🧹 Demolished");
+    EXPECT_FALSE(g.world.occupiedCells.contains(5, -5));
+    EXPECT_TRUE(g.buildings.decor.empty());
+}
+
+TEST(Placement, RefundsAreHalfTheCostRoundedDown) {
+    auto gp = village();
+    Game& g = *gp;
+    struct Case {
+        const char* key;
+        ItemCounts expect;
+    };
+    ItemCounts stockpile, warehouse;
+    stockpile.set("wood", 1);
+    warehouse.set("wood", 8);
+    warehouse.set("stone", 4);
+    warehouse.set("planks", 3);
+    for (const Case& c : {Case{"stockpile", stockpile}, Case{"warehouse", warehouse},
+                          Case{"floor", ItemCounts{}}, Case{"nothing", ItemCounts{}}}) {
+        const ItemCounts before = g.economy.inventory;
+        const std::string text = buildings::refundBuildMats(g, c.key);
+        for (const auto& [k, n] : g.economy.inventory)
+            EXPECT_EQ(n - before.get(k), c.expect.get(k)) << c.key << " " << k;
+        EXPECT_EQ(text.empty(), c.expect.size() == 0) << c.key;
+    }
+    EXPECT_EQ(buildings::refundBuildMats(g, "stockpile"), " +1🪵");
+}
+
+TEST(Placement, ACellHeldTwiceIsFreedByTheLastOwnerOnly) {
+    Game g(1);
+    const Cell c{3, 3};
+    buildings::claimCells(g, {&c, 1}, {OwnerKind::Site, 1});
+    buildings::claimCells(g, {&c, 1}, {OwnerKind::Decor, 7});
+    EXPECT_EQ(buildings::ownerAt(g, c).kind, OwnerKind::Decor);
+    buildings::releaseCells(g, {&c, 1}, {OwnerKind::Decor, 7});
+    EXPECT_TRUE(g.world.occupiedCells.contains(3, 3));
+    buildings::releaseCells(g, {&c, 1}, {OwnerKind::Site, 1});
+    EXPECT_FALSE(g.world.occupiedCells.contains(3, 3));
+}
+
+TEST(Placement, ASecondTownHallNeedsAGrownSettlement) {
+    auto gp = village();
+    Game& g = *gp;
+    ASSERT_TRUE(commitBuildAt(g, def("townhall"), 0, 0, 0).placed);
+    const auto second = commitBuildAt(g, def("townhall"), 40, 0, 0);
+    EXPECT_FALSE(second.placed);
+    EXPECT_EQ(second.message,
+              "🏛️ Your settlement is too small to found a new district — grow to "
+              "12 settlers first (you have 0).");
+}
+
+TEST(Placement, CancellingABlueprintReturnsWhatWasDelivered) {
+    auto gp = village();
+    Game& g = *gp;
+    const auto r = commitBuildAt(g, def("storage"), 10, 10, 0);
+    ASSERT_TRUE(r.placed);
+    g.buildings.sites.back().delivered.set("wood", 4);
+    EXPECT_EQ(buildings::cancelSite(g, r.id), "🧹 Cancelled the Storage (4🪵)");
+    EXPECT_EQ(g.economy.inventory.get("wood"), 104);
+    EXPECT_FALSE(g.world.occupiedCells.contains(10, 10));
+}
+
+} // namespace
+} // namespace bramble

@@ -1,0 +1,166 @@
+// Automation operations of the buildings: the catalog, the build click and the ghost's
+// verdict, paths, the placed things and demolition.
+#include "tools/sim/automation.hpp"
+
+#include "game/base/catalog/buildings.hpp"
+#include "game/buildings/demolish.hpp"
+#include "game/buildings/doors.hpp"
+#include "game/buildings/paths.hpp"
+#include "game/buildings/placement.hpp"
+#include "game/core/game.hpp"
+
+#include <cmath>
+
+namespace bramble {
+
+namespace {
+
+int wholeArg(const Json& args, std::size_t i, std::string_view what, int limit = 1000000) {
+    const double v = numberArg(args, i, what);
+    if (std::abs(v) > limit) throw AutomationError(std::string(what) + " is out of range");
+    return static_cast<int>(std::floor(v));
+}
+
+Json matsJson(std::span<const MatAmount> mats) {
+    Json out = Json::object();
+    for (const MatAmount& m : mats) out[std::string(m.key)] = m.n;
+    return out;
+}
+
+Json cellsJson(std::span<const Cell> cells) {
+    Json out = Json::array();
+    for (const Cell& c : cells) out.push_back({c.cx, c.cz});
+    return out;
+}
+
+Json countsJson(const ItemCounts& counts) {
+    Json out = Json::object();
+    for (const auto& [k, n] : counts) out[k] = n;
+    return out;
+}
+
+Json orNull(const std::optional<std::string>& s) {
+    return s ? Json(*s) : Json(nullptr);
+}
+
+// The row named by [key, ..., level?] (the level at `levelAt`).
+const BuildDef& defArg(const Json& args, std::size_t levelAt) {
+    const std::string key = stringArg(args, 0, "key");
+    const std::optional<double> level = optionalNumberArg(args, levelAt, "level");
+    const BuildDef* def =
+        buildDefByKey(key, level ? std::optional<int>(static_cast<int>(*level)) : std::nullopt);
+    if (def == nullptr) throw AutomationError("no building kind " + key);
+    return *def;
+}
+
+Json placedJson(const Placed& p, std::string_view kind) {
+    return {{"id", p.id},       {"kind", kind}, {"key", p.key},
+            {"level", p.level}, {"x", p.x},     {"z", p.z},
+            {"baseY", p.baseY}, {"rot", p.rot}, {"cells", cellsJson(p.cells)},
+            {"cost", p.cost}};
+}
+
+} // namespace
+
+void registerBuildingOps(OpTable& ops) {
+    ops.add("buildDefs", [](Automation&, const Json&) {
+        Json rows = Json::array();
+        for (const BuildDef& d : buildDefs())
+            rows.push_back({{"key", d.key},
+                            {"level", d.level},
+                            {"name", d.name},
+                            {"emoji", d.emoji},
+                            {"cat", d.cat},
+                            {"w", d.w},
+                            {"d", d.d},
+                            {"cost", d.cost},
+                            {"mats", matsJson(matCost(d))},
+                            {"unlockRank", d.unlockRank},
+                            {"buildMult", d.buildMult},
+                            {"desc", d.desc}});
+        return rows;
+    });
+    ops.add("canPlace", [](Automation& a, const Json& args) {
+        const BuildDef& def = defArg(args, 4);
+        const auto v =
+            buildings::ghostAt(a.game(), def, wholeArg(args, 1, "cx"), wholeArg(args, 2, "cz"),
+                               static_cast<int>(optionalNumberArg(args, 3, "rot").value_or(0)));
+        return Json{{"state", buildings::ghostStateName(v.state)}, {"text", v.text}};
+    });
+    ops.add("place", [](Automation& a, const Json& args) {
+        Game& g = a.game();
+        const BuildDef& def = defArg(args, 4);
+        const int rot = static_cast<int>(optionalNumberArg(args, 3, "rot").value_or(0));
+        const auto r =
+            buildings::commitBuildAt(g, def, wholeArg(args, 1, "cx"), wholeArg(args, 2, "cz"), rot);
+        Json out = {{"placed", r.placed},
+                    {"message", orNull(r.message)},
+                    {"id", r.id},
+                    {"kind", r.kind == OwnerKind::Site    ? "site"
+                             : r.kind == OwnerKind::Decor ? "decor"
+                                                          : ""},
+                    {"cells", Json::array()},
+                    {"doorRot", nullptr},
+                    {"site", r.kind == OwnerKind::Site}};
+        if (r.kind == OwnerKind::Site) {
+            const Site* s = buildings::siteById(g, r.id);
+            out["cells"] = cellsJson(s->cells);
+            out["doorRot"] = s->doorRot;
+        } else if (r.kind == OwnerKind::Decor) {
+            out["cells"] = cellsJson(buildings::decorById(g, r.id)->cells);
+        }
+        return out;
+    });
+    ops.add("placePath", [](Automation& a, const Json& args) {
+        Game& g = a.game();
+        const auto& v = buildings::pathVariantOr(stringArg(args, 0, "key"));
+        const Json& cols = argAt(args, 1, "blocks");
+        if (!cols.is_array() || cols.empty())
+            throw AutomationError("blocks must be a non-empty list of [bx, bz]");
+        std::vector<std::array<int, 2>> at;
+        for (std::size_t i = 0; i < cols.size(); ++i)
+            at.push_back({wholeArg(cols[i], 0, "bx", 100000), wholeArg(cols[i], 1, "bz", 100000)});
+        std::optional<std::string> last;
+        const auto first = buildings::commitPath(g, v, at[0][0], at[0][1], false);
+        int laid = first.laid ? 1 : 0;
+        last = first.message;
+        for (std::size_t i = 1; i < at.size(); ++i)
+            laid += buildings::dragPath(g, v, at[i - 1], at[i], &last);
+        return Json{{"laid", laid}, {"message", orNull(last)}};
+    });
+    ops.add("pathCells", [](Automation& a, const Json&) {
+        const Game& g = a.game();
+        Json cells = Json::array(), blocks = Json::array();
+        std::vector<Cell> seen;
+        for (const PathBlock& p : g.buildings.pathBlocks) {
+            blocks.push_back({{"bx", p.bx}, {"bz", p.bz}, {"kind", p.block}});
+            const Cell c{blockToCell(p.bx), blockToCell(p.bz)};
+            if (std::find(seen.begin(), seen.end(), c) != seen.end()) continue;
+            seen.push_back(c);
+            cells.push_back(
+                {{"cx", c.cx}, {"cz", c.cz}, {"count", g.world.pathCells.count(c.cx, c.cz)}});
+        }
+        return Json{{"cells", cells}, {"blocks", blocks}};
+    });
+    ops.add("buildings", [](Automation& a, const Json&) {
+        const Game& g = a.game();
+        Json out = Json::array();
+        for (const Site& s : g.buildings.sites) out.push_back(placedJson(s, "site"));
+        for (const DecorItem& d : g.buildings.decor) out.push_back(placedJson(d, "decor"));
+        return out;
+    });
+    ops.add("demolishAt", [](Automation& a, const Json& args) {
+        const auto r =
+            buildings::demolishAt(a.game(), numberArg(args, 0, "x"), numberArg(args, 1, "z"));
+        return Json{{"removed", r.removed},
+                    {"kind", r.kind},
+                    {"refund", countsJson(r.refund)},
+                    {"message", orNull(r.message)}};
+    });
+    ops.add("hasPathAccess", [](Automation& a, const Json& args) {
+        return Json(
+            buildings::hasPathAccess(a.game(), numberArg(args, 0, "x"), numberArg(args, 1, "z")));
+    });
+}
+
+} // namespace bramble
