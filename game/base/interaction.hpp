@@ -40,16 +40,19 @@ struct Selection {
 };
 
 struct InteractionState {
-    std::string buildType; // building being placed, empty for none
-    std::string plantCrop; // crop key being planted, "plot" for an auto plot, empty for none
+    std::string buildType;   // building being placed, empty for none
+    int buildLevel = 0;      // the house tier being placed (house rows share one key)
+    int buildRot = 0;        // placement rotation in quarter turns, 0 on entering build mode
+    std::string pathVariant; // path tool's variant key, empty for none
+    std::string plantCrop;   // crop key being planted, "plot" for an auto plot, empty for none
     bool demolishMode = false;
     bool gatherMode = false;
-    std::string terraTool; // terraforming tool, empty for none
+    std::string terraTool; // terraforming tool ("stairs", ...), empty for none
     bool sliceView = false;
 
     bool anyMode() const {
-        return !buildType.empty() || !plantCrop.empty() || demolishMode || gatherMode ||
-               !terraTool.empty();
+        return !buildType.empty() || !pathVariant.empty() || !plantCrop.empty() || demolishMode ||
+               gatherMode || !terraTool.empty();
     }
 };
 

@@ -7,6 +7,7 @@
 #include "game/base/item_counts.hpp"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,8 +40,16 @@ struct Site : Placed {
     ItemCounts delivered; // materials hauled to it so far (a cancel returns them in full)
 };
 
+// A finished building raised from a blueprint. The kinds with a life of their own (houses,
+// storages, wells, producers, posts) grow their own records as their subsystems land; until
+// then each stands here with what every building shares.
+struct Building : Placed {
+    int doorRot = 0;
+    std::string job; // work posts: "farm", "lumber", "mining", "water"
+};
+
 // Who stands on a cell, as one small handle: the kind of record and its id.
-enum class OwnerKind : std::uint8_t { None, Decor, Site };
+enum class OwnerKind : std::uint8_t { None, Decor, Site, Building };
 
 struct CellOwner {
     OwnerKind kind = OwnerKind::None;
@@ -53,11 +62,25 @@ struct PathBlock {
     int block = 0; // block kind id
 };
 
+// The ghost of build mode: where the building would stand for the pointer's cell, and whether
+// it may (green), may not (red, with the reason) or may with a note (amber).
+enum class GhostState { Ok, Red, Amber };
+
+struct GhostVerdict {
+    GhostState state = GhostState::Ok;
+    std::string text; // the reason or note, empty when placeable without a note
+    std::vector<Cell> cells;
+    double x = 0, z = 0, baseY = 0;
+    int rot = 0;
+};
+
 struct BuildingState {
-    std::vector<DecorItem> decor; // placement order
-    std::vector<Site> sites;      // placement order
+    std::vector<DecorItem> decor;   // placement order
+    std::vector<Site> sites;        // placement order
+    std::vector<Building> finished; // completion order
     int nextDecorId = 1;
     int nextSiteId = 1;
+    int nextBuildingId = 1;
     // The latest owner of every build cell, flat over the map; empty until something stands.
     std::vector<CellOwner> cellOwners;
     // Path blocks in laying order, and the block kind of every column (0: none), flat over the
@@ -65,6 +88,7 @@ struct BuildingState {
     std::vector<PathBlock> pathBlocks;
     std::vector<std::uint8_t> pathColumn;
     bool firstBuildCelebrated = false;
+    std::optional<GhostVerdict> ghost; // while placing and over the ground
 };
 
 } // namespace bramble

@@ -3,6 +3,7 @@
 
 #include "game/base/catalog/buildings.hpp"
 #include "game/base/catalog/items.hpp"
+#include "game/base/catalog/recipes.hpp"
 #include "game/base/format.hpp"
 #include "game/buildings/paths.hpp"
 #include "game/buildings/placement.hpp"
@@ -33,6 +34,19 @@ void removedBurst(Game& g, double x, double z, const std::string& refundText) {
     g.outbox.burst("demolish", x, z);
     g.outbox.sound("coin");
     g.autosave("demolish");
+}
+
+// What the removal toast calls a finished building.
+std::string removedName(const Building& b) {
+    if (b.key == "house") return "House";
+    if (b.key == "storage" || b.key == "stockpile" || b.key == "warehouse" ||
+        b.key == "trading_post")
+        return "Storage";
+    if (isShellPiece(b.key)) return "shell piece";
+    if (const ProducerDef* p = findProducer(b.key)) return std::string(p->name);
+    const BuildDef* def =
+        buildDefByKey(b.key, b.level > 0 ? std::optional<int>(b.level) : std::nullopt);
+    return def ? std::string(def->name) : "building";
 }
 
 } // namespace
@@ -71,6 +85,27 @@ DemolishResult demolishAt(Game& g, double x, double z) {
         r.removed = true;
         r.kind = "site";
         r.message = cancelSite(g, owner.id);
+    } else if (owner.kind == OwnerKind::Building) {
+        auto& list = g.buildings.finished;
+        const auto it = std::find_if(list.begin(), list.end(),
+                                     [&](const Building& b) { return b.id == owner.id; });
+        // Town halls go only when they are named directly, never by the demolish click.
+        if (it != list.end() && it->key != "townhall") {
+            const std::string refund = refundBuildMats(
+                g, it->key, it->level > 0 ? std::optional<int>(it->level) : std::nullopt);
+            const double bx = it->x, bz = it->z;
+            const std::string name = removedName(*it);
+            releaseCells(g, it->cells, owner);
+            list.erase(it);
+            removedBurst(g, bx, bz, refund);
+            r.removed = true;
+            r.kind = "building";
+            r.message = "🧹 Removed " + name + " (" + withoutLeadingBlank(refund) + ")";
+            g.toast(*r.message);
+        } else {
+            r.message = "Hover something to demolish it";
+            g.toast(*r.message);
+        }
     } else if (owner.kind == OwnerKind::Decor) {
         auto& decor = g.buildings.decor;
         const auto it = std::find_if(decor.begin(), decor.end(),

@@ -34,6 +34,8 @@ constexpr PathVariant PATH_VARIANTS[] = {
 
 constexpr int SIDE = VoxelWorld::COLUMNS_PER_SIDE;
 
+bool bridgeWater(const Game& g, int cx, int cz);
+
 std::size_t columnIndex(int bx, int bz) {
     return static_cast<std::size_t>(bz + VoxelWorld::HALF_BLOCKS) * SIDE +
            static_cast<std::size_t>(bx + VoxelWorld::HALF_BLOCKS);
@@ -53,6 +55,17 @@ void forgetColumn(Game& g, int bx, int bz) {
     list.erase(std::remove_if(list.begin(), list.end(),
                               [&](const PathBlock& p) { return p.bx == bx && p.bz == bz; }),
                list.end());
+}
+
+// Water a bridge may span: open water, or a river cell whose first deck block already stands
+// (the deck gives the cell a level, but its other columns still lie over the river).
+bool bridgeWater(const Game& g, int cx, int cz) {
+    if (g.isWaterTile(cx, cz)) return true;
+    if (g.generatedLevel(cx, cz) > WATER_LEVEL) return false;
+    for (const int bx : {2 * cx - 1, 2 * cx})
+        for (const int bz : {2 * cz - 1, 2 * cz})
+            if (pathBlockAt(g, bx, bz) == static_cast<int>(Block::BricksB)) return true;
+    return false;
 }
 
 } // namespace
@@ -96,7 +109,7 @@ bool canPathBlock(const Game& g, const PathVariant& v, int bx, int bz) {
     if (!g.worldReady || std::abs(bx) >= VoxelWorld::HALF_BLOCKS ||
         std::abs(bz) >= VoxelWorld::HALF_BLOCKS)
         return false;
-    if (v.bridge) return g.isWaterTile(cx, cz) && bridgeDeckLevel(g, bx, bz).has_value();
+    if (v.bridge) return bridgeWater(g, cx, cz) && bridgeDeckLevel(g, bx, bz).has_value();
     return g.heightAt(cellToWorld(cx), cellToWorld(cz)) >= DRY_GROUND_Y;
 }
 

@@ -6,6 +6,7 @@
 #include "game/base/catalog/buildings.hpp"
 #include "game/base/catalog/items.hpp"
 #include "game/base/catalog/ranks.hpp"
+#include "game/base/catalog/recipes.hpp"
 #include "game/base/format.hpp"
 #include "game/buildings/doors.hpp"
 #include "game/buildings/water.hpp"
@@ -176,12 +177,21 @@ void releaseCells(Game& g, std::span<const Cell> cells, CellOwner owner) {
         for (const DecorItem& d : g.buildings.decor)
             if (d.id != owner.id || owner.kind != OwnerKind::Decor)
                 if (holds(d)) o = {OwnerKind::Decor, d.id};
+        for (const Building& b : g.buildings.finished)
+            if (b.id != owner.id || owner.kind != OwnerKind::Building)
+                if (holds(b)) o = {OwnerKind::Building, b.id};
     }
 }
 
 const DecorItem* decorById(const Game& g, int id) {
     for (const DecorItem& d : g.buildings.decor)
         if (d.id == id) return &d;
+    return nullptr;
+}
+
+const Building* buildingById(const Game& g, int id) {
+    for (const Building& b : g.buildings.finished)
+        if (b.id == id) return &b;
     return nullptr;
 }
 
@@ -194,16 +204,19 @@ const Site* siteById(const Game& g, int id) {
 // ---- Refusals ------------------------------------------------------------------------------
 
 std::string blockerLabel(const Game& g, Cell c) {
-    // Wells, houses, posts, storages and workshops join as their records land.
-    switch (ownerAt(g, c).kind) {
-    case OwnerKind::Site:
-        return "a building site";
-    case OwnerKind::Decor:
-        return "another building";
-    case OwnerKind::None:
-        break;
-    }
-    if (g.farm.plotCells.contains(c.cx, c.cz)) return "a plot";
+    const CellOwner owner = ownerAt(g, c);
+    if (owner.kind == OwnerKind::Site) return "a building site";
+    if (owner.kind == OwnerKind::Building)
+        if (const Building* b = buildingById(g, owner.id)) {
+            if (b->key == "well") return "the Well";
+            if (b->key == "house") return "a house";
+            if (!b->job.empty()) return "a Farming Hut";
+            if (b->key == "storage" || b->key == "stockpile" || b->key == "warehouse" ||
+                b->key == "trading_post")
+                return "the Storage";
+            if (findProducer(b->key) != nullptr) return "a workshop";
+        }
+    if (owner.kind == OwnerKind::None && g.farm.plotCells.contains(c.cx, c.cz)) return "a plot";
     return "another building";
 }
 
@@ -270,6 +283,7 @@ std::string_view ghostStateName(GhostState s) {
 
 GhostVerdict ghostAt(const Game& g, const BuildDef& def, int cx, int cz, int rot) {
     GhostVerdict v;
+    v.rot = rot;
     const auto red = [&](std::string text) {
         v.state = GhostState::Red;
         v.text = std::move(text);
@@ -420,6 +434,29 @@ PlaceResult commitBuildAt(Game& g, const BuildDef& def, int cx, int cz, int rot)
     r.kind = OwnerKind::Site;
     r.id = s.id;
     return r;
+}
+
+int finishConstruction(Game& g, int siteId) {
+    auto& sites = g.buildings.sites;
+    const auto it =
+        std::find_if(sites.begin(), sites.end(), [&](const Site& s) { return s.id == siteId; });
+    if (it == sites.end()) return 0;
+    const BuildDef* def =
+        buildDefByKey(it->key, it->level > 0 ? std::optional<int>(it->level) : std::nullopt);
+    Building b;
+    static_cast<Placed&>(b) = *it;
+    b.id = g.buildings.nextBuildingId++;
+    b.doorRot = it->doorRot;
+    b.job = it->job;
+    releaseCells(g, it->cells, {OwnerKind::Site, it->id});
+    sites.erase(it);
+    claimCells(g, b.cells, {OwnerKind::Building, b.id});
+    const double x = b.x, z = b.z;
+    const std::vector<Cell> cells = b.cells;
+    const int id = b.id;
+    g.buildings.finished.push_back(std::move(b));
+    if (def != nullptr) afterBuild(g, *def, x, z, cells);
+    return id;
 }
 
 } // namespace bramble::buildings

@@ -46,6 +46,12 @@ void claimCells(Game& g, std::span<const Cell> cells, CellOwner owner);
 void releaseCells(Game& g, std::span<const Cell> cells, CellOwner owner);
 const DecorItem* decorById(const Game& g, int id);
 const Site* siteById(const Game& g, int id);
+const Building* buildingById(const Game& g, int id);
+
+// A blueprint becomes the working building of its kind (construction calls this when the
+// last hammer falls): its cells pass to the building, and the finished building's
+// bookkeeping runs. The new building's id, or 0 when no such blueprint exists.
+int finishConstruction(Game& g, int siteId);
 
 // ---- Refusals ----------------------------------------------------------------------------
 // What occupies a cell, in words: "a plot", "a building site", "another building", ...
@@ -67,16 +73,8 @@ void spendFor(Game& g, const BuildDef& def);
 std::string refundBuildMats(Game& g, std::string_view key, std::optional<int> level = {});
 
 // ---- The build click ---------------------------------------------------------------------
-enum class GhostState { Ok, Red, Amber };
 std::string_view ghostStateName(GhostState s);
 
-// Where the ghost stands for the pointer's cell and what it says.
-struct GhostVerdict {
-    GhostState state = GhostState::Ok;
-    std::string text; // the reason or note, empty when placeable without a note
-    std::vector<Cell> cells;
-    double x = 0, z = 0, baseY = 0;
-};
 GhostVerdict ghostAt(const Game& g, const BuildDef& def, int cx, int cz, int rot);
 
 struct PlaceResult {

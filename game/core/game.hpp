@@ -133,6 +133,7 @@ class Game {
     std::optional<PlantGhost> plantGhost;   // set while planting and over the ground
     std::optional<GatherHover> gatherHover; // set while gathering and over a target
     std::string plantPanelPage; // Plant panel page: "" (categories), "crops", "trees", "supplies"
+    std::string buildPanelCategory; // Build panel category, "" for the category cards
 
     // ---- Presentation-facing state --------------------------------------------------------
     double lastRealStep = 0; // e of the last frame: camera and interface animation use it

@@ -14,6 +14,10 @@ constexpr const char* GATHER_TOAST =
 
 void Game::leaveModes() {
     mode.buildType.clear();
+    mode.buildLevel = 0;
+    mode.buildRot = 0;
+    buildings.ghost.reset();
+    mode.pathVariant.clear();
     mode.plantCrop.clear();
     mode.demolishMode = false;
     mode.gatherMode = false;

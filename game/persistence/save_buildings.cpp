@@ -80,6 +80,29 @@ bool readPlaced(const Game& g, const SaveIn& rec, Placed& p) {
     return true;
 }
 
+std::optional<int> levelOf(const SaveIn& rec) {
+    const std::optional<double> level = number(rec, "level");
+    if (!level) return std::nullopt;
+    return static_cast<int>(std::clamp(std::floor(*level), 0.0, 5.0));
+}
+
+void readBuilding(Game& g, const SaveIn& rec, const std::string& key) {
+    const BuildDef* def = buildDefByKey(key, levelOf(rec));
+    Building b;
+    if (def == nullptr || !readPlaced(g, rec, b)) return;
+    b.id = g.buildings.nextBuildingId++;
+    b.key = std::string(def->key);
+    b.level = def->level;
+    b.cost = def->cost;
+    b.doorRot =
+        static_cast<int>(std::clamp(std::floor(number(rec, "doorRot").value_or(b.rot)), 0.0, 3.0));
+    const auto job = rec.find("job");
+    if (job != rec.end() && job->is_string()) b.job = job->get<std::string>();
+    buildings::claimCells(g, b.cells, {OwnerKind::Building, b.id});
+    g.clearGrassCells(b.cells);
+    g.buildings.finished.push_back(std::move(b));
+}
+
 } // namespace
 
 SaveOut pathBlocksOut(const Game& g) {
@@ -126,6 +149,18 @@ void readPaths(Game& g, const SaveIn* v, const SaveIn& doc) {
 
 SaveOut decorOut(const Game& g) {
     SaveOut out = SaveOut::array();
+    // Finished buildings whose kinds have no record of their own yet stand in this list too.
+    for (const Building& b : g.buildings.finished)
+        out.push_back({{"key", b.key},
+                       {"level", b.level},
+                       {"job", b.job},
+                       {"x", b.x},
+                       {"z", b.z},
+                       {"baseY", b.baseY},
+                       {"rot", b.rot},
+                       {"doorRot", b.doorRot},
+                       {"cells", cellsOut(b.cells)},
+                       {"refund", std::floor(b.cost / 2.0)}});
     for (const DecorItem& d : g.buildings.decor)
         out.push_back({{"key", d.key},
                        {"x", d.x},
@@ -142,8 +177,12 @@ void readDecor(Game& g, const SaveIn* v, const SaveIn&) {
     for (const SaveIn& rec : *v) {
         if (!rec.is_object()) continue;
         const auto key = rec.find("key");
-        if (key == rec.end() || !key->is_string() || !isDecorKind(key->get<std::string>()))
+        if (key == rec.end() || !key->is_string()) continue;
+        if (isSiteBuilt(key->get<std::string>())) {
+            readBuilding(g, rec, key->get<std::string>());
             continue;
+        }
+        if (!isDecorKind(key->get<std::string>())) continue;
         DecorItem d;
         if (!readPlaced(g, rec, d)) continue;
         const BuildDef* def = buildDefByKey(key->get<std::string>());
@@ -192,11 +231,7 @@ void readSites(Game& g, const SaveIn* v, const SaveIn&) {
         const auto key = rec.find("defKey");
         if (key == rec.end() || !key->is_string() || !isSiteBuilt(key->get<std::string>()))
             continue;
-        const std::optional<double> level = number(rec, "level");
-        const BuildDef* def =
-            buildDefByKey(key->get<std::string>(),
-                          level ? std::optional<int>(static_cast<int>(std::clamp(*level, 0.0, 5.0)))
-                                : std::nullopt);
+        const BuildDef* def = buildDefByKey(key->get<std::string>(), levelOf(rec));
         Site s;
         if (def == nullptr || !readPlaced(g, rec, s)) continue;
         s.id = g.buildings.nextSiteId++;

@@ -138,9 +138,11 @@ class App {
     bool middleDrag_ = false, rightDrag_ = false;
     std::vector<OutboxEvent> events_; // reused every frame
     std::optional<GroundHit> lastGroundClick_;
+    std::optional<GroundHit> lastGroundHover_; // build mode: the ghost's ground point
     // Pointer state of the interaction modes.
     bool plantDragging_ = false;
     std::optional<Cell> lastPlantCell_;
+    std::optional<std::array<int, 2>> lastPathColumn_; // while a path drag is held
     double lastHoverPickMs_ = -1e9;
     bool hoverHand_ = false;
 };

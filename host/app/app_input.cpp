@@ -3,7 +3,12 @@
 #include "game/core/game.hpp"
 #include "host/app/app.hpp"
 
+#include "game/base/catalog/buildings.hpp"
 #include "game/base/format.hpp"
+#include "game/buildings/build_mode.hpp"
+#include "game/buildings/demolish.hpp"
+#include "game/buildings/paths.hpp"
+#include "game/buildings/placement.hpp"
 #include "game/presentation/audio/sound_control.hpp"
 #include "game/world/picking.hpp"
 
@@ -12,6 +17,7 @@
 #include <imgui.h>
 
 #include <chrono>
+#include <cmath>
 
 namespace bramble {
 
@@ -28,6 +34,13 @@ double steadyMs() {
 std::optional<Cell> cellOf(const std::optional<GroundHit>& hit) {
     if (!hit) return std::nullopt;
     return Cell{worldToCell(hit->point[0]), worldToCell(hit->point[2])};
+}
+
+// The 1 m block column under a ground point.
+std::optional<std::array<int, 2>> columnOf(const std::optional<GroundHit>& hit) {
+    if (!hit) return std::nullopt;
+    return std::array<int, 2>{static_cast<int>(std::floor(hit->point[0])),
+                              static_cast<int>(std::floor(hit->point[2]))};
 }
 
 } // namespace
@@ -79,9 +92,15 @@ void App::handleKey(int sym, bool down, bool textFocus) {
         g.setGameSpeed(std::to_string(sym - SDLK_0));
         if (sound_) sound_->play(audio::Effect::Click);
         break;
+    case SDLK_r:
+        if (g.mode.buildType.empty()) break;
+        buildings::rotateBuild(g);
+        buildings::updateBuildGhost(g, cellOf(lastGroundHover_));
+        break;
     case SDLK_ESCAPE:
         if (g.pressEscape() == EscapeResult::LeftMode) {
             plantDragging_ = false;
+            lastPathColumn_.reset();
             g.plantGhost.reset();
             g.gatherHover.reset();
         }
@@ -116,6 +135,13 @@ void App::worldPress(int button, int x, int y) {
         } else if (m.gatherMode) {
             g.exitGatherMode();
             g.gatherHover.reset();
+        } else if (!m.buildType.empty()) {
+            buildings::exitBuildMode(g);
+        } else if (!m.pathVariant.empty()) {
+            buildings::exitPathMode(g);
+            lastPathColumn_.reset();
+        } else if (m.demolishMode) {
+            buildings::exitDemolishMode(g);
         } else if (!m.anyMode()) {
             g.clearSelection();
         }
@@ -138,7 +164,27 @@ void App::worldPress(int button, int x, int y) {
         g.updateGatherHover(origin, dir);
         return;
     }
-    if (m.anyMode()) return; // building, demolishing and terraforming arrive with their parts
+    if (const BuildDef* def = buildings::placingDef(g)) {
+        if (const auto cell = cellOf(lastGroundClick_)) {
+            buildings::commitBuildAt(g, *def, cell->cx, cell->cz, m.buildRot);
+            buildings::updateBuildGhost(g, cell);
+        }
+        return;
+    }
+    if (!m.pathVariant.empty()) {
+        if (const auto col = columnOf(lastGroundClick_)) {
+            buildings::commitPath(g, buildings::pathVariantOr(m.pathVariant), (*col)[0], (*col)[1],
+                                  false);
+            lastPathColumn_ = col;
+        }
+        return;
+    }
+    if (m.demolishMode) {
+        if (lastGroundClick_)
+            buildings::demolishAt(g, lastGroundClick_->point[0], lastGroundClick_->point[2]);
+        return;
+    }
+    if (m.anyMode()) return; // terraforming arrives with its part
     if (const auto hit = pickAt(g, origin, dir))
         g.setSelected(*hit);
     else
@@ -157,6 +203,20 @@ void App::worldMove(int x, int y) {
             (!lastPlantCell_ || lastPlantCell_->cx != cell->cx || lastPlantCell_->cz != cell->cz)) {
             g.placePlot(cell->cx, cell->cz, m.plantCrop, true);
             lastPlantCell_ = cell;
+        }
+        return;
+    }
+    if (!m.buildType.empty()) {
+        lastGroundHover_ = groundUnderPointer(x, y);
+        buildings::updateBuildGhost(g, cellOf(lastGroundHover_));
+        return;
+    }
+    if (!m.pathVariant.empty()) {
+        // A held drag lays every column between two pointer samples.
+        const auto col = columnOf(groundUnderPointer(x, y));
+        if (lastPathColumn_ && col && *col != *lastPathColumn_) {
+            buildings::dragPath(g, buildings::pathVariantOr(m.pathVariant), *lastPathColumn_, *col);
+            lastPathColumn_ = col;
         }
         return;
     }
@@ -184,6 +244,7 @@ void App::worldRelease(int button) {
     if (button == SDL_BUTTON_LEFT) {
         plantDragging_ = false;
         lastPlantCell_.reset();
+        lastPathColumn_.reset();
     }
 }
 

@@ -13,6 +13,9 @@
 // --hover-plot also points gather mode at that plot as a target it cannot take (red outline).
 // --screen draws the launcher (its Game or News tab), the pause menu or the new-farm dialog
 // over the scene.
+#include "game/base/catalog/buildings.hpp"
+#include "game/buildings/paths.hpp"
+#include "game/buildings/placement.hpp"
 #include "game/core/game.hpp"
 #include "game/presentation/scene/world_view.hpp"
 #include "host/app/app.hpp"
@@ -80,6 +83,70 @@ std::optional<bramble::Selection> layField(bramble::Game& g, double x, double z)
     return ripe;
 }
 
+// A little village around (x, z) (home, for --village), laid through the game's own placement and
+// path tools: a town hall on a stone square, houses of three tiers, a storage, a well, a workshop,
+// decor, paths joining them and, where the river is near, a bridge from its shore. Blueprints are
+// finished at once. Prints what could not be placed (the ground decides).
+void layVillage(bramble::Game& g, double x, double z) {
+    using namespace bramble;
+    for (const char* m : {"wood", "stone", "planks", "clay", "tools", "gravel", "sand"})
+        g.economy.inventory.set(m, 2000);
+    const int ax = worldToCell(x), az = worldToCell(z);
+    // Paths first, so doors turn towards them: a stone street, a dirt lane, a gravel square.
+    const auto street = [&](const char* key, int cx0, int cz0, int cx1, int cz1) {
+        const auto& v = buildings::pathVariantOr(key);
+        const std::array<int, 2> from{2 * cx0, 2 * cz0}, to{2 * cx1, 2 * cz1};
+        buildings::commitPath(g, v, from[0], from[1], false);
+        buildings::dragPath(g, v, from, to);
+        buildings::commitPath(g, v, from[0] - 1, from[1] - 1, false);
+        buildings::dragPath(g, v, {from[0] - 1, from[1] - 1}, {to[0] - 1, to[1] - 1});
+    };
+    street("path_stone", ax - 9, az + 3, ax + 9, az + 3);
+    street("dirtpath", ax - 5, az - 6, ax - 5, az + 3);
+    street("path_gravel", ax + 5, az - 6, ax + 5, az + 3);
+    struct Spot {
+        const char* key;
+        int level, dx, dz, rot;
+    };
+    const Spot spots[] = {
+        {"townhall", 0, -1, -1, 0},     {"house", 2, -8, -5, 0},
+        {"house", 3, 1, -7, 1},         {"house", 1, -3, -4, 0},
+        {"storage", 0, 2, 4, 0},        {"well", 0, -3, 4, 0},
+        {"workshop", 0, 7, -2, 3},      {"stockpile", 0, 5, 4, 0},
+        {"cookhouse", 0, -8, 4, 0},     {"decor_bench", 0, 0, 5, 0},
+        {"decor_lamp", 0, -1, 2, 0},    {"decor_flowerbed", 0, 1, 2, 0},
+        {"decor_fountain", 0, 0, 7, 0}, {"decor_bush", 0, 3, 2, 0},
+        {"decor_picket", 0, -2, 2, 0},
+    };
+    for (const Spot& s : spots) {
+        const BuildDef* def =
+            buildDefByKey(s.key, s.level > 0 ? std::optional<int>(s.level) : std::nullopt);
+        if (def == nullptr) continue;
+        const auto r = buildings::commitBuildAt(g, *def, ax + s.dx, az + s.dz, s.rot);
+        if (!r.placed) {
+            std::fprintf(stderr, "village: %s not placed: %s\n", s.key,
+                         r.message.value_or("").c_str());
+            continue;
+        }
+        if (r.kind == OwnerKind::Site) buildings::finishConstruction(g, r.id);
+    }
+    // A bridge: from the town hall, walk north or south to the first water column and span
+    // the river from that shore.
+    const auto& bridge = buildings::pathVariantOr("bridge");
+    for (const int dir : {-1, 1}) {
+        int bz = 2 * az;
+        while (std::abs(bz - 2 * az) < 160 && !g.isWaterTile(blockToCell(2 * ax), blockToCell(bz)))
+            bz += dir;
+        if (std::abs(bz - 2 * az) >= 160) continue;
+        for (int k = 0; k < 30; ++k)
+            for (const int bx : {2 * ax, 2 * ax + 1})
+                buildings::commitPath(g, bridge, bx, bz + dir * k, true);
+        break;
+    }
+    g.toastShowing.reset();
+    g.toastQueue.clear();
+}
+
 bool parseNumber(const char* text, double& out) {
     char* end = nullptr;
     out = std::strtod(text, &end);
@@ -100,7 +167,7 @@ int main(int argc, char** argv) {
     std::string contactSheet; // folder for the model contact sheets
     bool grid = false;
     std::string screen; // launcher, news, pause or newfarm
-    bool field = false, selectPlot = false, gather = false, hoverPlot = false;
+    bool field = false, selectPlot = false, gather = false, hoverPlot = false, village = false;
     std::optional<double> distance, polar, azimuth, effects;
     std::optional<std::pair<double, double>> target;
 
@@ -160,6 +227,8 @@ int main(int argc, char** argv) {
             grid = true;
         } else if (a == "--field") {
             field = true;
+        } else if (a == "--village") {
+            village = true;
         } else if (a == "--select-plot") {
             selectPlot = true;
         } else if (a == "--gather") {
@@ -168,7 +237,8 @@ int main(int argc, char** argv) {
             screen = argv[++i];
             if (screen != "launcher" && screen != "news" && screen != "pause" &&
                 screen != "newfarm" && screen != "plant" && screen != "plant-crops" &&
-                screen != "plant-trees" && screen != "plant-supplies") {
+                screen != "plant-trees" && screen != "plant-supplies" &&
+                screen.rfind("build", 0) != 0) {
                 usage();
                 return 2;
             }
@@ -212,6 +282,7 @@ int main(int argc, char** argv) {
             g.gatherHover = bramble::GatherHover{*ripe, false};
         }
     }
+    if (village) layVillage(g, 0, 0); // always the same village, wherever the camera looks
     if (gather) g.enterGatherMode();
     if (screen == "launcher" || screen == "news") {
         bramble::showLauncher(g);
@@ -226,6 +297,10 @@ int main(int argc, char** argv) {
         app.hud().openPlantPanel();
         g.plantPanelPage = screen.size() > 6 ? screen.substr(6) : std::string();
         if (g.plantPanelPage == "crops") g.enterPlantMode("wheat");
+    } else if (screen.rfind("build", 0) == 0) {
+        // "build" shows the categories, "build-Housing" and the like a category's cards.
+        app.hud().openBuildPanel();
+        g.buildPanelCategory = screen.size() > 6 ? screen.substr(6) : std::string();
     }
     app.finishWorld();
     for (int f = 0; f < frames; ++f) app.frameOnce(1.0 / 60.0);

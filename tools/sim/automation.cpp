@@ -26,6 +26,7 @@ Automation::Automation(std::optional<std::uint64_t> rngSeed)
     registerPersistenceOps(ops_);
     registerNatureOps(ops_);
     registerBuildingOps(ops_);
+    registerBuildPanelOps(ops_);
 }
 
 Automation::~Automation() = default;

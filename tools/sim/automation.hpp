@@ -74,5 +74,6 @@ void registerWorldOps(OpTable& ops);
 void registerPersistenceOps(OpTable& ops);
 void registerNatureOps(OpTable& ops);
 void registerBuildingOps(OpTable& ops);
+void registerBuildPanelOps(OpTable& ops);
 
 } // namespace bramble

@@ -5,6 +5,7 @@
 #include "tools/sim/automation.hpp"
 
 #include "game/base/catalog/items.hpp"
+#include "game/buildings/build_panel.hpp"
 #include "game/core/inspect.hpp"
 #include "game/farming/farm_panels.hpp"
 #include "game/world/picking.hpp"
@@ -349,10 +350,12 @@ void registerNatureOps(OpTable& ops) {
         PanelDocument doc;
         if (where == "plant")
             doc = renderPlantPanel(g);
+        else if (where == "build")
+            doc = renderBuildPanel(g);
         else if (where == "inspect")
             doc = renderInspect(g);
         else
-            throw AutomationError("panel must be plant or inspect");
+            throw AutomationError("panel must be plant, build or inspect");
         const ToastWatch watch(g);
         const bool pressed = press(g, doc, label);
         return Json{{"pressed", pressed},

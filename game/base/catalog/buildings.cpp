@@ -367,4 +367,26 @@ const HouseModel* houseModel(int level) {
     return nullptr;
 }
 
+std::string buildingModelName(std::string_view key, int level) {
+    if (key == "house") {
+        if (const HouseModel* h = houseModel(level)) return std::string(h->model);
+        return "home_tent";
+    }
+    if (isPathCard(key)) return {};
+    if (isDecorKind(key)) return std::string(key);
+    if (isShellPiece(key)) return "shell_" + std::string(key);
+    struct Named {
+        std::string_view key, model;
+    };
+    static constexpr Named WATER[] = {
+        {"well", "water_well"},           {"pumphouse", "water_pumphouse"},
+        {"reservoir", "water_tower"},     {"rain_barrel", "water_rain_barrel"},
+        {"trough", "water_trough"},       {"channel", "water_channel"},
+        {"sprinkler", "water_sprinkler"},
+    };
+    for (const Named& n : WATER)
+        if (n.key == key) return std::string(n.model);
+    return "bld_" + std::string(key);
+}
+
 } // namespace bramble

@@ -70,4 +70,8 @@ struct HouseModel {
 // nullptr for the Tent (built from primitives) and for levels with no house.
 const HouseModel* houseModel(int level);
 
+// The model a kind is drawn with (authored at its footprint, door towards +z): the house tier's,
+// the Tent's, or the kind's own; empty for kinds drawn without a model (paths, the stairs tool).
+std::string buildingModelName(std::string_view key, int level);
+
 } // namespace bramble

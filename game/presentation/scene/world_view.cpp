@@ -147,6 +147,7 @@ std::vector<std::string> WorldView::preload() {
     thirstModel_ = lib_.id("prop_thirst_icon");
     for (std::size_t i = 0; i < petModel_.size(); ++i)
         petModel_[i] = lib_.id(petModelName(PET_SPECS[i].kind));
+    preloadBuildings(errors);
     cropSlots_.assign(lib_.size(), Slot{});
     cropSlotsInUse_.reserve(lib_.size());
     return errors;
@@ -186,7 +187,9 @@ void WorldView::sync(const Game& game) {
     syncGrass(game);
     syncPlots(game, dt);
     syncCritters(game);
+    syncBuildings(game);
     syncHighlights(game, dt);
+    drawBuildGhost(game);
     gpu_.sync(lib_);
 }
 

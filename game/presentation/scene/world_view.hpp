@@ -36,6 +36,9 @@ struct WorldViewStats {
     std::size_t markerInstances = 0;
     std::size_t thirstInstances = 0;
     std::size_t critterInstances = 0;
+    std::size_t buildingInstances = 0; // finished buildings and decor
+    std::size_t blueprints = 0;        // blueprints drawn as see-through silhouettes
+    bool buildGhostShowing = false;
     std::size_t outlined = 0;
     bool ringShowing = false;
     bool ghostShowing = false;
@@ -110,6 +113,11 @@ class WorldView {
     void syncPlots(const Game& game, double dt);
     void syncCritters(const Game& game);
     void syncHighlights(const Game& game, double dt);
+    // Buildings, blueprints and build mode's ghost (building_view.cpp).
+    void preloadBuildings(std::vector<std::string>& errors);
+    void syncBuildings(const Game& game);
+    void drawBuildGhost(const Game& game);
+    int buildingModelFor(std::string_view key, int level) const;
     // Fills `outlineScratch_` with copies of what draws `s`; false when nothing does.
     void outlineSelection(const Game& game, const Selection& s,
                           ModelRenderer::OutlineChannel channel);
@@ -172,6 +180,11 @@ class WorldView {
     bool wasGathering_ = false;
 
     double lastTime_ = -1;
+    // Buildings: the model of every catalog row (by row index), one batch per model in use.
+    std::vector<int> buildingModel_;
+    std::vector<Slot> buildingSlots_; // by model id
+    std::vector<int> buildingSlotsInUse_;
+
     WorldViewStats stats_;
 };
 

@@ -1,5 +1,7 @@
 // HUD drawing.
 #include "game/presentation/ui/hud.hpp"
+#include "game/buildings/build_mode.hpp"
+#include "game/buildings/build_panel.hpp"
 
 #include "game/base/catalog/difficulty.hpp"
 #include "game/base/format.hpp"
@@ -102,6 +104,7 @@ void Hud::draw(Game& game, const FrameTimes& times, const glm::mat4& viewProj) {
     speedPanel(game);
     actionBar(game);
     plantPanel(game);
+    buildPanel(game);
     if (inspector_.draw(game, *panels_, viewProj)) click_ = true;
     toasts(game);
     if (game.showFps) overlay(game, times);
@@ -225,7 +228,7 @@ void Hud::speedPanel(Game& game) {
 }
 
 void Hud::actionBar(Game& game) {
-    constexpr int PLANT_TAB = 1, GATHER_TAB = 4;
+    constexpr int PLANT_TAB = 1, GATHER_TAB = 4, DEMOLISH_TAB = 5;
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration |
                                    ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoMove |
                                    ImGuiWindowFlags_NoSavedSettings |
@@ -233,6 +236,8 @@ void Hud::actionBar(Game& game) {
     // Gather mode can end by Escape or a right click: the tab follows the game.
     if (actionTab_ == GATHER_TAB && !game.mode.gatherMode) actionTab_ = -1;
     if (game.mode.gatherMode) actionTab_ = GATHER_TAB;
+    if (actionTab_ == DEMOLISH_TAB && !game.mode.demolishMode) actionTab_ = -1;
+    if (game.mode.demolishMode) actionTab_ = DEMOLISH_TAB;
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     ImGui::SetNextWindowPos(ImVec2(display.x * 0.5f, display.y - 12), ImGuiCond_Always,
                             ImVec2(0.5f, 1));
@@ -248,9 +253,11 @@ void Hud::actionBar(Game& game) {
                 click_ = true;
                 if (i == GATHER_TAB) {
                     game.toggleGather();
+                } else if (i == DEMOLISH_TAB) {
+                    buildings::toggleDemolish(game);
                 } else {
-                    game.exitPlantMode();
-                    if (game.mode.gatherMode) game.exitGatherMode();
+                    // Opening or closing a panel leaves every mode.
+                    game.leaveModes();
                     if (i == PLANT_TAB) game.plantPanelPage.clear();
                 }
             }
@@ -272,6 +279,29 @@ void Hud::plantPanel(Game& game) {
         plantDocRank_ = game.economy.rankIdx;
         plantDocStale_ = false;
     }
+    if (drawTabPanel(game, "##plantpanel", plantDoc_)) plantDocStale_ = true;
+}
+
+void Hud::buildPanel(Game& game) {
+    if (actionTab_ != 0) return;
+    const InteractionState& m = game.mode;
+    if (buildDocStale_ || buildDocCategory_ != game.buildPanelCategory ||
+        buildDocKey_ != m.buildType || buildDocLevel_ != m.buildLevel ||
+        buildDocPath_ != m.pathVariant || buildDocTool_ != m.terraTool ||
+        buildDocRank_ != game.economy.rankIdx) {
+        buildDoc_ = renderBuildPanel(game);
+        buildDocCategory_ = game.buildPanelCategory;
+        buildDocKey_ = m.buildType;
+        buildDocLevel_ = m.buildLevel;
+        buildDocPath_ = m.pathVariant;
+        buildDocTool_ = m.terraTool;
+        buildDocRank_ = game.economy.rankIdx;
+        buildDocStale_ = false;
+    }
+    if (drawTabPanel(game, "##buildpanel", buildDoc_)) buildDocStale_ = true;
+}
+
+bool Hud::drawTabPanel(Game& game, const char* id, const PanelDocument& doc) {
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                                    ImGuiWindowFlags_NoSavedSettings |
                                    ImGuiWindowFlags_AlwaysAutoResize |
@@ -280,13 +310,12 @@ void Hud::plantPanel(Game& game) {
     ImGui::SetNextWindowPos(ImVec2(display.x * 0.5f, display.y - 64), ImGuiCond_Always,
                             ImVec2(0.5f, 1));
     ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), ImVec2(display.x - 40, display.y * 0.5f));
-    if (ImGui::Begin("##plantpanel", nullptr, flags)) panels_->draw(game, plantDoc_);
+    if (ImGui::Begin(id, nullptr, flags)) panels_->draw(game, doc);
     ImGui::End();
     // A click changed the page or the card: rebuild at once, not on the next change.
-    if (panels_->takeClick()) {
-        click_ = true;
-        plantDocStale_ = true;
-    }
+    if (!panels_->takeClick()) return false;
+    click_ = true;
+    return true;
 }
 
 void Hud::toasts(const Game& game) {

@@ -57,14 +57,18 @@ class Hud {
     // Frees every texture the interface made (thumbnails, pictures, item icons) while the GL
     // context still exists; the HUD draws nothing afterwards.
     void releaseGpu();
-    // Opens the Plant panel as its tab does (screenshots).
+    // Opens the Plant or Build panel as its tab does (screenshots).
     void openPlantPanel() { actionTab_ = 1; }
+    void openBuildPanel() { actionTab_ = 0; }
 
   private:
     void topBar(Game& game);
     void speedPanel(Game& game);
     void actionBar(Game& game);
     void plantPanel(Game& game);
+    void buildPanel(Game& game);
+    // Draws a tab's panel document above the action bar; true when one of its cards was pressed.
+    bool drawTabPanel(Game& game, const char* id, const PanelDocument& doc);
     void toasts(const Game& game);
     void overlay(const Game& game, const FrameTimes& times);
     void floatingTexts(const Game& game, const glm::mat4& viewProj);
@@ -87,6 +91,11 @@ class Hud {
     double plantDocCoins_ = -1;
     int plantDocRank_ = -1;
     bool plantDocStale_ = true;
+    // The Build panel's document, rebuilt when its category, the card in use or the rank change.
+    PanelDocument buildDoc_;
+    std::string buildDocCategory_, buildDocKey_, buildDocPath_, buildDocTool_;
+    int buildDocLevel_ = -1, buildDocRank_ = -1;
+    bool buildDocStale_ = true;
     int ripePopsSeen_ = 0;
     float ripePop_ = 0;
     bool click_ = false;
