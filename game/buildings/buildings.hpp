@@ -88,6 +88,7 @@ struct BuildingState {
     std::vector<PathBlock> pathBlocks;
     std::vector<std::uint8_t> pathColumn;
     bool firstBuildCelebrated = false;
+    bool autoConnecting = false;       // a door's connecting path is being laid (no re-entry)
     std::optional<GhostVerdict> ghost; // while placing and over the ground
 };
 

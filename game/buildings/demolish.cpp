@@ -60,7 +60,9 @@ std::optional<std::string> cancelSite(Game& g, int siteId) {
     for (const auto& [k, n] : it->delivered) {
         if (n <= 0) continue;
         g.economy.inventory.add(k, n);
-        list += " " + formatNumber(n) + describeItem(k).emoji;
+        list += ' ';
+        list += formatNumber(n);
+        list += describeItem(k).emoji;
     }
     const BuildDef* def = buildDefByKey(it->key, it->level);
     const std::string name = def ? std::string(def->name) : "building";

@@ -1,15 +1,27 @@
 // Door sides, door faces and approach points, and path access.
 #include "game/buildings/doors.hpp"
 
+#include "game/base/catalog/recipes.hpp"
+#include "game/buildings/paths.hpp"
+#include "game/buildings/placement.hpp"
 #include "game/core/game.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace bramble::buildings {
 
 namespace {
 constexpr double DOOR_STEP = TILE * 0.5 + 0.3;
 constexpr int ACCESS_CELLS = 2;
+constexpr int CONNECT_CELLS = 3;
+
+// Houses, work posts, wells, producers and storages: the buildings people walk in and out of.
+bool hasDoor(const Building& b) {
+    return b.key == "house" || !b.job.empty() || b.key == "well" ||
+           findProducer(b.key) != nullptr || b.key == "storage" || b.key == "stockpile" ||
+           b.key == "warehouse" || b.key == "trading_post";
+}
 } // namespace
 
 std::array<int, 2> doorDir(int rot) {
@@ -83,6 +95,76 @@ bool hasPathAccess(const Game& g, double x, double z) {
         for (int dz = -ACCESS_CELLS; dz <= ACCESS_CELLS; ++dz)
             if (g.world.pathCells.contains(cx + dx, cz + dz)) return true;
     return false;
+}
+
+Building* buildingAt(Game& g, Cell c) {
+    const CellOwner owner = ownerAt(g, c);
+    if (owner.kind != OwnerKind::Building) return nullptr;
+    for (Building& b : g.buildings.finished) {
+        if (b.id != owner.id) continue;
+        return hasDoor(b) ? &b : nullptr;
+    }
+    return nullptr;
+}
+
+void connectDoorToPath(Game& g, Building& b) {
+    if (g.buildings.autoConnecting) return;
+    const std::vector<Cell> face = doorFaceCells(b.cells, b.doorRot);
+    if (face.empty()) return;
+    const Cell from = face.back(); // the middle one, or the second of two
+    const auto dir = doorDir(b.doorRot);
+    std::array<Cell, CONNECT_CELLS> walked{};
+    for (int k = 1; k <= CONNECT_CELLS; ++k) {
+        const Cell c{from.cx + dir[0] * k, from.cz + dir[1] * k};
+        if (g.world.pathCells.contains(c.cx, c.cz)) {
+            g.buildings.autoConnecting = true;
+            for (int i = 0; i < k - 1; ++i)
+                if (canPath(g, walked[i].cx, walked[i].cz))
+                    addPathCell(g, walked[i].cx, walked[i].cz, true);
+            g.buildings.autoConnecting = false;
+            return;
+        }
+        const double x = cellToWorld(c.cx), z = cellToWorld(c.cz);
+        if (g.world.occupiedCells.contains(c.cx, c.cz) || std::hypot(x, z) >= BUILD_R ||
+            g.heightAt(x, z) < DRY_GROUND_Y)
+            return;
+        walked[static_cast<std::size_t>(k - 1)] = c;
+    }
+}
+
+void reconnectNearbyDoors(Game& g, int cx, int cz) {
+    std::vector<int> seen;
+    for (int dx = -CONNECT_CELLS; dx <= CONNECT_CELLS; ++dx)
+        for (int dz = -CONNECT_CELLS; dz <= CONNECT_CELLS; ++dz) {
+            Building* b = buildingAt(g, {cx + dx, cz + dz});
+            if (b == nullptr || std::find(seen.begin(), seen.end(), b->id) != seen.end()) continue;
+            seen.push_back(b->id);
+            connectDoorToPath(g, *b);
+        }
+}
+
+void reorientDoorsForPath(Game& g, int cx, int cz) {
+    for (const auto [dx, dz] : {std::array{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+        Building* b = buildingAt(g, {cx + dx, cz + dz});
+        if (b == nullptr) continue;
+        const Cell a = anchorOf(b->cells);
+        int w = 0, d = 0;
+        for (const Cell& c : b->cells) {
+            w = std::max(w, c.cx - a.cx + 1);
+            d = std::max(d, c.cz - a.cz + 1);
+        }
+        if (w != d) continue; // only square footprints turn by themselves
+        const int r = doorRotForPathCells(g, b->cells, b->doorRot);
+        if (r == b->doorRot) continue;
+        b->doorRot = r;
+        b->rot = r;
+        // Settlers' routes are invalidated here once settlers walk.
+    }
+}
+
+void onNewPathCell(Game& g, int cx, int cz) {
+    reorientDoorsForPath(g, cx, cz);
+    reconnectNearbyDoors(g, cx, cz);
 }
 
 } // namespace bramble::buildings

@@ -28,5 +28,18 @@ int doorRotForPathCells(const Game& g, std::span<const Cell> cells, int rot);
 // A path cell within two cells in both axes of the cell containing (x, z).
 bool hasPathAccess(const Game& g, double x, double z);
 
+// The house, post, well, producer or storage standing on a cell (only these have doors that
+// turn and connect); nullptr otherwise. Constant time.
+Building* buildingAt(Game& g, Cell c);
+// Walks straight out of the door for up to three cells; when a path is reached, the cells
+// walked become free dirt path. Nothing when the way is blocked, off the buildable land or wet.
+void connectDoorToPath(Game& g, Building& b);
+// Every door within three cells of (cx, cz) tries to join the paths.
+void reconnectNearbyDoors(Game& g, int cx, int cz);
+// Square buildings beside a new path cell turn their door to face a path.
+void reorientDoorsForPath(Game& g, int cx, int cz);
+// Both of the above, for a cell that has just become a path cell.
+void onNewPathCell(Game& g, int cx, int cz);
+
 } // namespace buildings
 } // namespace bramble

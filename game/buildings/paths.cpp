@@ -122,8 +122,10 @@ bool layPathBlock(Game& g, int bx, int bz, int block, bool silent, std::optional
         g.world.voxel.set(bx, g.world.voxel.colTopY(bx, bz) - 1, bz, block);
     }
     recordPathBlock(g, bx, bz, block);
-    // A new path cell turns and joins nearby doors and changes settlers' routes once the
-    // buildings with doors and the settlers land.
+    // A cell that has just become a path cell turns and joins the doors around it (settlers'
+    // routes change with it once settlers walk).
+    const Cell cell{blockToCell(bx), blockToCell(bz)};
+    if (g.world.pathCells.count(cell.cx, cell.cz) == 1) onNewPathCell(g, cell.cx, cell.cz);
     if (!silent) g.outbox.burst("dust", bx + 0.5, bz + 0.5);
     return true;
 }

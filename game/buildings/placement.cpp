@@ -262,7 +262,9 @@ std::string refundBuildMats(Game& g, std::string_view key, std::optional<int> le
         const int n = m.n / 2;
         if (n <= 0) continue;
         g.economy.inventory.add(m.key, n);
-        text += " +" + std::to_string(n) + describeItem(m.key).emoji;
+        text += " +";
+        text += std::to_string(n);
+        text += describeItem(m.key).emoji;
     }
     return text;
 }
@@ -456,7 +458,47 @@ int finishConstruction(Game& g, int siteId) {
     const int id = b.id;
     g.buildings.finished.push_back(std::move(b));
     if (def != nullptr) afterBuild(g, *def, x, z, cells);
+    if (!cells.empty())
+        if (Building* done = buildingAt(g, cells.front())) connectDoorToPath(g, *done);
     return id;
+}
+
+bool rotatePlaced(Game& g, int buildingId) {
+    auto& list = g.buildings.finished;
+    const auto it = std::find_if(list.begin(), list.end(),
+                                 [&](const Building& b) { return b.id == buildingId; });
+    if (it == list.end()) return false;
+    const int rot = (it->rot + 1) % 4;
+    const auto [fw, fd] = footFor(it->key, it->level, rot);
+    if (it->cells.size() > 1 && fw != fd) {
+        // The swapped footprint from the same corner: every cell it adds must be free land.
+        std::vector<Cell> cells =
+            cellsForAnchor(anchorOf(it->cells).cx, anchorOf(it->cells).cz, fw, fd);
+        for (const Cell& c : cells) {
+            if (std::find(it->cells.begin(), it->cells.end(), c) != it->cells.end()) continue;
+            const double x = cellToWorld(c.cx), z = cellToWorld(c.cz);
+            if (g.world.occupiedCells.contains(c.cx, c.cz) ||
+                g.world.pathCells.contains(c.cx, c.cz) || !insideBuildCircle(x, z) ||
+                g.heightAt(x, z) < DRY_GROUND_Y) {
+                g.alert("🚫 No room to rotate it here.", "warn");
+                return false;
+            }
+        }
+        const CellOwner owner{OwnerKind::Building, it->id};
+        releaseCells(g, it->cells, owner);
+        claimCells(g, cells, owner);
+        g.clearGrassCells(cells);
+        const auto centre = cellsCenter(cells);
+        it->x = centre[0];
+        it->z = centre[1];
+        it->cells = std::move(cells);
+    }
+    it->rot = rot;
+    it->doorRot = rot;
+    // Settlers' routes change with the building once settlers walk.
+    g.outbox.sound("click");
+    g.autosave("rotate");
+    return true;
 }
 
 } // namespace bramble::buildings

@@ -53,6 +53,10 @@ const Building* buildingById(const Game& g, int id);
 // bookkeeping runs. The new building's id, or 0 when no such blueprint exists.
 int finishConstruction(Game& g, int siteId);
 
+// The inspector's "🔄 Rotate": a quarter turn; a long footprint swaps its sides from the same
+// corner when the new cells are free ("🚫 No room to rotate it here." otherwise).
+bool rotatePlaced(Game& g, int buildingId);
+
 // ---- Refusals ----------------------------------------------------------------------------
 // What occupies a cell, in words: "a plot", "a building site", "another building", ...
 std::string blockerLabel(const Game& g, Cell c);

@@ -6,7 +6,10 @@
 #include "game/world/picking.hpp"
 #include "host/app/app.hpp"
 
+#include "game/base/catalog/buildings.hpp"
+#include "game/buildings/build_mode.hpp"
 #include <SDL.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -96,6 +99,40 @@ TEST_F(AppInput, PressAndDragInPlantingLaysARow) {
     play({motion(W / 2 + 100, y, false)});
     EXPECT_EQ(g.farm.plots.size(), laid);
     EXPECT_TRUE(g.plantGhost.has_value());
+}
+
+TEST_F(AppInput, BuildModeGhostRotateAndClickLayABlueprint) {
+    Game& g = app->game();
+    g.economy.inventory.set("wood", 50);
+    buildings::enterBuildMode(g, *buildDefByKey("house", 2)); // a 2 x 4 Cottage
+    const int y = H / 2 + 20;
+    play({motion(W / 2, y, false)});
+    ASSERT_TRUE(g.buildings.ghost.has_value());
+    EXPECT_EQ(g.buildings.ghost->cells.size(), 8u);
+    play({key(SDLK_r), key(SDLK_r, false)});
+    EXPECT_EQ(g.mode.buildRot, 1);
+    EXPECT_EQ(g.buildings.ghost->rot, 1);
+    play({button(true, W / 2, y), button(false, W / 2, y)});
+    ASSERT_EQ(g.buildings.sites.size(), 1u);
+    EXPECT_EQ(g.buildings.sites[0].rot, 1);
+    EXPECT_EQ(g.mode.buildType, "house"); // still placing: several in a row
+    play({button(true, W / 2, y, SDL_BUTTON_RIGHT), button(false, W / 2, y, SDL_BUTTON_RIGHT)});
+    EXPECT_TRUE(g.mode.buildType.empty());
+    EXPECT_FALSE(g.buildings.ghost.has_value());
+}
+
+TEST_F(AppInput, APathDragLaysEveryColumnAndDemolishTakesOneUp) {
+    Game& g = app->game();
+    buildings::enterPathMode(g, "dirtpath");
+    const int y = H / 2 + 40;
+    // Two far-apart samples: the columns between them are laid too.
+    play({motion(W / 2 - 80, y, false), button(true, W / 2 - 80, y), motion(W / 2 + 80, y, true),
+          button(false, W / 2 + 80, y)});
+    const std::size_t laid = g.buildings.pathBlocks.size();
+    EXPECT_GE(laid, 8u);
+    buildings::enterDemolishMode(g);
+    play({button(true, W / 2, y), button(false, W / 2, y)});
+    EXPECT_EQ(g.buildings.pathBlocks.size(), laid - 1);
 }
 
 TEST_F(AppInput, EscapeLeavesTheModeThenOpensTheMenuWhereSpeedKeysRest) {

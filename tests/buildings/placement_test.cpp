@@ -10,12 +10,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace bramble {
 namespace {
 
 using buildings::commitBuildAt;
+
+bool hasToast(const Game& g, const std::string& text) {
+    if (g.toastShowing == text) return true;
+    return std::find(g.toastQueue.begin(), g.toastQueue.end(), text) != g.toastQueue.end();
+}
 
 // A farm on a generated map, every starting scenery item cleared so cells near home are free.
 std::unique_ptr<Game> village() {
@@ -199,6 +205,80 @@ TEST(Placement, CancellingABlueprintReturnsWhatWasDelivered) {
     EXPECT_EQ(buildings::cancelSite(g, r.id), "🧹 Cancelled the Storage (4🪵)");
     EXPECT_EQ(g.economy.inventory.get("wood"), 104);
     EXPECT_FALSE(g.world.occupiedCells.contains(10, 10));
+}
+
+// A finished building of a kind at an anchor cell; its id.
+int raise(Game& g, const char* key, int cx, int cz, int rot = 0,
+          std::optional<int> level = std::nullopt) {
+    const auto r = commitBuildAt(g, def(key, level), cx, cz, rot);
+    EXPECT_TRUE(r.placed) << key << ": " << r.message.value_or("");
+    return buildings::finishConstruction(g, r.id);
+}
+
+const Building& building(const Game& g, int id) {
+    const Building* b = buildings::buildingById(g, id);
+    EXPECT_NE(b, nullptr);
+    return *b;
+}
+
+TEST(Doors, AFinishedWellJoinsAPathUpToThreeCellsAway) {
+    struct Case {
+        int pathAt; // cells out from the door
+        int laid;   // dirt cells laid between
+    };
+    for (const Case& c : {Case{2, 1}, Case{3, 2}, Case{4, 0}}) {
+        auto gp = village();
+        Game& g = *gp;
+        pathCell(g, 10, 10 + c.pathAt);
+        const std::size_t before = g.world.pathCells.size();
+        const int well = raise(g, "well", 10, 10);
+        EXPECT_EQ(building(g, well).doorRot, 0) << c.pathAt; // the path is too far to turn the door
+        EXPECT_EQ(g.world.pathCells.size() - before, static_cast<std::size_t>(c.laid)) << c.pathAt;
+        EXPECT_EQ(g.economy.inventory.get("stone"), 100); // the connection is free
+    }
+}
+
+TEST(Doors, ANewPathTurnsSquareDoorsOnly) {
+    auto gp = village();
+    Game& g = *gp;
+    const int storage = raise(g, "storage", 10, 10);
+    const int cottage = raise(g, "house", 20, 10, 0, 2);
+    ASSERT_EQ(building(g, storage).doorRot, 0);
+    pathCell(g, 12, 10); // beside the storage's +x side
+    EXPECT_EQ(building(g, storage).doorRot, 1);
+    EXPECT_EQ(building(g, storage).rot, 1);
+    pathCell(g, 22, 11); // beside the cottage's +x side
+    EXPECT_EQ(building(g, cottage).doorRot, 0);
+}
+
+TEST(Doors, RotatingALongBuildingSwapsItsFootprintWhenThereIsRoom) {
+    auto gp = village();
+    Game& g = *gp;
+    const int cottage = raise(g, "house", 10, 10, 0, 2); // 2 x 4
+    const double z0 = building(g, cottage).z;
+    EXPECT_TRUE(buildings::rotatePlaced(g, cottage));
+    EXPECT_EQ(building(g, cottage).rot, 1);
+    EXPECT_EQ(building(g, cottage).cells.size(), 8u);
+    EXPECT_TRUE(g.world.occupiedCells.contains(13, 10)); // now 4 x 2
+    EXPECT_FALSE(g.world.occupiedCells.contains(10, 13));
+    EXPECT_NE(building(g, cottage).z, z0);
+    pathCell(g, 10, 12); // in the way of the next turn
+    EXPECT_FALSE(buildings::rotatePlaced(g, cottage));
+    EXPECT_TRUE(hasToast(g, "🚫 No room to rotate it here."));
+    EXPECT_EQ(building(g, cottage).rot, 1);
+}
+
+TEST(Placement, DemolishingABuildingRefundsHalfItsRow) {
+    auto gp = village();
+    Game& g = *gp;
+    raise(g, "warehouse", 10, 10);
+    const auto r = buildings::demolishAt(g, 20, 20);
+    EXPECT_EQ(r.kind, "building");
+    EXPECT_EQ(r.message, "🧹 Removed Storage (+3🟫 +8🪵 +4🪨)");
+    EXPECT_EQ(r.refund.get("wood"), 8);
+    EXPECT_EQ(r.refund.get("stone"), 4);
+    EXPECT_EQ(r.refund.get("planks"), 3);
+    EXPECT_TRUE(g.buildings.finished.empty());
 }
 
 } // namespace

@@ -146,6 +146,7 @@ void registerBuildingOps(OpTable& ops) {
         const Game& g = a.game();
         Json out = Json::array();
         for (const Site& s : g.buildings.sites) out.push_back(placedJson(s, "site"));
+        for (const Building& b : g.buildings.finished) out.push_back(placedJson(b, "building"));
         for (const DecorItem& d : g.buildings.decor) out.push_back(placedJson(d, "decor"));
         return out;
     });
@@ -156,6 +157,18 @@ void registerBuildingOps(OpTable& ops) {
                     {"kind", r.kind},
                     {"refund", countsJson(r.refund)},
                     {"message", orNull(r.message)}};
+    });
+    ops.add("rotatePlaced", [](Automation& a, const Json& args) {
+        Game& g = a.game();
+        const int id = wholeArg(args, 0, "id");
+        if (buildings::buildingById(g, id) == nullptr)
+            throw AutomationError("no building with that id");
+        const bool rotated = buildings::rotatePlaced(g, id);
+        const Building* b = buildings::buildingById(g, id);
+        return Json{{"rotated", rotated},
+                    {"message", rotated ? Json(nullptr) : Json("🚫 No room to rotate it here.")},
+                    {"rot", b->rot},
+                    {"cells", cellsJson(b->cells)}};
     });
     ops.add("hasPathAccess", [](Automation& a, const Json& args) {
         return Json(
