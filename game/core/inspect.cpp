@@ -2,6 +2,7 @@
 // subsystem has not landed yet get an empty document.
 #include "game/core/inspect.hpp"
 
+#include "game/buildings/building_panels.hpp"
 #include "game/core/game.hpp"
 #include "game/farming/farm_panels.hpp"
 #include "game/world/nature_panels.hpp"
@@ -17,6 +18,7 @@ bool inspectUsesCard(SelectionKind kind) {
     case SelectionKind::Animal:
         return true;
     case SelectionKind::Forest:
+    case SelectionKind::Building:
         return false;
     }
     return false;
@@ -33,6 +35,8 @@ PanelDocument renderInspect(const Game& game) {
     if (s.kind == SelectionKind::Tree || s.kind == SelectionKind::Rock)
         return renderSceneryCard(game, s.kind == SelectionKind::Tree, s.id);
     if (s.kind == SelectionKind::Animal) return renderCritterCard(game, s.id);
+    if (s.kind == SelectionKind::Building)
+        return renderBuildingInspect(game, static_cast<int>(s.id));
     return {};
 }
 

@@ -16,9 +16,10 @@ namespace bramble {
 
 namespace {
 
-constexpr double PLOT_HALF = 0.96;   // the soil slab is 0.96 of a 2 m cell
-constexpr double PLOT_TOP = 0.25;    // slab top above the ground
-constexpr double PLOT_BOTTOM = 0.05; // and its foot below, so a flat ray still meets it
+constexpr double PLOT_HALF = 0.96;      // the soil slab is 0.96 of a 2 m cell
+constexpr double PLOT_TOP = 0.25;       // slab top above the ground
+constexpr double PLOT_BOTTOM = 0.05;    // and its foot below, so a flat ray still meets it
+constexpr double BUILDING_PICK_H = 3.2; // a storey and a roof above a building's base
 
 double petHeight(std::string_view kind) {
     for (const PetSpec& p : PET_SPECS)
@@ -99,6 +100,18 @@ std::optional<double> rayHitsBox(const ObjectBox& b, const Point3& o, const Poin
     return lo;
 }
 
+// A finished building's box: its cells, from its base up to about a storey and a roof.
+ObjectBox buildingBox(const Building& b) {
+    ObjectBox box{1e9, b.baseY, 1e9, -1e9, b.baseY + BUILDING_PICK_H, -1e9};
+    for (const Cell& c : b.cells) {
+        box.minX = std::min(box.minX, cellToWorld(c.cx) - TILE / 2);
+        box.maxX = std::max(box.maxX, cellToWorld(c.cx) + TILE / 2);
+        box.minZ = std::min(box.minZ, cellToWorld(c.cz) - TILE / 2);
+        box.maxZ = std::max(box.maxZ, cellToWorld(c.cz) + TILE / 2);
+    }
+    return box;
+}
+
 std::optional<Selection> pickAt(const Game& g, Point3 o, Point3 d) {
     const double len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
     if (!(len > 0) || !std::isfinite(len)) return std::nullopt;
@@ -114,6 +127,9 @@ std::optional<Selection> pickAt(const Game& g, Point3 o, Point3 d) {
     for (const SceneryItem& r : g.world.rocks)
         best.offer(rayHitsCylinder(sceneryRockShape(r), o, d), SelectionKind::Rock,
                    decorKey(r.x, r.z));
+    for (const Building& b : g.buildings.finished)
+        if (!b.cells.empty())
+            best.offer(rayHitsBox(buildingBox(b), o, d), SelectionKind::Building, b.id);
     for (std::size_t i = 0; i < g.world.critters.size(); ++i)
         best.offer(rayHitsCylinder(critterShape(g.world.critters[i]), o, d), SelectionKind::Animal,
                    static_cast<std::int64_t>(i));
@@ -143,6 +159,12 @@ const Plot* plotByKey(const Game& g, std::int64_t key) {
 const Critter* critterByIndex(const Game& g, std::int64_t index) {
     if (index < 0 || index >= static_cast<std::int64_t>(g.world.critters.size())) return nullptr;
     return &g.world.critters[static_cast<std::size_t>(index)];
+}
+
+const Building* buildingWithId(const Game& g, std::int64_t id) {
+    for (const Building& b : g.buildings.finished)
+        if (b.id == id) return &b;
+    return nullptr;
 }
 
 std::optional<ObjectBox> Game::objectBounds(const Selection& s) const {
@@ -176,6 +198,11 @@ std::optional<ObjectBox> Game::objectBounds(const Selection& s) const {
         const Critter* c = critterByIndex(*this, s.id);
         if (c == nullptr) return std::nullopt;
         return boxOf(critterShape(*c));
+    }
+    if (s.kind == SelectionKind::Building) {
+        const Building* b = buildingWithId(*this, s.id);
+        if (b == nullptr || b->cells.empty()) return std::nullopt;
+        return buildingBox(*b);
     }
     return std::nullopt;
 }

@@ -6,6 +6,8 @@
 #include "game/buildings/paths.hpp"
 #include "game/buildings/placement.hpp"
 #include "game/core/game.hpp"
+#include "game/core/inspect.hpp"
+#include "game/world/picking.hpp"
 #include "game/world/terrain.hpp"
 
 #include <gtest/gtest.h>
@@ -279,6 +281,28 @@ TEST(Placement, DemolishingABuildingRefundsHalfItsRow) {
     EXPECT_EQ(r.refund.get("stone"), 4);
     EXPECT_EQ(r.refund.get("planks"), 3);
     EXPECT_TRUE(g.buildings.finished.empty());
+}
+
+TEST(Placement, AFinishedBuildingIsPickedAndItsInspectorTurnsIt) {
+    auto gp = village();
+    Game& g = *gp;
+    const int id = raise(g, "house", 10, 10, 0, 2);
+    const Building& b = building(g, id);
+    const auto hit = pickAt(g, {b.x, b.baseY + 20, b.z + 0.1}, {0, -1, 0});
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->kind, SelectionKind::Building);
+    EXPECT_EQ(hit->id, id);
+    g.setSelected(*hit);
+    EXPECT_FALSE(inspectUsesCard(hit->kind)); // the side panel
+    const PanelDocument doc = renderInspect(g);
+    EXPECT_EQ(doc.title, "🏠 Cottage");
+    const auto rotate = std::find_if(doc.rows.begin(), doc.rows.end(),
+                                     [](const PanelRow& r) { return r.text == "🔄 Rotate"; });
+    ASSERT_NE(rotate, doc.rows.end());
+    rotate->action(g);
+    EXPECT_EQ(building(g, id).rot, 1);
+    buildings::demolishAt(g, b.x, b.z);
+    EXPECT_FALSE(g.objectBounds(*hit).has_value());
 }
 
 } // namespace

@@ -97,6 +97,15 @@ void WorldView::syncBuildings(const Game& game) {
     }
 }
 
+void WorldView::outlineBuilding(const Game& game, int id, ModelRenderer::OutlineChannel channel) {
+    for (const Building& b : game.buildings.finished) {
+        if (b.id != id) continue;
+        const int model = buildingModelFor(b.key, b.level);
+        if (model >= 0) addOutline(model, standAt(b), channel);
+        return;
+    }
+}
+
 void WorldView::drawBuildGhost(const Game& game) {
     stats_.buildGhostShowing = false;
     if (game.mode.buildType.empty() || !game.buildings.ghost) return;

@@ -640,6 +640,8 @@ void WorldView::outlineSelection(const Game& game, const Selection& s,
         if (v.inst.model < 0) return;
         gpu_.outline(v.inst, channel);
         ++stats_.outlined;
+    } else if (s.kind == SelectionKind::Building) {
+        outlineBuilding(game, static_cast<int>(s.id), channel);
     }
 }
 

@@ -118,6 +118,7 @@ class WorldView {
     void syncBuildings(const Game& game);
     void drawBuildGhost(const Game& game);
     int buildingModelFor(std::string_view key, int level) const;
+    void outlineBuilding(const Game& game, int id, ModelRenderer::OutlineChannel channel);
     // Fills `outlineScratch_` with copies of what draws `s`; false when nothing does.
     void outlineSelection(const Game& game, const Selection& s,
                           ModelRenderer::OutlineChannel channel);
