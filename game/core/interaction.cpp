@@ -75,10 +75,16 @@ void Game::exitGatherMode() {
 EscapeResult Game::pressEscape() {
     if (launcherShowing) return EscapeResult::Ignored;
     if (mode.anyMode()) {
-        // First active of: placement, planting, demolishing, gathering, terraforming.
-        if (!mode.buildType.empty())
+        // First active of: placement, the path tool, planting, demolishing, gathering,
+        // terraforming.
+        if (!mode.buildType.empty()) {
             mode.buildType.clear();
-        else if (!mode.plantCrop.empty())
+            mode.buildLevel = 0;
+            mode.buildRot = 0;
+            buildings.ghost.reset();
+        } else if (!mode.pathVariant.empty()) {
+            mode.pathVariant.clear();
+        } else if (!mode.plantCrop.empty())
             exitPlantMode();
         else if (mode.demolishMode)
             mode.demolishMode = false;

@@ -2,6 +2,9 @@
 // pause menu, and the menu gives back the pause state it found.
 #include "game_fixture.hpp"
 
+#include "game/base/catalog/buildings.hpp"
+#include "game/buildings/build_mode.hpp"
+
 #include <gtest/gtest.h>
 
 namespace bramble {
@@ -21,6 +24,13 @@ TEST(Interaction, EscapeLeavesTheActiveModeBeforeOpeningTheMenu) {
         {"placing", [](Game& g) { g.mode.buildType = "house"; }},
         {"demolishing", [](Game& g) { g.mode.demolishMode = true; }},
         {"terraforming", [](Game& g) { g.mode.terraTool = "dig"; }},
+        {"placing from the panel",
+         [](Game& g) {
+             buildings::enterBuildMode(g, *buildDefByKey("storage"));
+             buildings::updateBuildGhost(g, Cell{3, 3});
+         }},
+        {"laying paths", [](Game& g) { buildings::enterPathMode(g, "path_stone"); }},
+        {"the stairs tool", [](Game& g) { buildings::toggleStairsTool(g); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -31,6 +41,7 @@ TEST(Interaction, EscapeLeavesTheActiveModeBeforeOpeningTheMenu) {
         EXPECT_FALSE(g.mode.anyMode());
         EXPECT_FALSE(g.escMenuOpen);
         EXPECT_FALSE(g.buildGridVisible);
+        EXPECT_FALSE(g.buildings.ghost.has_value());
         EXPECT_EQ(g.pressEscape(), EscapeResult::OpenedMenu);
         EXPECT_TRUE(g.escMenuOpen);
         EXPECT_TRUE(g.paused);
