@@ -1,6 +1,8 @@
 // Request dispatch for the automation hooks.
 #include "tools/sim/automation.hpp"
 
+#include "game/base/item_counts.hpp"
+#include "game/base/panel.hpp"
 #include "game/core/game.hpp"
 
 #include <cmath>
@@ -81,6 +83,62 @@ std::string stringArg(const Json& args, std::size_t i, std::string_view what) {
     if (v.is_string()) return v.get<std::string>();
     if (v.is_number()) return v.dump();
     throw AutomationError(std::string(what) + " must be text");
+}
+
+Json orNull(const std::string& s) {
+    return s.empty() ? Json(nullptr) : Json(s);
+}
+
+Json orNull(const std::optional<std::string>& s) {
+    return s ? Json(*s) : Json(nullptr);
+}
+
+Json countsJson(const ItemCounts& counts) {
+    Json out = Json::object();
+    for (const auto& [k, n] : counts) out[k] = n;
+    return out;
+}
+
+namespace {
+
+Json rowJson(const PanelRow& r) {
+    static constexpr const char* KINDS[] = {"text",   "field",     "bar", "items",
+                                            "button", "separator", "card"};
+    Json j = {{"kind", KINDS[static_cast<int>(r.kind)]}, {"text", r.text}};
+    if (!r.tooltip.empty()) j["tooltip"] = r.tooltip;
+    switch (r.kind) {
+    case PanelRow::Kind::Field:
+        j["value"] = r.detail;
+        break;
+    case PanelRow::Kind::Button:
+        j["style"] = r.style == PanelRow::Style::Primary     ? "primary"
+                     : r.style == PanelRow::Style::Secondary ? "secondary"
+                                                             : "cancel";
+        j["enabled"] = r.enabled;
+        break;
+    case PanelRow::Kind::Card:
+        j["icon"] = r.icon;
+        j["model"] = orNull(r.model);
+        j["lines"] = r.lines;
+        j["active"] = r.active;
+        j["locked"] = r.locked;
+        break;
+    case PanelRow::Kind::Bar:
+        j["value"] = r.value;
+        j["max"] = r.max;
+        break;
+    default:
+        break;
+    }
+    return j;
+}
+
+} // namespace
+
+Json documentJson(const PanelDocument& doc) {
+    Json rows = Json::array();
+    for (const PanelRow& r : doc.rows) rows.push_back(rowJson(r));
+    return {{"title", doc.title}, {"rows", rows}};
 }
 
 } // namespace bramble

@@ -25,6 +25,8 @@ struct AutomationError : std::runtime_error {
 };
 
 class Automation;
+class ItemCounts;
+struct PanelDocument;
 using AutomationOp = std::function<Json(Automation&, const Json& args)>;
 
 class OpTable {
@@ -67,6 +69,13 @@ const Json& argAt(const Json& args, std::size_t i, std::string_view what);
 double numberArg(const Json& args, std::size_t i, std::string_view what);
 std::optional<double> optionalNumberArg(const Json& args, std::size_t i, std::string_view what);
 std::string stringArg(const Json& args, std::size_t i, std::string_view what);
+
+// Answer helpers shared by the operations: empty text as null, item counts as an object, and a
+// panel document as {title, rows} in the one shape every panel operation answers with.
+Json orNull(const std::string& s);
+Json orNull(const std::optional<std::string>& s);
+Json countsJson(const ItemCounts& counts);
+Json documentJson(const PanelDocument& doc);
 
 // Registration, one function per subsystem.
 void registerCoreOps(OpTable& ops);

@@ -33,16 +33,6 @@ Json cellsJson(std::span<const Cell> cells) {
     return out;
 }
 
-Json countsJson(const ItemCounts& counts) {
-    Json out = Json::object();
-    for (const auto& [k, n] : counts) out[k] = n;
-    return out;
-}
-
-Json orNull(const std::optional<std::string>& s) {
-    return s ? Json(*s) : Json(nullptr);
-}
-
 // The row named by [key, ..., level?] (the level at `levelAt`).
 const BuildDef& defArg(const Json& args, std::size_t levelAt) {
     const std::string key = stringArg(args, 0, "key");

@@ -50,12 +50,6 @@ void assign(T& dst, const Json& v, std::string_view name) {
     }
 }
 
-Json countsJson(const ItemCounts& counts) {
-    Json out = Json::object();
-    for (const auto& [k, n] : counts) out[k] = n;
-    return out;
-}
-
 void setCounts(ItemCounts& counts, const Json& v, std::string_view name) {
     if (!v.is_object()) throw AutomationError(std::string(name) + " must be an object");
     ItemCounts next;

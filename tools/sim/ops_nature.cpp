@@ -22,10 +22,6 @@ int cellArg(const Json& args, std::size_t i, std::string_view what) {
     return static_cast<int>(std::floor(v));
 }
 
-Json orNull(const std::string& s) {
-    return s.empty() ? Json(nullptr) : Json(s);
-}
-
 Json plotJson(const Plot& p) {
     return {{"cx", p.cx},
             {"cz", p.cz},
@@ -100,44 +96,6 @@ Json setPlot(Automation& a, const Json& args) {
 
 Json nodeJson(const ResourceNode& n) {
     return {{"id", n.id}, {"kind", n.kind}, {"x", n.x}, {"z", n.z}, {"amount", n.amount}};
-}
-
-Json rowJson(const PanelRow& r) {
-    static constexpr const char* KINDS[] = {"text",   "field",     "bar", "items",
-                                            "button", "separator", "card"};
-    Json j = {{"kind", KINDS[static_cast<int>(r.kind)]}, {"text", r.text}};
-    if (!r.tooltip.empty()) j["tooltip"] = r.tooltip;
-    switch (r.kind) {
-    case PanelRow::Kind::Field:
-        j["value"] = r.detail;
-        break;
-    case PanelRow::Kind::Button:
-        j["style"] = r.style == PanelRow::Style::Primary     ? "primary"
-                     : r.style == PanelRow::Style::Secondary ? "secondary"
-                                                             : "cancel";
-        j["enabled"] = r.enabled;
-        break;
-    case PanelRow::Kind::Card:
-        j["icon"] = r.icon;
-        j["model"] = orNull(r.model);
-        j["lines"] = r.lines;
-        j["active"] = r.active;
-        j["locked"] = r.locked;
-        break;
-    case PanelRow::Kind::Bar:
-        j["value"] = r.value;
-        j["max"] = r.max;
-        break;
-    default:
-        break;
-    }
-    return j;
-}
-
-Json documentJson(const PanelDocument& doc) {
-    Json rows = Json::array();
-    for (const PanelRow& r : doc.rows) rows.push_back(rowJson(r));
-    return {{"title", doc.title}, {"rows", rows}};
 }
 
 // Presses the button or card whose text is `label` in a document; false when none matches.
