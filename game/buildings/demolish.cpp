@@ -39,9 +39,7 @@ void removedBurst(Game& g, double x, double z, const std::string& refundText) {
 // What the removal toast calls a finished building.
 std::string removedName(const Building& b) {
     if (b.key == "house") return "House";
-    if (b.key == "storage" || b.key == "stockpile" || b.key == "warehouse" ||
-        b.key == "trading_post")
-        return "Storage";
+    if (isStorageKind(b.key)) return "Storage";
     if (isShellPiece(b.key)) return "shell piece";
     if (const ProducerDef* p = findProducer(b.key)) return std::string(p->name);
     const BuildDef* def =

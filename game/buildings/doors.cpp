@@ -1,6 +1,7 @@
 // Door sides, door faces and approach points, and path access.
 #include "game/buildings/doors.hpp"
 
+#include "game/base/catalog/buildings.hpp"
 #include "game/base/catalog/recipes.hpp"
 #include "game/buildings/paths.hpp"
 #include "game/buildings/placement.hpp"
@@ -19,8 +20,7 @@ constexpr int CONNECT_CELLS = 3;
 // Houses, work posts, wells, producers and storages: the buildings people walk in and out of.
 bool hasDoor(const Building& b) {
     return b.key == "house" || !b.job.empty() || b.key == "well" ||
-           findProducer(b.key) != nullptr || b.key == "storage" || b.key == "stockpile" ||
-           b.key == "warehouse" || b.key == "trading_post";
+           findProducer(b.key) != nullptr || isStorageKind(b.key);
 }
 } // namespace
 

@@ -211,9 +211,7 @@ std::string blockerLabel(const Game& g, Cell c) {
             if (b->key == "well") return "the Well";
             if (b->key == "house") return "a house";
             if (!b->job.empty()) return "a Farming Hut";
-            if (b->key == "storage" || b->key == "stockpile" || b->key == "warehouse" ||
-                b->key == "trading_post")
-                return "the Storage";
+            if (isStorageKind(b->key)) return "the Storage";
             if (findProducer(b->key) != nullptr) return "a workshop";
         }
     if (owner.kind == OwnerKind::None && g.farm.plotCells.contains(c.cx, c.cz)) return "a plot";

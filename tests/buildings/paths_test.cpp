@@ -7,6 +7,7 @@
 #include "game/core/game.hpp"
 #include "game/persistence/save_document.hpp"
 #include "game/world/blocks.hpp"
+#include "tests/buildings/settlement_fixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -18,18 +19,10 @@ namespace {
 using buildings::commitPath;
 using buildings::pathVariantOr;
 
-std::unique_ptr<Game> farm() {
-    auto g = std::make_unique<Game>(3);
-    g->freshStart(424242);
-    g->newFarmLand();
-    g->worldReady = true;
-    g->farmActive = true;
-    g->launcherShowing = false;
-    return g;
-}
+using test::generatedFarm;
 
 TEST(Paths, OneBlockMakesAPathCellAndTakingItUpRestoresTheGround) {
-    auto gp = farm();
+    auto gp = generatedFarm();
     Game& g = *gp;
     g.economy.inventory.set("gravel", 1);
     const int top = g.world.voxel.colTopY(20, 20);
@@ -49,7 +42,7 @@ TEST(Paths, OneBlockMakesAPathCellAndTakingItUpRestoresTheGround) {
 }
 
 TEST(Paths, RefundsByVariant) {
-    auto gp = farm();
+    auto gp = generatedFarm();
     Game& g = *gp;
     g.economy.inventory.set("stone", 10);
     g.economy.inventory.set("planks", 10);
@@ -68,7 +61,7 @@ TEST(Paths, RefundsByVariant) {
 }
 
 TEST(Paths, ADragLaysWhatTheStockPaysForThenWarnsAtEveryBlock) {
-    auto gp = farm();
+    auto gp = generatedFarm();
     Game& g = *gp;
     g.economy.inventory.set("stone", 3);
     const auto& bricks = pathVariantOr("path_bricks");
@@ -82,7 +75,7 @@ TEST(Paths, ADragLaysWhatTheStockPaysForThenWarnsAtEveryBlock) {
 }
 
 TEST(Paths, NoPathOnAPlotNoBuildingOnAPath) {
-    auto gp = farm();
+    auto gp = generatedFarm();
     Game& g = *gp;
     ASSERT_TRUE(g.placePlot(12, 12, "plot"));
     const auto step = commitPath(g, pathVariantOr("dirtpath"), 24, 24, false);
@@ -91,7 +84,7 @@ TEST(Paths, NoPathOnAPlotNoBuildingOnAPath) {
 }
 
 TEST(Paths, BridgesStartAtTheShore) {
-    auto gp = farm();
+    auto gp = generatedFarm();
     Game& g = *gp;
     g.economy.inventory.set("planks", 20);
     // Walk along +z from the origin's column to the first water column: the shore is before it.
@@ -117,7 +110,7 @@ TEST(Paths, BridgesStartAtTheShore) {
 // Paths, decor and blueprints come back from a save on their cells, and a path taken up after
 // the load leaves the ground as it was generated.
 TEST(Paths, ASavedVillageLoadsAsItWas) {
-    auto gp = farm();
+    auto gp = generatedFarm();
     Game& a = *gp;
     a.economy.inventory.set("stone", 20);
     a.economy.inventory.set("wood", 20);
@@ -126,7 +119,7 @@ TEST(Paths, ASavedVillageLoadsAsItWas) {
     ASSERT_TRUE(buildings::commitBuildAt(a, *buildDefByKey("storage"), 14, 14, 0).placed);
     const auto doc = serializeFarm(a, 0);
 
-    auto gb = farm();
+    auto gb = generatedFarm();
     Game& b = *gb;
     ASSERT_TRUE(applyFarm(b, *parseSave(saveText(doc))));
     EXPECT_EQ(serializeFarm(b, 0), doc);

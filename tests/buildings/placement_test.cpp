@@ -9,6 +9,8 @@
 #include "game/core/inspect.hpp"
 #include "game/world/picking.hpp"
 #include "game/world/terrain.hpp"
+#include "tests/buildings/settlement_fixture.hpp"
+#include "tests/core/game_fixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -20,19 +22,11 @@ namespace {
 
 using buildings::commitBuildAt;
 
-bool hasToast(const Game& g, const std::string& text) {
-    if (g.toastShowing == text) return true;
-    return std::find(g.toastQueue.begin(), g.toastQueue.end(), text) != g.toastQueue.end();
-}
+using test::hasToast;
 
-// A farm on a generated map, every starting scenery item cleared so cells near home are free.
+// A farm on a generated map with materials in stock.
 std::unique_ptr<Game> village() {
-    auto g = std::make_unique<Game>(3);
-    g->freshStart(424242);
-    g->newFarmLand();
-    g->worldReady = true;
-    g->farmActive = true;
-    g->launcherShowing = false;
+    auto g = test::generatedFarm();
     g->economy.inventory.set("wood", 100);
     g->economy.inventory.set("stone", 100);
     g->economy.inventory.set("planks", 100);

@@ -348,6 +348,10 @@ bool isShellPiece(std::string_view key) {
 bool isHeartKind(std::string_view key) {
     return contains(HEART_KINDS, key);
 }
+bool isStorageKind(std::string_view key) {
+    return key == "stockpile" || key == "storage" || key == "warehouse" || key == "trading_post";
+}
+
 bool isDecorKind(std::string_view key) {
     return inCategory(key, "Decor");
 }

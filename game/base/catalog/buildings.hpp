@@ -49,11 +49,12 @@ std::string_view catEmoji(std::string_view cat);
 // Number of cards in a category.
 int categorySize(std::string_view cat);
 
-bool isSiteBuilt(std::string_view key);  // placed as a blueprint that settlers build
-bool isShellPiece(std::string_view key); // floor, wall, doorway and roof of a building shell
-bool isHeartKind(std::string_view key);  // a workshop that may sit inside a shell as its heart
-bool isDecorKind(std::string_view key);  // placed at once, adds Charm
-bool isPathCard(std::string_view key);   // starts the path or stairs tool instead of a building
+bool isSiteBuilt(std::string_view key);   // placed as a blueprint that settlers build
+bool isShellPiece(std::string_view key);  // floor, wall, doorway and roof of a building shell
+bool isHeartKind(std::string_view key);   // a workshop that may sit inside a shell as its heart
+bool isDecorKind(std::string_view key);   // placed at once, adds Charm
+bool isStorageKind(std::string_view key); // stockpile, storage, warehouse, trading post
+bool isPathCard(std::string_view key);    // starts the path or stairs tool instead of a building
 
 // The type a shell takes from its heart.
 struct HeartType {
