@@ -2,6 +2,7 @@
 #include "game/buildings/paths.hpp"
 
 #include "game/base/catalog/items.hpp"
+#include "game/base/cell_mask.hpp"
 #include "game/buildings/doors.hpp"
 #include "game/buildings/placement.hpp"
 #include "game/core/game.hpp"
@@ -204,6 +205,18 @@ int dragPath(Game& g, const PathVariant& v, std::array<int, 2> from, std::array<
         if (step.message && last != nullptr) *last = step.message;
     }
     return laid;
+}
+
+std::vector<Cell> pathCellsInOrder(const Game& g) {
+    std::vector<Cell> out;
+    CellMask seen; // a cell is listed at its first block; a set keeps a big town linear
+    for (const PathBlock& p : g.buildings.pathBlocks) {
+        const Cell c{blockToCell(p.bx), blockToCell(p.bz)};
+        if (seen.contains(c.cx, c.cz)) continue;
+        seen.insert(c.cx, c.cz);
+        out.push_back(c);
+    }
+    return out;
 }
 
 void addPathCell(Game& g, int cx, int cz, bool silent) {

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace bramble {
 
@@ -59,6 +60,9 @@ PathStep commitPath(Game& g, const PathVariant& v, int bx, int bz, bool dragging
 // warning.
 int dragPath(Game& g, const PathVariant& v, std::array<int, 2> from, std::array<int, 2> to,
              std::optional<std::string>* last = nullptr);
+
+// Every path cell once, in the order its first block was laid (saves and tools).
+std::vector<Cell> pathCellsInOrder(const Game& g);
 
 // A dirt path on all four columns of a cell (door connections, older saves).
 void addPathCell(Game& g, int cx, int cz, bool silent);

@@ -36,11 +36,13 @@ std::vector<CellOwner>& ownersOf(Game& g) {
     return g.buildings.cellOwners;
 }
 
+// The job of a work post's kind; empty for kinds that are no post.
 std::string jobOf(std::string_view key) {
     if (key == "lumbercamp") return "lumber";
     if (key == "miningcamp") return "mining";
     if (key == "pumphouse") return "water";
-    return "farm";
+    if (key == "post") return "farm";
+    return {};
 }
 
 // Adults of the settlement, for founding a second district (there are no settlers yet).
@@ -392,10 +394,7 @@ Site& startConstruction(Game& g, const BuildDef& def, std::vector<Cell> cells, d
     s.rot = rot;
     s.cost = def.cost;
     s.doorRot = fw == fd ? doorRotForPathCells(g, cells, rot) : rot;
-    s.job = def.key == "post" || def.key == "lumbercamp" || def.key == "miningcamp" ||
-                    def.key == "pumphouse"
-                ? jobOf(def.key)
-                : std::string();
+    s.job = jobOf(def.key);
     s.fw = fw;
     s.fd = fd;
     s.cells = std::move(cells);

@@ -113,13 +113,7 @@ SaveOut pathBlocksOut(const Game& g) {
 
 SaveOut pathCellsOut(const Game& g) {
     SaveOut out = SaveOut::array();
-    std::vector<Cell> seen;
-    for (const PathBlock& p : g.buildings.pathBlocks) {
-        const Cell c{blockToCell(p.bx), blockToCell(p.bz)};
-        if (std::find(seen.begin(), seen.end(), c) != seen.end()) continue;
-        seen.push_back(c);
-        out.push_back(pairKey(c.cx, c.cz));
-    }
+    for (const Cell& c : buildings::pathCellsInOrder(g)) out.push_back(pairKey(c.cx, c.cz));
     return out;
 }
 

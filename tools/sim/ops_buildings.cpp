@@ -121,15 +121,11 @@ void registerBuildingOps(OpTable& ops) {
     ops.add("pathCells", [](Automation& a, const Json&) {
         const Game& g = a.game();
         Json cells = Json::array(), blocks = Json::array();
-        std::vector<Cell> seen;
-        for (const PathBlock& p : g.buildings.pathBlocks) {
+        for (const PathBlock& p : g.buildings.pathBlocks)
             blocks.push_back({{"bx", p.bx}, {"bz", p.bz}, {"kind", p.block}});
-            const Cell c{blockToCell(p.bx), blockToCell(p.bz)};
-            if (std::find(seen.begin(), seen.end(), c) != seen.end()) continue;
-            seen.push_back(c);
+        for (const Cell& c : buildings::pathCellsInOrder(g))
             cells.push_back(
                 {{"cx", c.cx}, {"cz", c.cz}, {"count", g.world.pathCells.count(c.cx, c.cz)}});
-        }
         return Json{{"cells", cells}, {"blocks", blocks}};
     });
     ops.add("buildings", [](Automation& a, const Json&) {

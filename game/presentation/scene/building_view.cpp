@@ -65,13 +65,11 @@ void WorldView::syncBuildings(const Game& game) {
         const int model = buildingModelFor(p.key, p.level);
         if (model < 0) return;
         Slot& slot = buildingSlots_[static_cast<std::size_t>(model)];
-        if (slot.batch.model < 0) {
+        if (slot.batch.model < 0) { // first use of this model: the slot joins the list
             slot.batch.model = model;
             slot.batch.castShadow = true;
-        }
-        if (std::find(buildingSlotsInUse_.begin(), buildingSlotsInUse_.end(), model) ==
-            buildingSlotsInUse_.end())
             buildingSlotsInUse_.push_back(model);
+        }
         slot.batch.matrices.push_back(standAt(p));
         ++stats_.buildingInstances;
     };
