@@ -4,6 +4,7 @@
 #pragma once
 
 #include "game/base/grid.hpp"
+#include "game/base/interaction.hpp"
 #include "game/base/item_counts.hpp"
 
 #include <cstdint>
@@ -32,12 +33,24 @@ struct DecorItem : Placed {
     bool foundation = false; // the ground under it varies by more than 0.3 m
 };
 
+// A site's phase: materials outstanding, being raised, or (only from old saves) shrinking away.
+enum class SiteState : std::uint8_t { Await, Building, Dismantling };
+
 // A blueprint laid by placement for a site-built kind; settlers supply and raise it.
 struct Site : Placed {
     int doorRot = 0;
     std::string job; // work posts: "farm", "lumber", "mining", "water"
     int fw = 1, fd = 1;
-    ItemCounts delivered; // materials hauled to it so far (a cancel returns them in full)
+    ItemCounts need;        // the kind's material cost, fixed when the blueprint is laid
+    ItemCounts delivered;   // materials hauled to it so far (a cancel returns them in full)
+    double buildSecs = 150; // builder-seconds of work
+    double progress = 0;    // 0 to 1
+    SiteState state = SiteState::Await;
+    int priority = 2;  // 1 Low, 2 Normal, 3 High
+    double refund = 0; // half the coin price, rounded down (saved; nothing pays it out)
+    // The label over it, redrawn twice a game second with a smoothed rate for the time left.
+    double rateEma = 0, lastProgress = 0, timerT = 0;
+    std::string label;
 };
 
 // A finished building raised from a blueprint. The kinds with a life of their own (houses,
@@ -88,8 +101,10 @@ struct BuildingState {
     std::vector<PathBlock> pathBlocks;
     std::vector<std::uint8_t> pathColumn;
     bool firstBuildCelebrated = false;
-    bool autoConnecting = false;       // a door's connecting path is being laid (no re-entry)
-    std::optional<GhostVerdict> ghost; // while placing and over the ground
+    bool autoConnecting = false;            // a door's connecting path is being laid (no re-entry)
+    std::optional<GhostVerdict> ghost;      // while placing and over the ground
+    std::optional<ObjectBox> demolishHover; // demolish mode: the box over the pointer's target
+    double siteAlertT = 0;                  // until the "waiting for materials" alert may repeat
 };
 
 } // namespace bramble

@@ -5,8 +5,10 @@
 #include "game/base/catalog/items.hpp"
 #include "game/base/catalog/recipes.hpp"
 #include "game/base/format.hpp"
+#include "game/buildings/construction.hpp"
 #include "game/buildings/paths.hpp"
 #include "game/buildings/placement.hpp"
+#include "game/buildings/storage.hpp"
 #include "game/core/game.hpp"
 
 #include <algorithm>
@@ -47,33 +49,53 @@ std::string removedName(const Building& b) {
     return def ? std::string(def->name) : "building";
 }
 
+// The box over a footprint's cells, from its base up to `height`.
+ObjectBox footprintBox(const Placed& p, double height) {
+    ObjectBox box{1e9, p.baseY, 1e9, -1e9, p.baseY + height, -1e9};
+    for (const Cell& c : p.cells) {
+        box.minX = std::min(box.minX, cellToWorld(c.cx) - TILE / 2);
+        box.maxX = std::max(box.maxX, cellToWorld(c.cx) + TILE / 2);
+        box.minZ = std::min(box.minZ, cellToWorld(c.cz) - TILE / 2);
+        box.maxZ = std::max(box.maxZ, cellToWorld(c.cz) + TILE / 2);
+    }
+    return box;
+}
+
+// 5 % larger about its centre, and never thinner than 0.6 m.
+ObjectBox hoverGrown(ObjectBox b) {
+    const auto grow = [](double& lo, double& hi) {
+        const double mid = (lo + hi) / 2, half = std::max(0.3, (hi - lo) * 1.05 / 2);
+        lo = mid - half;
+        hi = mid + half;
+    };
+    grow(b.minX, b.maxX);
+    grow(b.minY, b.maxY);
+    grow(b.minZ, b.maxZ);
+    return b;
+}
+
+constexpr double STOREY_H = 3.2; // a storey and a roof above a building's base
+constexpr double DECOR_H = 1.2;
+
 } // namespace
 
-std::optional<std::string> cancelSite(Game& g, int siteId) {
-    auto& sites = g.buildings.sites;
-    const auto it =
-        std::find_if(sites.begin(), sites.end(), [&](const Site& s) { return s.id == siteId; });
-    if (it == sites.end()) return std::nullopt;
-    std::string list;
-    for (const auto& [k, n] : it->delivered) {
-        if (n <= 0) continue;
-        g.economy.inventory.add(k, n);
-        list += ' ';
-        list += formatNumber(n);
-        list += describeItem(k).emoji;
+std::optional<ObjectBox> demolishHoverBox(const Game& g, double x, double z) {
+    const Cell cell{worldToCell(x), worldToCell(z)};
+    const CellOwner owner = ownerAt(g, cell);
+    ItemCounts kept; // a storage's goods, moved to the loose stock (not a refund)
+    if (owner.kind == OwnerKind::Site) {
+        if (const Site* s = siteById(g, owner.id)) return hoverGrown(footprintBox(*s, STOREY_H));
+    } else if (owner.kind == OwnerKind::Building) {
+        const Building* b = buildingById(g, owner.id);
+        if (b != nullptr && b->key != "townhall") return hoverGrown(footprintBox(*b, STOREY_H));
+    } else if (owner.kind == OwnerKind::Decor) {
+        if (const DecorItem* d = decorById(g, owner.id))
+            return hoverGrown(footprintBox(*d, DECOR_H));
+    } else if (g.farm.plotCells.contains(cell.cx, cell.cz)) {
+        if (auto box = g.objectBounds({SelectionKind::Plot, packCell(cell.cx, cell.cz)}))
+            return hoverGrown(*box);
     }
-    const BuildDef* def = buildDefByKey(it->key, it->level);
-    const std::string name = def ? std::string(def->name) : "building";
-    g.outbox.burst("dust", it->x, it->z);
-    releaseCells(g, it->cells, {OwnerKind::Site, it->id});
-    sites.erase(it);
-    g.outbox.sound("coin");
-    std::string message = "🧹 Cancelled the " + name + " (" +
-                          (list.empty() ? std::string("no materials hauled yet") : list.substr(1)) +
-                          ")";
-    g.toast(message);
-    g.autosave("demolish");
-    return message;
+    return std::nullopt;
 }
 
 DemolishResult demolishAt(Game& g, double x, double z) {
@@ -81,6 +103,7 @@ DemolishResult demolishAt(Game& g, double x, double z) {
     const Cell cell{worldToCell(x), worldToCell(z)};
     const ItemCounts before = g.economy.inventory;
     const CellOwner owner = ownerAt(g, cell);
+    ItemCounts kept; // a storage's goods, moved to the loose stock (not a refund)
     if (owner.kind == OwnerKind::Site) {
         r.removed = true;
         r.kind = "site";
@@ -95,12 +118,15 @@ DemolishResult demolishAt(Game& g, double x, double z) {
                 g, it->key, it->level > 0 ? std::optional<int>(it->level) : std::nullopt);
             const double bx = it->x, bz = it->z;
             const std::string name = removedName(*it);
+            // A storage's goods are kept: they go to the village's loose stock.
+            kept = removeStorage(g, it->id);
             releaseCells(g, it->cells, owner);
             list.erase(it);
             removedBurst(g, bx, bz, refund);
             r.removed = true;
             r.kind = "building";
             r.message = "🧹 Removed " + name + " (" + withoutLeadingBlank(refund) + ")";
+            if (kept.size() > 0) *r.message += " · its goods moved to the village stock";
             g.toast(*r.message);
         } else {
             r.message = "Hover something to demolish it";
@@ -141,6 +167,13 @@ DemolishResult demolishAt(Game& g, double x, double z) {
         g.toast(*r.message);
     }
     r.refund = gained(before, g.economy.inventory);
+    for (const auto& [k, n] : kept) {
+        const double left = r.refund.get(k) - n;
+        if (left > 0)
+            r.refund.set(k, left);
+        else
+            r.refund.erase(k);
+    }
     return r;
 }
 

@@ -2,6 +2,7 @@
 // on an empty spot, the path block under the pointer.
 #pragma once
 
+#include "game/base/interaction.hpp"
 #include "game/base/item_counts.hpp"
 
 #include <optional>
@@ -22,8 +23,9 @@ struct DemolishResult {
 
 // The demolish click at a ground point (metres).
 DemolishResult demolishAt(Game& g, double x, double z);
-// A blueprint cancelled: what was delivered comes back in full. Returns the toast.
-std::optional<std::string> cancelSite(Game& g, int siteId);
+// The red box demolish mode shows over what a click at that point would remove: 5 % larger than
+// the thing and at least 0.6 m on each side; nothing over empty ground or a town hall.
+std::optional<ObjectBox> demolishHoverBox(const Game& g, double x, double z);
 
 } // namespace buildings
 } // namespace bramble

@@ -8,6 +8,7 @@
 #include "game/base/catalog/ranks.hpp"
 #include "game/base/catalog/recipes.hpp"
 #include "game/base/format.hpp"
+#include "game/buildings/construction.hpp"
 #include "game/buildings/doors.hpp"
 #include "game/buildings/water.hpp"
 #include "game/core/game.hpp"
@@ -380,31 +381,6 @@ PlaceResult placeDecor(Game& g, const BuildDef& def, int cx, int cz, int rot) {
     return r;
 }
 
-// Lays the blueprint of a site-built kind: its cells are taken at once, nothing is spent yet
-// (settlers haul the cost out of stock as they build).
-Site& startConstruction(Game& g, const BuildDef& def, std::vector<Cell> cells, double x, double z,
-                        double baseY, int rot, int fw, int fd) {
-    Site s;
-    s.id = g.buildings.nextSiteId++;
-    s.key = std::string(def.key);
-    s.level = def.level;
-    s.x = x;
-    s.z = z;
-    s.baseY = baseY;
-    s.rot = rot;
-    s.cost = def.cost;
-    s.doorRot = fw == fd ? doorRotForPathCells(g, cells, rot) : rot;
-    s.job = jobOf(def.key);
-    s.fw = fw;
-    s.fd = fd;
-    s.cells = std::move(cells);
-    claimCells(g, s.cells, {OwnerKind::Site, s.id});
-    g.clearGrassCells(s.cells);
-    g.buildings.sites.push_back(std::move(s));
-    g.autosave("build");
-    return g.buildings.sites.back();
-}
-
 } // namespace
 
 PlaceResult commitBuildAt(Game& g, const BuildDef& def, int cx, int cz, int rot) {
@@ -425,39 +401,22 @@ PlaceResult commitBuildAt(Game& g, const BuildDef& def, int cx, int cz, int rot)
                       "🚫 A " + std::string(def.name) + " must be placed next to a river or lake.");
     if (!canAfford(g, def))
         return refuse(g, "Need " + costStr(def) + " to build a " + std::string(def.name));
-    const double baseY = groundExtent(g, centre[0], centre[1], fw, fd).second;
-    const Site& s =
-        startConstruction(g, def, std::move(cells), centre[0], centre[1], baseY, rot, fw, fd);
+    Site plan;
+    plan.x = centre[0];
+    plan.z = centre[1];
+    plan.baseY = groundExtent(g, centre[0], centre[1], fw, fd).second;
+    plan.rot = rot;
+    plan.doorRot = fw == fd ? doorRotForPathCells(g, cells, rot) : rot;
+    plan.job = jobOf(def.key);
+    plan.fw = fw;
+    plan.fd = fd;
+    plan.cells = std::move(cells);
+    const Site& s = startConstruction(g, def, std::move(plan));
     PlaceResult r;
     r.placed = true;
     r.kind = OwnerKind::Site;
     r.id = s.id;
     return r;
-}
-
-int finishConstruction(Game& g, int siteId) {
-    auto& sites = g.buildings.sites;
-    const auto it =
-        std::find_if(sites.begin(), sites.end(), [&](const Site& s) { return s.id == siteId; });
-    if (it == sites.end()) return 0;
-    const BuildDef* def =
-        buildDefByKey(it->key, it->level > 0 ? std::optional<int>(it->level) : std::nullopt);
-    Building b;
-    static_cast<Placed&>(b) = *it;
-    b.id = g.buildings.nextBuildingId++;
-    b.doorRot = it->doorRot;
-    b.job = it->job;
-    releaseCells(g, it->cells, {OwnerKind::Site, it->id});
-    sites.erase(it);
-    claimCells(g, b.cells, {OwnerKind::Building, b.id});
-    const double x = b.x, z = b.z;
-    const std::vector<Cell> cells = b.cells;
-    const int id = b.id;
-    g.buildings.finished.push_back(std::move(b));
-    if (def != nullptr) afterBuild(g, *def, x, z, cells);
-    if (!cells.empty())
-        if (Building* done = buildingAt(g, cells.front())) connectDoorToPath(g, *done);
-    return id;
 }
 
 bool rotatePlaced(Game& g, int buildingId) {

@@ -48,11 +48,6 @@ const DecorItem* decorById(const Game& g, int id);
 const Site* siteById(const Game& g, int id);
 const Building* buildingById(const Game& g, int id);
 
-// A blueprint becomes the working building of its kind (construction calls this when the
-// last hammer falls): its cells pass to the building, and the finished building's
-// bookkeeping runs. The new building's id, or 0 when no such blueprint exists.
-int finishConstruction(Game& g, int siteId);
-
 // The inspector's "🔄 Rotate": a quarter turn; a long footprint swaps its sides from the same
 // corner when the new cells are free ("🚫 No room to rotate it here." otherwise).
 bool rotatePlaced(Game& g, int buildingId);

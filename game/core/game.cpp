@@ -4,6 +4,9 @@
 
 #include "game/base/catalog/difficulty.hpp"
 #include "game/base/catalog/items.hpp"
+#include "game/buildings/construction.hpp"
+#include "game/buildings/storage.hpp"
+#include "game/settlers/worker_loop.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -30,6 +33,10 @@ constexpr Tick FRAME_TICKS[] = {
     {"tickToasts", [](Game& g, double t) { g.tickToasts(t); }},
     // 13. Animals.
     {"tickCritters", [](Game& g, double t) { g.tickCritters(t); }},
+    // 14. Settlers' errands, then construction sites and spoilage.
+    {"updateWorkers", [](Game& g, double t) { settlers::updateWorkers(g, t); }},
+    {"tickConstruction", [](Game& g, double t) { buildings::tickConstruction(g, t); }},
+    {"tickSpoilage", [](Game& g, double t) { buildings::tickSpoilage(g, t); }},
     // 15. The no-water hint's quiet time (the water network's tick takes it over), then
     // (end) floating texts.
     {"tickWaterHints", [](Game& g, double t) { g.tickWaterHints(t); }},
@@ -43,6 +50,9 @@ constexpr Tick FRAME_TICKS[] = {
 constexpr Tick SIM_STEP_TICKS[] = {
     {"growCrops", [](Game& g, double t) { g.growCrops(t); }},
     {"updateRipeCount", [](Game& g, double) { g.updateRipeCount(); }},
+    {"updateWorkers", [](Game& g, double t) { settlers::updateWorkers(g, t); }},
+    {"tickConstruction", [](Game& g, double t) { buildings::tickConstruction(g, t); }},
+    {"tickSpoilage", [](Game& g, double t) { buildings::tickSpoilage(g, t); }},
     {"tickWaterHints", [](Game& g, double t) { g.tickWaterHints(t); }},
 };
 

@@ -15,6 +15,7 @@
 #include "game/base/random.hpp"
 #include "game/base/seasons.hpp"
 #include "game/buildings/buildings.hpp"
+#include "game/buildings/storage_state.hpp"
 #include "game/core/clock.hpp"
 #include "game/core/frame_meter.hpp"
 #include "game/core/launcher.hpp"
@@ -98,6 +99,7 @@ class Game {
     FarmState farm;
     SettlerState settlers;
     BuildingState buildings;
+    StorageState storage;
     EconomyState economy;
 
     // ---- Speed (the frame loop's) -----------------------------------------------------------

@@ -19,6 +19,7 @@ bool inspectUsesCard(SelectionKind kind) {
         return true;
     case SelectionKind::Forest:
     case SelectionKind::Building:
+    case SelectionKind::Site:
         return false;
     }
     return false;
@@ -37,6 +38,7 @@ PanelDocument renderInspect(const Game& game) {
     if (s.kind == SelectionKind::Animal) return renderCritterCard(game, s.id);
     if (s.kind == SelectionKind::Building)
         return renderBuildingInspect(game, static_cast<int>(s.id));
+    if (s.kind == SelectionKind::Site) return renderSiteInspect(game, static_cast<int>(s.id));
     return {};
 }
 

@@ -17,6 +17,7 @@ void Game::leaveModes() {
     mode.buildLevel = 0;
     mode.buildRot = 0;
     buildings.ghost.reset();
+    buildings.demolishHover.reset();
     mode.pathVariant.clear();
     mode.plantCrop.clear();
     mode.demolishMode = false;

@@ -18,6 +18,9 @@ struct EconomyState {
     double prodRepToday = 0;
     double rpFromProdToday = 0;
     double charm = 0;
+    // Research grants (set as nodes are researched): storage capacity factor, spoilage cut.
+    double storageBonus = 1;
+    double spoilReduction = 0;
     ItemCounts inventory = startingInventory(); // the loose stock
 };
 

@@ -2,8 +2,12 @@
 #include "game/economy/stock.hpp"
 
 #include "game/base/catalog/items.hpp"
+#include "game/buildings/storage.hpp"
 #include "game/core/game.hpp"
 #include "game/economy/economy_state.hpp"
+
+#include <algorithm>
+#include <vector>
 
 namespace bramble {
 
@@ -19,13 +23,33 @@ ItemCounts startingInventory() {
 namespace economy {
 
 double stockOf(const Game& g, std::string_view key) {
-    return g.economy.inventory.get(key);
+    if (key == "water") return g.totalReservoirWater();
+    const auto it = g.storage.held.find(key);
+    return g.economy.inventory.get(key) + (it == g.storage.held.end() ? 0.0 : it->second.total);
 }
 
-bool takeStock(Game& g, std::string_view key, double n) {
-    if (!(n >= 0) || stockOf(g, key) < n) return false;
-    g.economy.inventory.add(key, -n);
-    return true;
+double takeStock(Game& g, std::string_view key, double n) {
+    if (!(n > 0)) return 0;
+    if (key == "water") return 0; // the water network draws its own (towers come with it)
+    double taken = 0;
+    if (const auto it = g.storage.held.find(key); it != g.storage.held.end()) {
+        // A copy: emptying a storage removes it from the holders while we walk them.
+        const std::vector<int> holders = it->second.holders;
+        for (const int i : holders) {
+            if (taken >= n) break;
+            const double has = g.storage.storages[static_cast<std::size_t>(i)].stored.get(key);
+            const double take = std::min(has, n - taken);
+            buildings::changeStored(g, i, key, -take);
+            taken += take;
+        }
+    }
+    if (taken < n) {
+        const double loose = g.economy.inventory.get(key);
+        const double take = std::min(std::max(0.0, loose), n - taken);
+        if (take > 0) g.economy.inventory.set(key, loose - take);
+        taken += take;
+    }
+    return taken;
 }
 
 } // namespace economy

@@ -1,5 +1,5 @@
-// The settlement's stock of a material: what building and path laying spend and what
-// demolition refunds. Until storage buildings exist the stock is the loose inventory.
+// The settlement's stock of an item: the loose stock plus every storage's count (water: the
+// towers' total). Every cost check, hauler and workshop asks here.
 #pragma once
 
 #include <string_view>
@@ -11,9 +11,9 @@ class Game;
 namespace economy {
 
 double stockOf(const Game& g, std::string_view key);
-// Takes `n` of the material (storages first once they exist, then the inventory); false, with
-// nothing taken, when the stock is short.
-bool takeStock(Game& g, std::string_view key, double n);
+// Takes up to `n`: from the storages that hold it in the order they were built, then the loose
+// stock. Returns what was taken (less than `n` when the stock runs short; nothing goes below 0).
+double takeStock(Game& g, std::string_view key, double n);
 
 } // namespace economy
 } // namespace bramble

@@ -4,8 +4,11 @@
 
 #include "game/base/catalog/buildings.hpp"
 #include "game/base/catalog/items.hpp"
+#include "game/base/format.hpp"
+#include "game/buildings/construction.hpp"
 #include "game/buildings/paths.hpp"
 #include "game/buildings/placement.hpp"
+#include "game/buildings/storage.hpp"
 #include "game/core/game.hpp"
 #include "game/world/voxel_world.hpp"
 
@@ -86,10 +89,10 @@ std::optional<int> levelOf(const SaveIn& rec) {
     return static_cast<int>(std::clamp(std::floor(*level), 0.0, 5.0));
 }
 
-void readBuilding(Game& g, const SaveIn& rec, const std::string& key) {
+Building* readBuilding(Game& g, const SaveIn& rec, const std::string& key) {
     const BuildDef* def = buildDefByKey(key, levelOf(rec));
     Building b;
-    if (def == nullptr || !readPlaced(g, rec, b)) return;
+    if (def == nullptr || !readPlaced(g, rec, b)) return nullptr;
     b.id = g.buildings.nextBuildingId++;
     b.key = std::string(def->key);
     b.level = def->level;
@@ -101,9 +104,35 @@ void readBuilding(Game& g, const SaveIn& rec, const std::string& key) {
     buildings::claimCells(g, b.cells, {OwnerKind::Building, b.id});
     g.clearGrassCells(b.cells);
     g.buildings.finished.push_back(std::move(b));
+    return &g.buildings.finished.back();
 }
 
+SaveOut countsOut(const ItemCounts& counts) {
+    SaveOut out = SaveOut::object();
+    for (const auto& [k, n] : counts) out[k] = n;
+    return out;
+}
+
+// Positive material counts of an object field; anything else is skipped.
+ItemCounts materialCounts(const SaveIn& rec, const char* field) {
+    ItemCounts out;
+    const auto it = rec.find(field);
+    if (it == rec.end() || !it->is_object()) return out;
+    for (const auto& [k, n] : it->items())
+        if (n.is_number() && std::isfinite(n.get<double>()) && n.get<double>() > 0 &&
+            findMaterial(k) != nullptr)
+            out.set(k, std::min(n.get<double>(), 1e6));
+    return out;
+}
+
+
+
 } // namespace
+
+bool isItemKey(std::string_view key) {
+    return key == "seeds" || findProduceName(key) != nullptr || findCrop(key) != nullptr ||
+           findMaterial(key) != nullptr;
+}
 
 SaveOut pathBlocksOut(const Game& g) {
     SaveOut out = SaveOut::array();
@@ -144,7 +173,8 @@ void readPaths(Game& g, const SaveIn* v, const SaveIn& doc) {
 SaveOut decorOut(const Game& g) {
     SaveOut out = SaveOut::array();
     // Finished buildings whose kinds have no record of their own yet stand in this list too.
-    for (const Building& b : g.buildings.finished)
+    for (const Building& b : g.buildings.finished) {
+        if (buildings::storageOfBuilding(g, b.id) != nullptr) continue; // saved as storages
         out.push_back({{"key", b.key},
                        {"level", b.level},
                        {"job", b.job},
@@ -155,6 +185,7 @@ SaveOut decorOut(const Game& g) {
                        {"doorRot", b.doorRot},
                        {"cells", cellsOut(b.cells)},
                        {"refund", std::floor(b.cost / 2.0)}});
+    }
     for (const DecorItem& d : g.buildings.decor)
         out.push_back({{"key", d.key},
                        {"x", d.x},
@@ -195,26 +226,21 @@ void readDecor(Game& g, const SaveIn* v, const SaveIn&) {
 
 SaveOut sitesOut(const Game& g) {
     SaveOut out = SaveOut::array();
-    for (const Site& s : g.buildings.sites) {
-        SaveOut delivered = SaveOut::object();
-        for (const auto& [k, n] : s.delivered) delivered[k] = n;
-        SaveOut need = SaveOut::object();
-        if (const BuildDef* def = buildDefByKey(s.key, s.level))
-            for (const MatAmount& m : matCost(*def)) need[std::string(m.key)] = m.n;
+    for (const Site& s : g.buildings.sites)
         out.push_back({{"defKey", s.key},
                        {"level", s.level},
                        {"job", s.job},
+                       {"kind", s.key},
                        {"x", s.x},
                        {"z", s.z},
                        {"baseY", s.baseY},
                        {"rot", s.rot},
                        {"cells", cellsOut(s.cells)},
-                       {"need", need},
-                       {"delivered", delivered},
-                       {"progress", 0},
-                       {"state", "await"},
-                       {"priority", 2}});
-    }
+                       {"need", countsOut(s.need)},
+                       {"delivered", countsOut(s.delivered)},
+                       {"progress", s.progress},
+                       {"state", buildings::siteStateName(s.state)},
+                       {"priority", s.priority}});
     return out;
 }
 
@@ -223,31 +249,123 @@ void readSites(Game& g, const SaveIn* v, const SaveIn&) {
     for (const SaveIn& rec : *v) {
         if (!rec.is_object()) continue;
         const auto key = rec.find("defKey");
-        if (key == rec.end() || !key->is_string() || !isSiteBuilt(key->get<std::string>()))
+        if (key == rec.end() || !key->is_string()) continue;
+        const ItemCounts delivered = materialCounts(rec, "delivered");
+        const BuildDef* def = isSiteBuilt(key->get<std::string>())
+                                  ? buildDefByKey(key->get<std::string>(), levelOf(rec))
+                                  : nullptr;
+        if (def == nullptr) {
+            // A kind this version cannot raise: the hauled materials are not lost with it.
+            std::string list;
+            for (const auto& [k, n] : delivered) {
+                g.economy.inventory.add(k, n);
+                list += " " + formatNumber(n) + describeItem(k).emoji;
+            }
+            g.alert("🧹 A " + key->get<std::string>() +
+                        " blueprint can no longer be built — its site was cleared" +
+                        (list.empty() ? std::string() : " (" + list.substr(1) + ")"),
+                    "warn");
             continue;
-        const BuildDef* def = buildDefByKey(key->get<std::string>(), levelOf(rec));
+        }
         Site s;
-        if (def == nullptr || !readPlaced(g, rec, s)) continue;
+        if (!readPlaced(g, rec, s)) continue;
         s.id = g.buildings.nextSiteId++;
         s.key = std::string(def->key);
         s.level = def->level;
         s.cost = def->cost;
+        s.refund = std::floor(def->cost / 2.0);
         const auto job = rec.find("job");
         if (job != rec.end() && job->is_string()) s.job = job->get<std::string>();
         const auto [fw, fd] = buildings::footFor(s.key, s.level, s.rot);
         s.fw = fw;
         s.fd = fd;
         s.doorRot = s.rot;
-        const auto delivered = rec.find("delivered");
-        if (delivered != rec.end() && delivered->is_object())
-            for (const auto& [k, n] : delivered->items())
-                if (n.is_number() && std::isfinite(n.get<double>()) && n.get<double>() > 0 &&
-                    findMaterial(k) != nullptr)
-                    s.delivered.set(k, std::min(n.get<double>(), 1e6));
+        s.delivered = delivered;
+        // The need as laid (an older save without one needs what the kind costs today).
+        if (rec.contains("need") && rec.at("need").is_object()) {
+            s.need = materialCounts(rec, "need");
+        } else {
+            for (const MatAmount& m : matCost(*def)) s.need.set(m.key, m.n);
+        }
+        s.progress = std::clamp(number(rec, "progress").value_or(0), 0.0, 1.0);
+        const auto state = rec.find("state");
+        const std::string stateName =
+            state != rec.end() && state->is_string() ? state->get<std::string>() : "";
+        s.state = stateName == "building"      ? SiteState::Building
+                  : stateName == "dismantling" ? SiteState::Dismantling
+                                               : SiteState::Await;
+        s.priority =
+            static_cast<int>(std::clamp(std::floor(number(rec, "priority").value_or(2)), 1.0, 3.0));
+        s.buildSecs =
+            buildings::buildSecsFor(*def, static_cast<int>(s.cells.size()), !g.tutorialDone);
+        s.lastProgress = s.progress;
+        s.label = buildings::siteLabelText(s);
         buildings::claimCells(g, s.cells, {OwnerKind::Site, s.id});
         g.clearGrassCells(s.cells);
         g.buildings.sites.push_back(std::move(s));
     }
+}
+
+SaveOut storagesOut(const Game& g) {
+    SaveOut out = SaveOut::array();
+    for (const Storage& st : g.storage.storages) {
+        const Building* b = buildings::buildingById(g, st.buildingId);
+        if (b == nullptr) continue;
+        SaveOut rec = {{"x", b->x},
+                       {"z", b->z},
+                       {"baseY", b->baseY},
+                       {"rot", b->rot},
+                       {"doorRot", b->doorRot},
+                       {"cells", cellsOut(b->cells)},
+                       {"capacity", st.capacity},
+                       {"stored", countsOut(st.stored)},
+                       {"cost", b->cost},
+                       {"isTradingPost", st.kind == StorageKind::TradingPost},
+                       {"isWarehouse", st.kind == StorageKind::Warehouse},
+                       {"isStockpile", st.kind == StorageKind::Stockpile}};
+        if (!st.accept.empty()) rec["accept"] = st.accept;
+        rec["barterWant"] = st.barterWant.empty() ? SaveOut(nullptr)
+                                                  : SaveOut::parse(st.barterWant, nullptr, false);
+        out.push_back(std::move(rec));
+    }
+    return out;
+}
+
+void readStorages(Game& g, const SaveIn* v, const SaveIn&) {
+    if (v == nullptr || !v->is_array()) return;
+    for (const SaveIn& rec : *v) {
+        if (!rec.is_object()) continue;
+        const auto flag = [&](const char* k) {
+            const auto it = rec.find(k);
+            return it != rec.end() && it->is_boolean() && it->get<bool>();
+        };
+        const StorageKind kind = flag("isTradingPost") ? StorageKind::TradingPost
+                                 : flag("isWarehouse") ? StorageKind::Warehouse
+                                 : flag("isStockpile") ? StorageKind::Stockpile
+                                                       : StorageKind::Storage;
+        Building* b = readBuilding(g, rec, std::string(buildings::storageKeyOf(kind)));
+        if (b == nullptr) continue;
+        Storage& st = buildings::placeStorage(g, *b, kind, true);
+        st.capacity = static_cast<int>(
+            std::clamp(std::floor(number(rec, "capacity").value_or(buildings::baseCapacity(kind))),
+                       1.0, 100000.0));
+        const auto stored = rec.find("stored");
+        if (stored != rec.end() && stored->is_object())
+            for (const auto& [k, n] : stored->items())
+                if (n.is_number() && std::isfinite(n.get<double>()) && n.get<double>() > 0 &&
+                    isItemKey(k))
+                    st.stored.set(k, std::min(n.get<double>(), 1e12));
+        const auto accept = rec.find("accept");
+        if (accept != rec.end() && accept->is_array())
+            for (const SaveIn& k : *accept)
+                if (k.is_string() && findMaterial(k.get<std::string>()) != nullptr &&
+                    std::find(st.accept.begin(), st.accept.end(), k.get<std::string>()) ==
+                        st.accept.end())
+                    st.accept.push_back(k.get<std::string>());
+        const auto want = rec.find("barterWant");
+        if (want != rec.end() && !want->is_null()) st.barterWant = want->dump();
+    }
+    buildings::rebuildStockIndex(g);
 }
 
 } // namespace bramble::persistence

@@ -1,7 +1,9 @@
-// Save entries of the buildings: path blocks and path cells, decor, and blueprints.
+// Save entries of the buildings: path blocks and path cells, decor, blueprints and storages.
 #pragma once
 
 #include <nlohmann/json.hpp>
+
+#include <string_view>
 
 namespace bramble {
 
@@ -21,6 +23,10 @@ SaveOut decorOut(const Game& g);
 void readDecor(Game& g, const SaveIn* v, const SaveIn& doc);
 SaveOut sitesOut(const Game& g);
 void readSites(Game& g, const SaveIn* v, const SaveIn& doc);
+SaveOut storagesOut(const Game& g);
+void readStorages(Game& g, const SaveIn* v, const SaveIn& doc);
+// A key the stock may hold: seeds, produce, crops and materials.
+bool isItemKey(std::string_view key);
 
 } // namespace persistence
 } // namespace bramble

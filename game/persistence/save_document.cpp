@@ -115,10 +115,7 @@ std::optional<bool> boolean(const In* v) {
     return v->get<bool>();
 }
 
-bool isItemKey(std::string_view key) {
-    return key == "seeds" || findProduceName(key) != nullptr || findCrop(key) != nullptr ||
-           findMaterial(key) != nullptr;
-}
+using persistence::isItemKey;
 
 // Counts far beyond any farm are a damaged save, not wealth.
 constexpr double MAX_COUNT = 1e12;
@@ -510,7 +507,8 @@ const std::vector<SaveField>& saveFields() {
         {"nextShellId", Stage::IdCounters, firstId, nullptr},
         {"shells", Stage::Shells, emptyList, nullptr},
         {"settlers", Stage::Settlers, emptyList, nullptr},
-        {"storages", Stage::Storages, emptyList, nullptr},
+        {"storages", Stage::Storages, FIELD_OUT(persistence::storagesOut(g)),
+         persistence::readStorages},
         {"buildings", Stage::Buildings, FIELD_OUT(persistence::decorOut(g)),
          persistence::readDecor},
         {"plots", Stage::Plots, FIELD_OUT(plotsOut(g)), readPlots},
@@ -596,6 +594,7 @@ void clearFarmWorld(Game& g) {
     // Standing orders name the old farm's nodes: they go with it.
     g.settlers = SettlerState{};
     g.buildings = BuildingState{};
+    g.storage = StorageState{};
     g.world.occupiedCells.clear();
     g.world.pathCells.clear();
     g.world.nodes.clear();

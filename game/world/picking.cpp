@@ -7,6 +7,7 @@
 #include "game/world/ray_shapes.hpp"
 
 #include "game/base/catalog/items.hpp"
+#include "game/buildings/placement.hpp"
 #include "game/core/game.hpp"
 
 #include <cmath>
@@ -100,8 +101,8 @@ std::optional<double> rayHitsBox(const ObjectBox& b, const Point3& o, const Poin
     return lo;
 }
 
-// A finished building's box: its cells, from its base up to about a storey and a roof.
-ObjectBox buildingBox(const Building& b) {
+// A building's or site's box: its cells, from its base up to about a storey and a roof.
+ObjectBox buildingBox(const Placed& b) {
     ObjectBox box{1e9, b.baseY, 1e9, -1e9, b.baseY + BUILDING_PICK_H, -1e9};
     for (const Cell& c : b.cells) {
         box.minX = std::min(box.minX, cellToWorld(c.cx) - TILE / 2);
@@ -130,6 +131,9 @@ std::optional<Selection> pickAt(const Game& g, Point3 o, Point3 d) {
     for (const Building& b : g.buildings.finished)
         if (!b.cells.empty())
             best.offer(rayHitsBox(buildingBox(b), o, d), SelectionKind::Building, b.id);
+    for (const Site& s : g.buildings.sites)
+        if (!s.cells.empty())
+            best.offer(rayHitsBox(buildingBox(s), o, d), SelectionKind::Site, s.id);
     for (std::size_t i = 0; i < g.world.critters.size(); ++i)
         best.offer(rayHitsCylinder(critterShape(g.world.critters[i]), o, d), SelectionKind::Animal,
                    static_cast<std::int64_t>(i));
@@ -203,6 +207,11 @@ std::optional<ObjectBox> Game::objectBounds(const Selection& s) const {
         const Building* b = buildingWithId(*this, s.id);
         if (b == nullptr || b->cells.empty()) return std::nullopt;
         return buildingBox(*b);
+    }
+    if (s.kind == SelectionKind::Site) {
+        const Site* site = buildings::siteById(*this, static_cast<int>(s.id));
+        if (site == nullptr || site->cells.empty()) return std::nullopt;
+        return buildingBox(*site);
     }
     return std::nullopt;
 }

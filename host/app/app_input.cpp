@@ -220,6 +220,13 @@ void App::worldMove(int x, int y) {
         }
         return;
     }
+    if (m.demolishMode) {
+        const auto ground = groundUnderPointer(x, y);
+        g.buildings.demolishHover =
+            ground ? buildings::demolishHoverBox(g, ground->point[0], ground->point[2])
+                   : std::nullopt;
+        return;
+    }
     std::array<double, 3> origin{}, dir{};
     if (!pointerRay(x, y, origin, dir)) return;
     if (m.gatherMode) {

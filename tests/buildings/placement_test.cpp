@@ -1,6 +1,7 @@
 // Placement: the refusal reasons and their words, door sides, decor placed at once, blueprints
 // taking their cells, owners counted per cell, and demolition with its refunds.
 #include "game/base/catalog/buildings.hpp"
+#include "game/buildings/construction.hpp"
 #include "game/buildings/demolish.hpp"
 #include "game/buildings/doors.hpp"
 #include "game/buildings/paths.hpp"

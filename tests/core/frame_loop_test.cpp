@@ -197,10 +197,12 @@ TEST(FrameLoop, TickOrdersArePinned) {
     };
     EXPECT_EQ(names(frameTicks()),
               (std::vector<std::string_view>{"updateDayNight", "growCrops", "updateRipeCount",
-                                             "tickToasts", "tickCritters", "tickWaterHints",
+                                             "tickToasts", "tickCritters", "updateWorkers",
+                                             "tickConstruction", "tickSpoilage", "tickWaterHints",
                                              "updateFloaters"}));
-    EXPECT_EQ(names(simStepTicks()),
-              (std::vector<std::string_view>{"growCrops", "updateRipeCount", "tickWaterHints"}));
+    EXPECT_EQ(names(simStepTicks()), (std::vector<std::string_view>{
+                                         "growCrops", "updateRipeCount", "updateWorkers",
+                                         "tickConstruction", "tickSpoilage", "tickWaterHints"}));
 }
 
 } // namespace

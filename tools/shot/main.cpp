@@ -14,6 +14,7 @@
 // --screen draws the launcher (its Game or News tab), the pause menu or the new-farm dialog
 // over the scene.
 #include "game/base/catalog/buildings.hpp"
+#include "game/buildings/construction.hpp"
 #include "game/buildings/paths.hpp"
 #include "game/buildings/placement.hpp"
 #include "game/core/game.hpp"

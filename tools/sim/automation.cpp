@@ -29,6 +29,7 @@ Automation::Automation(std::optional<std::uint64_t> rngSeed)
     registerNatureOps(ops_);
     registerBuildingOps(ops_);
     registerBuildPanelOps(ops_);
+    registerConstructionOps(ops_);
 }
 
 Automation::~Automation() = default;

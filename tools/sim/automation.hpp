@@ -84,5 +84,6 @@ void registerPersistenceOps(OpTable& ops);
 void registerNatureOps(OpTable& ops);
 void registerBuildingOps(OpTable& ops);
 void registerBuildPanelOps(OpTable& ops);
+void registerConstructionOps(OpTable& ops);
 
 } // namespace bramble

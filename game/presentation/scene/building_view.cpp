@@ -2,6 +2,9 @@
 // place and rotation, blueprints as see-through silhouettes, and build mode's ghost (a plate
 // over its cells and the building's silhouette, green, red or amber).
 #include "game/base/catalog/buildings.hpp"
+#include "game/buildings/construction.hpp"
+#include "game/buildings/placement.hpp"
+#include "game/buildings/storage.hpp"
 #include "game/core/game.hpp"
 #include "game/presentation/scene/world_view.hpp"
 
@@ -30,6 +33,25 @@ glm::vec4 rgba(std::uint32_t hex, float alpha) {
         return std::pow(static_cast<float>((hex >> shift) & 0xFF) / 255.0f, 2.2f);
     };
     return {ch(16), ch(8), ch(0), alpha};
+}
+
+constexpr std::uint32_t FOUNDATION_STONE = 0x8C8A84;
+
+// A footprint's size in metres.
+struct Extent {
+    float w = 0, d = 0;
+};
+
+Extent extentOf(const std::vector<Cell>& cells) {
+    int minX = INT32_MAX, maxX = INT32_MIN, minZ = INT32_MAX, maxZ = INT32_MIN;
+    for (const Cell& c : cells) {
+        minX = std::min(minX, c.cx);
+        maxX = std::max(maxX, c.cx);
+        minZ = std::min(minZ, c.cz);
+        maxZ = std::max(maxZ, c.cz);
+    }
+    return {static_cast<float>((maxX - minX + 1) * TILE),
+            static_cast<float>((maxZ - minZ + 1) * TILE)};
 }
 
 } // namespace
@@ -75,15 +97,75 @@ void WorldView::syncBuildings(const Game& game) {
     };
     for (const Building& b : game.buildings.finished) add(b);
     for (const DecorItem& d : game.buildings.decor) add(d);
+    // Decor on uneven ground stands on a stone block reaching 0.4 m below the lowest ground.
+    InstancedBatch& base = foundationSlot_.batch;
+    base.model = boxModel_;
+    base.castShadow = true;
+    base.matrices.clear();
+    base.tints.clear();
+    for (const DecorItem& d : game.buildings.decor) {
+        if (!d.foundation || d.cells.empty()) continue;
+        const Extent e = extentOf(d.cells);
+        const double bottom = d.groundLow - 0.4;
+        base.matrices.push_back(
+            glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(d.x, bottom, d.z)),
+                       glm::vec3(e.w * 0.98f, static_cast<float>(d.baseY - bottom), e.d * 0.98f)));
+        base.tints.push_back(glm::vec3(rgba(FOUNDATION_STONE, 1.0f)));
+    }
+    base.bounds = glm::vec4(0, 0, 0, -1);
+    upload(foundationSlot_);
+
+    // Filling crates, one more at each quarter of a storage's room, at its corners; and the
+    // material pile beside a site, growing as its materials arrive.
+    InstancedBatch& props = propSlot_.batch;
+    props.model = boxModel_;
+    props.castShadow = true;
+    props.matrices.clear();
+    props.tints.clear();
+    const auto crate = [&](double x, double y, double z, float size, std::uint32_t colour) {
+        props.matrices.push_back(glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(x, y, z)),
+                                            glm::vec3(size, size, size)));
+        props.tints.push_back(glm::vec3(rgba(colour, 1.0f)));
+    };
+    static constexpr std::array<std::array<double, 2>, 4> CORNERS = {
+        {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}}};
+    for (const Storage& s : game.storage.storages) {
+        const Building* b = buildings::buildingById(game, s.buildingId);
+        if (b == nullptr) continue;
+        const Extent e = extentOf(b->cells);
+        const int shown = buildings::storageFillProps(game, s);
+        for (int i = 0; i < shown; ++i)
+            crate(s.x + CORNERS[i][0] * (e.w * 0.5 - 0.35), s.baseY,
+                  s.z + CORNERS[i][1] * (e.d * 0.5 - 0.35), 0.55f, i % 2 ? 0xB08850 : 0x9A6E3A);
+    }
+    for (const Site& s : game.buildings.sites) {
+        const double frac = buildings::siteMatFrac(s);
+        if (s.delivered.size() == 0 || frac <= 0) continue;
+        const Extent e = extentOf(s.cells);
+        crate(s.x + e.w * 0.5 - 0.45, s.baseY, s.z + e.d * 0.5 - 0.45,
+              static_cast<float>(0.3 + 0.5 * frac), 0xA07848);
+    }
+    props.bounds = glm::vec4(0, 0, 0, -1);
+    upload(propSlot_);
     for (std::size_t i = 0; i < buildingSlotsInUse_.size(); ++i) {
         Slot& slot = buildingSlots_[static_cast<std::size_t>(buildingSlotsInUse_[i])];
         slot.batch.bounds = glm::vec4(0, 0, 0, -1);
         upload(slot);
     }
 
-    // Blueprints: the building's silhouette, see-through, until settlers raise it.
+    // Blueprints: the building's silhouette, see-through, until settlers raise it, inside a
+    // scaffold that rises with the work.
     stats_.blueprints = 0;
     for (const Site& s : game.buildings.sites) {
+        const Extent e = extentOf(s.cells);
+        OverlayDraw body;
+        body.model = boxModel_;
+        const float tall = static_cast<float>(buildings::scaffoldHeight(s) *
+                                              std::max(0.04, std::clamp(s.progress, 0.0, 1.0)));
+        body.transform = glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(s.x, s.baseY, s.z)),
+                                    glm::vec3(e.w * 0.9f, tall, e.d * 0.9f));
+        body.color = rgba(0xC9A46A, 0.45f);
+        gpu_.overlay(body);
         const int model = buildingModelFor(s.key, s.level);
         if (model < 0) continue;
         OverlayDraw d;
@@ -95,13 +177,15 @@ void WorldView::syncBuildings(const Game& game) {
     }
 }
 
-void WorldView::outlineBuilding(const Game& game, int id, ModelRenderer::OutlineChannel channel) {
-    for (const Building& b : game.buildings.finished) {
-        if (b.id != id) continue;
-        const int model = buildingModelFor(b.key, b.level);
-        if (model >= 0) addOutline(model, standAt(b), channel);
-        return;
-    }
+void WorldView::outlineBuilding(const Game& game, const Selection& s,
+                                ModelRenderer::OutlineChannel channel) {
+    const Placed* p =
+        s.kind == SelectionKind::Site
+            ? static_cast<const Placed*>(buildings::siteById(game, static_cast<int>(s.id)))
+            : buildings::buildingById(game, static_cast<int>(s.id));
+    if (p == nullptr) return;
+    const int model = buildingModelFor(p->key, p->level);
+    if (model >= 0) addOutline(model, standAt(*p), channel);
 }
 
 void WorldView::drawBuildGhost(const Game& game) {
@@ -112,20 +196,12 @@ void WorldView::drawBuildGhost(const Game& game) {
                                  : g.state == GhostState::Red ? 0xE06E6E
                                                               : 0xE0B840;
     // The plate over the footprint's cells.
-    int minX = INT32_MAX, maxX = INT32_MIN, minZ = INT32_MAX, maxZ = INT32_MIN;
-    for (const Cell& c : g.cells) {
-        minX = std::min(minX, c.cx);
-        maxX = std::max(maxX, c.cx);
-        minZ = std::min(minZ, c.cz);
-        maxZ = std::max(maxZ, c.cz);
-    }
     if (g.cells.empty()) return;
-    const float w = static_cast<float>((maxX - minX + 1) * TILE * 0.96);
-    const float d = static_cast<float>((maxZ - minZ + 1) * TILE * 0.96);
+    const Extent e = extentOf(g.cells);
     OverlayDraw plate;
     plate.model = boxModel_;
     plate.transform = glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(g.x, g.baseY, g.z)),
-                                 glm::vec3(w, 0.12f, d));
+                                 glm::vec3(e.w * 0.96f, 0.12f, e.d * 0.96f));
     plate.color = rgba(colour, 0.4f);
     gpu_.overlay(plate);
     Placed at;
@@ -144,6 +220,21 @@ void WorldView::drawBuildGhost(const Game& game) {
     model.color = rgba(colour, 0.55f);
     gpu_.overlay(model);
     stats_.buildGhostShowing = true;
+}
+
+void WorldView::drawDemolishHover(const Game& game) {
+    stats_.demolishHoverShowing = false;
+    if (!game.mode.demolishMode || !game.buildings.demolishHover) return;
+    const ObjectBox& b = *game.buildings.demolishHover;
+    OverlayDraw box;
+    box.model = boxModel_;
+    box.transform =
+        glm::scale(glm::translate(glm::mat4(1.0f),
+                                  glm::vec3((b.minX + b.maxX) / 2, b.minY, (b.minZ + b.maxZ) / 2)),
+                   glm::vec3(b.maxX - b.minX, b.maxY - b.minY, b.maxZ - b.minZ));
+    box.color = rgba(0xFF4444, 0.35f);
+    gpu_.overlay(box);
+    stats_.demolishHoverShowing = true;
 }
 
 } // namespace bramble

@@ -190,6 +190,7 @@ void WorldView::sync(const Game& game) {
     syncBuildings(game);
     syncHighlights(game, dt);
     drawBuildGhost(game);
+    drawDemolishHover(game);
     gpu_.sync(lib_);
 }
 
@@ -640,8 +641,8 @@ void WorldView::outlineSelection(const Game& game, const Selection& s,
         if (v.inst.model < 0) return;
         gpu_.outline(v.inst, channel);
         ++stats_.outlined;
-    } else if (s.kind == SelectionKind::Building) {
-        outlineBuilding(game, static_cast<int>(s.id), channel);
+    } else if (s.kind == SelectionKind::Building || s.kind == SelectionKind::Site) {
+        outlineBuilding(game, s, channel);
     }
 }
 

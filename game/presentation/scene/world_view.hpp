@@ -42,6 +42,7 @@ struct WorldViewStats {
     std::size_t outlined = 0;
     bool ringShowing = false;
     bool ghostShowing = false;
+    bool demolishHoverShowing = false;
     bool gatherRingShowing = false;
 };
 
@@ -117,8 +118,10 @@ class WorldView {
     void preloadBuildings(std::vector<std::string>& errors);
     void syncBuildings(const Game& game);
     void drawBuildGhost(const Game& game);
+    void drawDemolishHover(const Game& game);
     int buildingModelFor(std::string_view key, int level) const;
-    void outlineBuilding(const Game& game, int id, ModelRenderer::OutlineChannel channel);
+    void outlineBuilding(const Game& game, const Selection& s,
+                         ModelRenderer::OutlineChannel channel);
     // Fills `outlineScratch_` with copies of what draws `s`; false when nothing does.
     void outlineSelection(const Game& game, const Selection& s,
                           ModelRenderer::OutlineChannel channel);
@@ -185,6 +188,8 @@ class WorldView {
     std::vector<int> buildingModel_;
     std::vector<Slot> buildingSlots_; // by model id
     std::vector<int> buildingSlotsInUse_;
+    Slot foundationSlot_; // stone blocks under decor on uneven ground
+    Slot propSlot_;       // storages' filling crates and sites' material piles
 
     WorldViewStats stats_;
 };

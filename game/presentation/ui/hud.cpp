@@ -5,6 +5,8 @@
 
 #include "game/base/catalog/difficulty.hpp"
 #include "game/base/format.hpp"
+#include "game/buildings/construction.hpp"
+#include "game/buildings/storage.hpp"
 #include "game/core/game.hpp"
 #include "game/farming/farm_panels.hpp"
 
@@ -100,6 +102,8 @@ void Hud::draw(Game& game, const FrameTimes& times, const glm::mat4& viewProj) {
         return;
     }
     floatingTexts(game, viewProj);
+    ghostLabel(game);
+    siteLabels(game, viewProj);
     topBar(game);
     speedPanel(game);
     actionBar(game);
@@ -115,6 +119,66 @@ void Hud::draw(Game& game, const FrameTimes& times, const glm::mat4& viewProj) {
                                                 t("Loading the farm…"));
     }
     screens_->draw(game); // the pause menu and the new-farm dialog over everything
+}
+
+// Build mode's reason or note, just below the pointer: red when refused, amber when allowed.
+void Hud::ghostLabel(const Game& game) {
+    if (game.mode.buildType.empty() || !game.buildings.ghost) return;
+    const GhostVerdict& g = *game.buildings.ghost;
+    if (g.text.empty() || ImGui::GetIO().WantCaptureMouse) return;
+    const std::string label = "⚠ " + g.text;
+    const char* text = t(label);
+    const ImVec2 size = ImGui::CalcTextSize(text);
+    const ImVec2 mouse = ImGui::GetIO().MousePos;
+    const ImVec2 at(mouse.x - size.x * 0.5f, mouse.y + 26.0f);
+    ImDrawList* dl = ImGui::GetForegroundDrawList();
+    const std::uint32_t colour = g.state == GhostState::Red ? 0xFFB0A0 : 0xFFE08A;
+    dl->AddRectFilled(ImVec2(at.x - 8, at.y - 4), ImVec2(at.x + size.x + 8, at.y + size.y + 4),
+                      ImGui::GetColorU32(ImVec4(0.1f, 0.07f, 0.05f, 0.78f)), 6.0f);
+    dl->AddText(at, ImGui::GetColorU32(hex(colour)), text);
+}
+
+// Over every site its label and a bar (materials while awaiting, then progress); over every
+// full storage a red "!".
+void Hud::siteLabels(const Game& game, const glm::mat4& viewProj) {
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    ImDrawList* dl = ImGui::GetForegroundDrawList();
+    const auto screenAt = [&](double x, double y, double z) -> std::optional<ImVec2> {
+        const glm::vec4 clip = viewProj * glm::vec4(x, y, z, 1.0f);
+        if (clip.w <= 0) return std::nullopt;
+        return ImVec2((clip.x / clip.w * 0.5f + 0.5f) * display.x,
+                      (0.5f - clip.y / clip.w * 0.5f) * display.y);
+    };
+    for (const Site& s : game.buildings.sites) {
+        const auto at = screenAt(s.x, s.baseY + buildings::scaffoldHeight(s) + 0.8, s.z);
+        if (!at) continue;
+        const char* text = t(s.label);
+        const ImVec2 size = ImGui::CalcTextSize(text);
+        const float w = std::max(size.x, 64.0f);
+        const ImVec2 box(at->x - w * 0.5f - 6, at->y - size.y - 10);
+        dl->AddRectFilled(box, ImVec2(at->x + w * 0.5f + 6, at->y + 4),
+                          ImGui::GetColorU32(ImVec4(0.1f, 0.07f, 0.05f, 0.7f)), 5.0f);
+        dl->AddText(ImVec2(at->x - size.x * 0.5f, box.y + 3), ImGui::GetColorU32(hex(0xFFF6E0)),
+                    text);
+        const bool awaiting = s.state == SiteState::Await;
+        const double fill = awaiting ? buildings::siteMatFrac(s) : s.progress;
+        const std::uint32_t colour = awaiting                            ? 0xF0C040
+                                     : s.state == SiteState::Dismantling ? 0xC05050
+                                                                         : 0x7ED957;
+        const ImVec2 bar0(at->x - w * 0.5f, at->y - 4);
+        dl->AddRectFilled(bar0, ImVec2(bar0.x + w, at->y), ImGui::GetColorU32(hex(0x3A3020)));
+        dl->AddRectFilled(bar0, ImVec2(bar0.x + w * static_cast<float>(fill), at->y),
+                          ImGui::GetColorU32(hex(colour)));
+    }
+    for (const Storage& s : game.storage.storages) {
+        if (!buildings::storageFull(game, s)) continue;
+        const auto at = screenAt(s.x, s.baseY + 2.7, s.z);
+        if (!at) continue;
+        dl->AddCircleFilled(*at, 11.0f, ImGui::GetColorU32(hex(0xD83A3A)));
+        const ImVec2 size = ImGui::CalcTextSize("!");
+        dl->AddText(ImVec2(at->x - size.x * 0.5f, at->y - size.y * 0.5f),
+                    ImGui::GetColorU32(hex(0xFFFFFF)), "!");
+    }
 }
 
 void Hud::floatingTexts(const Game& game, const glm::mat4& viewProj) {

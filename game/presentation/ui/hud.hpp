@@ -71,6 +71,8 @@ class Hud {
     bool drawTabPanel(Game& game, const char* id, const PanelDocument& doc);
     void toasts(const Game& game);
     void overlay(const Game& game, const FrameTimes& times);
+    void ghostLabel(const Game& game);
+    void siteLabels(const Game& game, const glm::mat4& viewProj);
     void floatingTexts(const Game& game, const glm::mat4& viewProj);
 
     // Every text drawn goes through this, so emoji come out of the colour atlas.
