@@ -2,6 +2,7 @@
 // every pointer move in build mode), a 40-column path drag that turns and joins doors as it
 // goes, and the per-cell building lookup.
 #include "game/base/catalog/buildings.hpp"
+#include "game/buildings/construction.hpp"
 #include "game/buildings/doors.hpp"
 #include "game/buildings/paths.hpp"
 #include "game/buildings/placement.hpp"

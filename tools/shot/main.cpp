@@ -17,6 +17,7 @@
 #include "game/buildings/construction.hpp"
 #include "game/buildings/paths.hpp"
 #include "game/buildings/placement.hpp"
+#include "game/buildings/storage.hpp"
 #include "game/core/game.hpp"
 #include "game/presentation/scene/world_view.hpp"
 #include "host/app/app.hpp"
@@ -87,7 +88,8 @@ std::optional<bramble::Selection> layField(bramble::Game& g, double x, double z)
 // A little village around (x, z) (home, for --village), laid through the game's own placement and
 // path tools: a town hall on a stone square, houses of three tiers, a storage, a well, a workshop,
 // decor, paths joining them and, where the river is near, a bridge from its shore. Blueprints are
-// finished at once. Prints what could not be placed (the ground decides).
+// finished at once but for the cookhouse, left half raised; the storages hold goods. Prints what
+// could not be placed (the ground decides).
 void layVillage(bramble::Game& g, double x, double z) {
     using namespace bramble;
     for (const char* m : {"wood", "stone", "planks", "clay", "tools", "gravel", "sand"})
@@ -129,7 +131,23 @@ void layVillage(bramble::Game& g, double x, double z) {
                          r.message.value_or("").c_str());
             continue;
         }
-        if (r.kind == OwnerKind::Site) buildings::finishConstruction(g, r.id);
+        if (r.kind != OwnerKind::Site) continue;
+        Site* site = buildings::findSite(g, r.id);
+        for (const auto& [m, n] : site->need) buildings::deliverToSite(g, *site, m, n);
+        if (std::string_view(s.key) == "cookhouse")
+            buildings::workOnSite(g, *site, site->buildSecs * 0.5, 1);
+        else
+            buildings::finishConstruction(g, r.id);
+    }
+    // Goods in the storages: the Storage three quarters full, the Stockpile brimming.
+    for (std::size_t i = 0; i < g.storage.storages.size(); ++i) {
+        const bool pile = g.storage.storages[i].kind == StorageKind::Stockpile;
+        buildings::changeStored(g, static_cast<int>(i), "wheat", pile ? 25 : 45);
+        buildings::changeStored(g, static_cast<int>(i), "wood", pile ? 15 : 32);
+    }
+    for (Site& site : g.buildings.sites) { // the label, as the last redraw left it
+        site.lastProgress = site.progress;
+        buildings::updateSiteTimer(site, buildings::SITE_LABEL_SECS);
     }
     // A bridge: from the town hall, walk north or south to the first water column and span
     // the river from that shore.
