@@ -27,6 +27,8 @@ class ItemCounts {
             entries_.emplace_back(std::string(key), n);
     }
     void add(std::string_view key, double n) { set(key, get(key) + n); }
+    // The count of the i-th entry (in `entries()` order), without looking its key up.
+    void setAt(std::size_t i, double n) { entries_[i].second = n; }
     void clear() { entries_.clear(); }
     bool erase(std::string_view key) {
         for (auto it = entries_.begin(); it != entries_.end(); ++it)

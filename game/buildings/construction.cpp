@@ -26,19 +26,14 @@ constexpr double DELIVER_SPEED = 0.85; // of base speed, with a box in the arms
 constexpr double DISMANTLE_SECS = 0.4; // of the build time, to shrink away
 constexpr std::size_t SMALL_TOWN = 5;  // settlers below which builders come from afar
 
-std::string itemWords(std::string_view item) {
-    const ItemDescription d = describeItem(item);
-    return d.emoji + " " + d.name;
-}
-
 const BuildDef* defOf(const Site& s) {
     return buildDefByKey(s.key, s.level > 0 ? std::optional<int>(s.level) : std::nullopt);
 }
 
 // Delivered goods back to the loose stock, listed as " 4🪵 2🪨".
-std::string refundDelivered(Game& g, const Site& s) {
+std::string refundDelivered(Game& g, const ItemCounts& delivered) {
     std::string list;
-    for (const auto& [k, n] : s.delivered) {
+    for (const auto& [k, n] : delivered) {
         if (n <= 0) continue;
         g.economy.inventory.add(k, n);
         list += ' ';
@@ -188,7 +183,7 @@ void tickConstruction(Game& g, double dt) {
         if (site.state == SiteState::Await && !neededMatSourceable(g, site)) {
             const auto m = neededMat(site);
             if (g.buildings.siteAlertT <= 0 && m) {
-                g.alert("⏳ A blueprint is waiting for " + itemWords(*m) +
+                g.alert("⏳ A blueprint is waiting for " + itemLabel(*m) +
                             " — gather or craft some and your settlers will build it.",
                         "warn");
                 g.buildings.siteAlertT = WAITING_ALERT_SECS;
@@ -326,10 +321,7 @@ int finishConstruction(Game& g, int siteId) {
     const BuildDef* def = defOf(*it);
     if (def == nullptr) {
         // The kind is gone: nothing to raise, so the hauled materials come back.
-        const std::string list = refundDelivered(g, *it);
-        g.alert("🧹 A " + it->key + " blueprint can no longer be built — its site was cleared" +
-                    (list.empty() ? std::string() : " (" + list.substr(1) + ")"),
-                "warn");
+        refundUnbuildable(g, it->key, it->delivered);
         if (siteSelected(g, siteId)) g.clearSelection();
         releaseCells(g, it->cells, {OwnerKind::Site, it->id});
         sites.erase(it);
@@ -374,7 +366,7 @@ void removeSite(Game& g, int siteId) {
 std::optional<std::string> cancelSite(Game& g, int siteId) {
     Site* s = findSite(g, siteId);
     if (s == nullptr) return std::nullopt;
-    const std::string list = refundDelivered(g, *s);
+    const std::string list = refundDelivered(g, s->delivered);
     const BuildDef* def = defOf(*s);
     const std::string name = def ? std::string(def->name) : "building";
     g.outbox.burst("dust", s->x, s->z);
@@ -386,6 +378,13 @@ std::optional<std::string> cancelSite(Game& g, int siteId) {
     g.toast(message);
     g.autosave("demolish");
     return message;
+}
+
+void refundUnbuildable(Game& g, const std::string& key, const ItemCounts& delivered) {
+    const std::string list = refundDelivered(g, delivered);
+    g.alert("🧹 A " + key + " blueprint can no longer be built — its site was cleared" +
+                (list.empty() ? std::string() : " (" + list.substr(1) + ")"),
+            "warn");
 }
 
 bool setSitePriority(Game& g, int siteId, int delta) {
@@ -404,7 +403,7 @@ double scaffoldHeight(const Site& s) {
 std::string siteLabelText(const Site& s) {
     if (s.state == SiteState::Await) {
         const auto m = neededMat(s);
-        return m ? "⏳ needs " + itemWords(*m) : "⏳ waiting…";
+        return m ? "⏳ needs " + itemLabel(*m) : "⏳ waiting…";
     }
     std::string text = "🔨 " + std::to_string(static_cast<int>(std::lround(s.progress * 100))) + "%";
     if (s.rateEma > 0.00001) {

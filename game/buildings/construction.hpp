@@ -64,6 +64,9 @@ double deliverToSite(Game& g, Site& s, const std::string& material, double qty);
 int finishConstruction(Game& g, int siteId);
 // A blueprint cancelled: what was delivered comes back in full. Returns the toast.
 std::optional<std::string> cancelSite(Game& g, int siteId);
+// A blueprint of a kind that can no longer be built: its delivered materials come back to the
+// loose stock and the player is told.
+void refundUnbuildable(Game& g, const std::string& key, const ItemCounts& delivered);
 // Priority moves by `delta` within 1 to 3; false when the site is gone.
 bool setSitePriority(Game& g, int siteId, int delta);
 // The record goes, its builders are let go and its cells freed; nothing is refunded.

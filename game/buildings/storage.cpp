@@ -30,11 +30,6 @@ void addHolder(HeldItem& h, int index) {
     if (it == h.holders.end() || *it != index) h.holders.insert(it, index);
 }
 
-std::string itemWords(std::string_view item) {
-    const ItemDescription d = describeItem(item);
-    return d.emoji + " " + d.name;
-}
-
 } // namespace
 
 int baseCapacity(StorageKind kind) {
@@ -241,7 +236,7 @@ void changeStored(Game& g, int index, std::string_view item, double delta) {
         s.stored.set(item, after);
     auto it = g.storage.held.find(item);
     if (it == g.storage.held.end())
-        it = g.storage.held.emplace(std::string(item), HeldItem{}).first;
+        it = g.storage.held.emplace(std::string(item), HeldItem{isSellable(item), 0.0, {}}).first;
     HeldItem& h = it->second;
     h.total = std::max(0.0, h.total + (after - before));
     if (after > 0)
@@ -257,7 +252,7 @@ void rebuildStockIndex(Game& g) {
     for (std::size_t i = 0; i < list.size(); ++i)
         for (const auto& [k, n] : list[i].stored) {
             if (n <= 0) continue;
-            HeldItem& h = held[k];
+            HeldItem& h = held.try_emplace(k, HeldItem{isSellable(k), 0.0, {}}).first->second;
             h.total += n;
             h.holders.push_back(static_cast<int>(i)); // storages come in ascending order
         }
@@ -270,7 +265,7 @@ StoreResult storeCrop(Game& g, std::string_view item, double count, double x, do
     const Storage& s = g.storage.storages[static_cast<std::size_t>(i)];
     if (!storageAccepts(s, item) && !g.storage.preferenceWarned) {
         g.storage.preferenceWarned = true;
-        g.alert("📦 No stockpile accepts " + itemWords(item) +
+        g.alert("📦 No stockpile accepts " + itemLabel(item) +
                     " — stored anyway. Set a stockpile to accept it.",
                 "warn");
     }
@@ -295,14 +290,15 @@ void tickSpoilage(Game& g, double dt) {
     if (!(dt > 0)) return;
     const double k = std::max(0.0, 1 - g.economy.spoilReduction);
     for (Storage& s : g.storage.storages) {
-        // Setting an existing key moves no entry, so walking by position stays valid.
         for (std::size_t e = 0; e < s.stored.size(); ++e) {
             const auto& [item, c] = s.stored.entries()[e];
-            if (c <= SPOIL_SAFE || !isSellable(item)) continue;
+            if (c <= SPOIL_SAFE) continue;
+            const auto it = g.storage.held.find(item);
+            if (it == g.storage.held.end() || !it->second.sellable) continue;
+            HeldItem& h = it->second;
             const double next = std::max(SPOIL_SAFE, c - (c - SPOIL_SAFE) * SPOIL_RATE * dt * k);
-            HeldItem& h = g.storage.held.find(item)->second;
             h.total = std::max(0.0, h.total + (next - c));
-            s.stored.set(item, next);
+            s.stored.setAt(e, next);
         }
     }
 }

@@ -28,6 +28,7 @@ struct Storage {
 // Per item: the total held in storages and which storages hold some (indices, ascending), so
 // the stock of an item is one lookup and taking it touches only the storages that hold it.
 struct HeldItem {
+    bool sellable = false; // crops and produce: these spoil and sell
     double total = 0;
     std::vector<int> holders;
 };

@@ -4,7 +4,6 @@
 
 #include "game/base/catalog/buildings.hpp"
 #include "game/base/catalog/items.hpp"
-#include "game/base/format.hpp"
 #include "game/buildings/construction.hpp"
 #include "game/buildings/paths.hpp"
 #include "game/buildings/placement.hpp"
@@ -124,8 +123,6 @@ ItemCounts materialCounts(const SaveIn& rec, const char* field) {
             out.set(k, std::min(n.get<double>(), 1e6));
     return out;
 }
-
-
 
 } // namespace
 
@@ -256,15 +253,7 @@ void readSites(Game& g, const SaveIn* v, const SaveIn&) {
                                   : nullptr;
         if (def == nullptr) {
             // A kind this version cannot raise: the hauled materials are not lost with it.
-            std::string list;
-            for (const auto& [k, n] : delivered) {
-                g.economy.inventory.add(k, n);
-                list += " " + formatNumber(n) + describeItem(k).emoji;
-            }
-            g.alert("🧹 A " + key->get<std::string>() +
-                        " blueprint can no longer be built — its site was cleared" +
-                        (list.empty() ? std::string() : " (" + list.substr(1) + ")"),
-                    "warn");
+            buildings::refundUnbuildable(g, key->get<std::string>(), delivered);
             continue;
         }
         Site s;

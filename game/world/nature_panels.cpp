@@ -24,11 +24,6 @@ bool lumberTree(std::string_view kind) {
     return kind == "tree" || kind == "hardwood";
 }
 
-std::string itemLabel(std::string_view item) {
-    const ItemDescription d = describeItem(item);
-    return d.emoji + " " + d.name;
-}
-
 void orderButton(PanelDocument& doc, bool ordered, bool chop) {
     if (ordered) {
         doc.button(

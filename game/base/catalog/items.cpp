@@ -225,6 +225,11 @@ const NamedItem* findProduceName(std::string_view key) {
     return findByKey(produceNames(), key);
 }
 
+std::string itemLabel(std::string_view key) {
+    const ItemDescription d = describeItem(key);
+    return d.emoji + " " + d.name;
+}
+
 ItemDescription describeItem(std::string_view key) {
     if (const NamedItem* p = findProduceName(key))
         return {std::string(p->name), std::string(p->emoji)};

@@ -81,6 +81,8 @@ struct ItemDescription {
 };
 
 ItemDescription describeItem(std::string_view key);
+// "{emoji} {name}", as messages name an item.
+std::string itemLabel(std::string_view key);
 double itemValue(std::string_view key);
 bool isSellable(std::string_view key);
 bool isTree(std::string_view key);
