@@ -14,6 +14,7 @@ namespace bramble {
 namespace {
 constexpr std::array<int, 11> DAY_MILESTONES = {2, 3, 5, 7, 10, 15, 20, 30, 50, 75, 100};
 constexpr double SHADOW_REDRAW_SECS = 1.0 / 12.0;
+constexpr double MAX_CLOCK_STEP_DAYS = 28; // four weeks: the longest step the clock takes
 } // namespace
 
 std::string hourLabel(int hour) {
@@ -23,6 +24,10 @@ std::string hourLabel(int hour) {
 }
 
 void Game::updateDayNight(double t) {
+    // A step beyond four weeks is a bad speed, not play: it stops at that (and the rollover
+    // below stays a short loop).
+    if (!(t <= MAX_CLOCK_STEP_DAYS * DAY_SECS))
+        t = std::isnan(t) ? 0 : MAX_CLOCK_STEP_DAYS * DAY_SECS;
     if (t > 0) {
         // 1. Shadows move at most 12 times per game second.
         clock.shadowTimer -= t;
@@ -30,9 +35,9 @@ void Game::updateDayNight(double t) {
             clock.shadowTimer = SHADOW_REDRAW_SECS;
             outbox.requestShadowRedraw();
         }
-        // 2-3. Advance the hour; one rollover per step.
+        // 2-3. Advance the hour; a step longer than a day rolls over as many days as it spans.
         clock.gameHour += t * 24.0 / DAY_SECS;
-        if (clock.gameHour >= 24) dayRollover();
+        while (clock.gameHour >= 24) dayRollover();
     }
 
     // 4-5. Lighting and the HUD clock; the text is rebuilt only when the minute shown changes,

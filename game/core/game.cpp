@@ -122,7 +122,7 @@ void Game::setGameSpeed(std::string_view speed) {
 }
 
 void Game::simSteps(int n, double step) {
-    if (!std::isfinite(step)) return;
+    if (!validSimStep(step)) return;
     for (int i = 0; i < n; ++i) {
         timeAcc += step;
         for (const Tick& tick : SIM_STEP_TICKS) tick.run(*this, step);

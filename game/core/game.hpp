@@ -164,7 +164,10 @@ class Game {
     // One display refresh; `realSeconds` is the real time since the previous frame.
     void frame(double realSeconds);
     void setGameSpeed(std::string_view speed);
+    // `n` automation steps of `step` game seconds; a step that is not positive or longer than a
+    // game hour is refused (nothing runs).
     void simSteps(int n, double step = 0.05);
+    static bool validSimStep(double step) { return step > 0 && step <= DAY_SECS / 24; }
     void setHour(double h);
     const DifficultyDef& diff() const;
     // Asks for a save of the farm (the persistence layer coalesces the writes).
@@ -261,7 +264,9 @@ class Game {
     void seasonSoilRest();
     // Clamps every number of a plot to its range and makes its crop state consistent.
     void sanitizePlot(Plot& p);
-    Plot& restorePlot(const PlotState& s);
+    // A saved plot back on its cell; `recount` refreshes the ripe count (a load restores every
+    // plot first and counts once).
+    Plot& restorePlot(const PlotState& s, bool recount = true);
     double growthMult() const;
     double drainReduction() const;
     void growCrops(double dt);

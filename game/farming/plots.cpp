@@ -203,7 +203,7 @@ void Game::sanitizePlot(Plot& p) {
     p.thirsty = p.planted() && !p.ready && c != nullptr && !c->tree && p.moisture < DRY_MOISTURE;
 }
 
-Plot& Game::restorePlot(const PlotState& s) {
+Plot& Game::restorePlot(const PlotState& s, bool recount) {
     Plot& p = addPlotAt(s.cx, s.cz, s.assigned);
     world.occupiedCells.insert(s.cx, s.cz);
     const Cell cell{s.cx, s.cz};
@@ -218,7 +218,7 @@ Plot& Game::restorePlot(const PlotState& s) {
     p.careAll = finite(s.careAll).value_or(0);
     p.careGood = finite(s.careGood).value_or(0);
     sanitizePlot(p);
-    updateRipeCount();
+    if (recount) updateRipeCount();
     return p;
 }
 

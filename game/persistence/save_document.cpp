@@ -415,8 +415,9 @@ void readPlots(Game& g, const In* v, const In&) {
         s.fertility = opt(rec, "fertility");
         s.careAll = opt(rec, "careAll");
         s.careGood = opt(rec, "careGood");
-        g.restorePlot(s);
+        g.restorePlot(s, false);
     }
+    g.updateRipeCount(); // once: counting per plot made big loads quadratic
 }
 
 // ---- The table ----------------------------------------------------------------------------

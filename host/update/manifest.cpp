@@ -1,6 +1,8 @@
 // Release manifest reading and the offline half of the update check.
 #include "host/update/manifest.hpp"
 
+#include "game/base/json_depth.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include <array>
@@ -60,6 +62,10 @@ std::string fillEndpoint(std::string_view url, std::string_view currentVersion,
 ManifestReading readManifest(std::string_view json, std::string_view currentVersion,
                              const PlatformInfo& platform) {
     ManifestReading r;
+    if (!jsonNestingWithin(json)) {
+        r.problem = "manifest nests too deeply";
+        return r;
+    }
     auto doc = nlohmann::json::parse(json, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
         r.problem = "manifest is not a JSON object";

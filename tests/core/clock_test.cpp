@@ -40,6 +40,25 @@ TEST(Clock, OneRolloverAtSpeedThree) {
     EXPECT_EQ(test::countEvents(g, OutboxKind::DaySummary, ""), 1);
 }
 
+TEST(Clock, HugeSpeedsRollOverEveryDayTheyCross) {
+    // A frame longer than a day rolls over each day it spans and leaves the hour in range; an
+    // absurd speed takes at most four weeks in a step instead of hanging the loop.
+    struct Case {
+        const char* speed;
+        int days; // rollovers in three capped frames
+    };
+    // 100000: 5000 game seconds (3.47 days) a frame; 1e300: four weeks a frame.
+    for (const Case& c : {Case{"100000", 10}, Case{"1e300", 84}}) {
+        Game g = activeGame();
+        g.clock.gameHour = 0;
+        g.setGameSpeed(c.speed);
+        for (int i = 0; i < 3; ++i) g.frame(0.15);
+        EXPECT_GE(g.clock.gameHour, 0) << c.speed;
+        EXPECT_LT(g.clock.gameHour, 24) << c.speed;
+        EXPECT_EQ(test::countEvents(g, OutboxKind::DaySummary, ""), c.days) << c.speed;
+    }
+}
+
 TEST(Clock, WinterDay28RollsIntoSpring) {
     Game g = activeGame();
     g.clock.seasonIdx = 3;

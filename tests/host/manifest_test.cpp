@@ -60,6 +60,7 @@ TEST(Manifest, OffersOnlyANewerReleaseWithAnEntryForThisPlatform) {
         {"not JSON", "<html>oops</html>", false, true},
         {"JSON array", "[1, 2]", false, true},
         {"cut short", R"({"version": "0.1.27", "platforms": {"win)", false, true},
+        {"nested 100,000 deep", std::string(100000, '[') + std::string(100000, ']'), false, true},
     };
     for (const Case& c : cases) {
         ManifestReading r = readManifest(c.json, "0.1.26", WINDOWS);

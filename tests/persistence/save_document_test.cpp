@@ -117,6 +117,28 @@ TEST(SaveDocument, RoundTripRebuildsTheSameFarm) {
     EXPECT_TRUE(b.farmActive);
 }
 
+TEST(SaveDocument, ManyRipePlotsAreCountedOnceOnLoad) {
+    // Counting after every restored plot made a big load quadratic (and popped the HUD's ripe
+    // chip once per plot).
+    Game a(1);
+    playSomeFarm(a);
+    SaveDocument doc = reparse(a);
+    doc["plots"] = SaveDocument::array();
+    for (int i = 0; i < 400; ++i)
+        doc["plots"].push_back({{"cx", -40 + i % 40},
+                                {"cz", 30 + i / 40},
+                                {"cropType", "wheat"},
+                                {"stage", 3},
+                                {"growth", 1},
+                                {"ready", true}});
+    Game b(2);
+    const int popsBefore = b.farm.ripePops;
+    ASSERT_TRUE(applyFarm(b, doc));
+    EXPECT_EQ(b.farm.ripeCount, static_cast<int>(b.farm.plots.size()));
+    EXPECT_GT(b.farm.ripeCount, 100);
+    EXPECT_LE(b.farm.ripePops - popsBefore, 1);
+}
+
 TEST(SaveDocument, SameSeedLoadDropsTheOldGround) {
     Game a(1);
     playSomeFarm(a);

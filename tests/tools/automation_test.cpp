@@ -34,6 +34,36 @@ TEST(Automation, ClockHooks) {
     EXPECT_EQ(ok(a, R"({"op":"isWorkHour"})"), true);
 }
 
+TEST(Automation, OutOfRangeInputIsRefusedWithTheRange) {
+    Automation a(1);
+    ok(a, R"({"op":"newFarm","args":[12345]})");
+    struct Case {
+        std::string request, error;
+    };
+    const Case cases[] = {
+        {R"({"op":"simSteps","args":[1, 0]})",
+         "step must be above 0 and at most one game hour (60 s)"},
+        {R"({"op":"simSteps","args":[1, 1e308]})",
+         "step must be above 0 and at most one game hour (60 s)"},
+        {R"({"op":"set","args":[{"dayNum": 1e10}]})", "dayNum must be a whole number from 1 to "},
+        {R"({"op":"set","args":[{"seasonIdx": 7}]})",
+         "seasonIdx must be a whole number from 0 to 3"},
+        {R"({"op":"set","args":[{"gameHour": 30}]})", "gameHour must be from 0 to 24"},
+        {R"({"op":"set","args":[{"workStart": 2.5}]})", "workStart must be a whole number from"},
+        {R"({"op":"get","args":)" + std::string(100000, '[') + std::string(100000, ']') + "}",
+         "request nests deeper than 64 levels"},
+    };
+    const double hour = a.game().clock.gameHour;
+    for (const Case& c : cases) {
+        const Json reply = ask(a, c.request);
+        EXPECT_EQ(reply["ok"], false) << c.request.substr(0, 60);
+        EXPECT_EQ(reply.value("error", "").rfind(c.error, 0), 0u)
+            << c.request.substr(0, 60) << " -> " << reply.value("error", "");
+    }
+    EXPECT_EQ(a.game().clock.gameHour, hour);
+    EXPECT_EQ(a.game().clock.dayNum, 1);
+}
+
 TEST(Automation, NewFarmIsActiveWithFreshValues) {
     Automation a(1);
     const Json r = ok(a, R"({"op":"newFarm","args":[4294967295]})");

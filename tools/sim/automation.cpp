@@ -2,6 +2,7 @@
 #include "tools/sim/automation.hpp"
 
 #include "game/base/item_counts.hpp"
+#include "game/base/json_depth.hpp"
 #include "game/base/panel.hpp"
 #include "game/core/game.hpp"
 
@@ -44,6 +45,9 @@ Json Automation::call(std::string_view op, const Json& args) {
 std::string Automation::handleLine(std::string_view line) {
     Json response;
     try {
+        if (!jsonNestingWithin(line))
+            throw AutomationError("request nests deeper than " + std::to_string(MAX_JSON_DEPTH) +
+                                  " levels");
         const Json request = Json::parse(line);
         if (!request.is_object()) throw AutomationError("request must be a JSON object");
         const auto op = request.find("op");

@@ -8,9 +8,12 @@
 #include "game/base/catalog/catalog_export.hpp"
 #include "game/base/catalog/difficulty.hpp"
 #include "game/base/catalog/items.hpp"
+#include "game/base/format.hpp"
 
 #include <cmath>
+#include <limits>
 #include <type_traits>
+#include <utility>
 #include <variant>
 
 namespace bramble {
@@ -32,6 +35,19 @@ Field readOnly(std::string_view name, std::function<Json(const Game&)> get) {
 
 void setCounts(ItemCounts& counts, const Json& v, std::string_view name);
 
+// The values a field may take: the clock's own ranges, else what its type holds.
+template <typename T>
+std::pair<double, double> rangeOf(std::string_view name) {
+    if (name == "gameHour") return {0, 24};
+    if (name == "seasonIdx") return {0, 3};
+    if (name == "dayNum") return {1, 1e6};
+    if constexpr (std::is_integral_v<T>)
+        return {static_cast<double>(std::numeric_limits<T>::lowest()),
+                static_cast<double>(std::numeric_limits<T>::max())};
+    else
+        return {std::numeric_limits<double>::lowest(), std::numeric_limits<double>::max()};
+}
+
 template <typename T>
 void assign(T& dst, const Json& v, std::string_view name) {
     if constexpr (std::is_same_v<T, bool>) {
@@ -41,6 +57,11 @@ void assign(T& dst, const Json& v, std::string_view name) {
         if (!v.is_number()) throw AutomationError(std::string(name) + " must be a number");
         const double d = v.get<double>();
         if (!std::isfinite(d)) throw AutomationError(std::string(name) + " must be finite");
+        const auto [lo, hi] = rangeOf<T>(name);
+        if (d < lo || d > hi || (std::is_integral_v<T> && d != std::floor(d)))
+            throw AutomationError(std::string(name) + " must be " +
+                                  (std::is_integral_v<T> ? "a whole number " : "") + "from " +
+                                  formatNumber(lo) + " to " + formatNumber(hi));
         dst = static_cast<T>(d);
     } else if constexpr (std::is_same_v<T, ItemCounts>) {
         setCounts(dst, v, name);
@@ -188,6 +209,8 @@ Json simSteps(Automation& a, const Json& args) {
     if (n < 0 || n > 10'000'000 || n != std::floor(n))
         throw AutomationError("n must be a whole number 0..10000000");
     const double step = optionalNumberArg(args, 1, "step").value_or(0.05);
+    if (!Game::validSimStep(step))
+        throw AutomationError("step must be above 0 and at most one game hour (60 s)");
     a.game().simSteps(static_cast<int>(n), step);
     return {{"timeAcc", a.game().timeAcc}};
 }
