@@ -7,6 +7,8 @@
 
 #include "game/persistence/onboarding.hpp"
 
+#include <sodium.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -75,6 +77,20 @@ std::string backupKey(int n) {
 std::string damagedKey(int n) {
     return slotKey(n) + ".bad";
 }
+std::string checksumKey(std::string_view key) {
+    return std::string(key) + ".sum";
+}
+
+std::string saveChecksum(std::string_view text) {
+    static const bool ready = sodium_init() >= 0;
+    (void)ready; // the hash itself needs no initialisation; this only picks the fast code
+    unsigned char hash[crypto_generichash_BYTES];
+    crypto_generichash(hash, sizeof hash, reinterpret_cast<const unsigned char*>(text.data()),
+                       text.size(), nullptr, 0);
+    char hex[crypto_generichash_BYTES * 2 + 1];
+    sodium_bin2hex(hex, sizeof hex, hash, sizeof hash);
+    return hex;
+}
 
 SaveSlots::SaveSlots(Game& game, KeyValueStore& store, std::function<double()> clockMs)
     : game_(game), store_(store), clockMs_(clockMs ? std::move(clockMs) : systemMs) {}
@@ -87,16 +103,21 @@ std::optional<std::string> SaveSlots::readText(const std::string& key) {
     }
 }
 
+std::optional<SaveDocument> SaveSlots::readChecked(const std::string& key,
+                                                   std::optional<std::string>& damaged) {
+    auto text = readText(key);
+    if (!text) return std::nullopt;
+    const auto sum = readText(checksumKey(key));
+    std::optional<SaveDocument> doc;
+    if (!sum || *sum == saveChecksum(*text)) doc = loadable(*text);
+    if (!doc && !damaged) damaged = std::move(*text);
+    return doc;
+}
+
 SaveSlots::SlotRead SaveSlots::readSlot(int n) {
     SlotRead r;
-    if (auto text = readText(slotKey(n))) {
-        r.save = loadable(*text);
-        if (!r.save) r.damagedText = std::move(*text);
-    }
-    if (auto text = readText(backupKey(n))) {
-        r.backup = loadable(*text);
-        if (!r.backup && !r.damagedText) r.damagedText = std::move(*text);
-    }
+    r.save = readChecked(slotKey(n), r.damagedText);
+    r.backup = readChecked(backupKey(n), r.damagedText);
     return r;
 }
 
@@ -135,11 +156,18 @@ SaveResult SaveSlots::saveFarm(std::string_view message) {
     try {
         std::string text = saveText(serializeFarm(g, clockMs_()));
         std::vector<KeyWrite> writes;
-        // The previous save becomes the backup, but only if it would load: a damaged text
-        // must never push out a good backup.
-        if (auto current = store_.get(slotKey(n)); current && loadable(*current))
-            writes.push_back({backupKey(n), std::move(*current)});
+        writes.push_back({checksumKey(slotKey(n)), saveChecksum(text)});
         writes.insert(writes.begin(), KeyWrite{slotKey(n), std::move(text)});
+        // The previous save becomes the backup, but only if it is intact and would load: a
+        // damaged text must never push out a good backup.
+        if (auto current = store_.get(slotKey(n)); current && loadable(*current)) {
+            const std::string sum = saveChecksum(*current);
+            const auto stored = store_.get(checksumKey(slotKey(n)));
+            if (!stored || *stored == sum) {
+                writes.push_back({backupKey(n), std::move(*current)});
+                writes.push_back({checksumKey(backupKey(n)), sum});
+            }
+        }
         store_.setMany(writes);
     } catch (...) {
         ++failedInARow_;
@@ -170,8 +198,11 @@ void SaveSlots::startNewFarm() {
 }
 
 void SaveSlots::removeSlot(int n) {
-    const KeyWrite writes[] = {
-        {slotKey(n), std::nullopt}, {backupKey(n), std::nullopt}, {damagedKey(n), std::nullopt}};
+    const KeyWrite writes[] = {{slotKey(n), std::nullopt},
+                               {checksumKey(slotKey(n)), std::nullopt},
+                               {backupKey(n), std::nullopt},
+                               {checksumKey(backupKey(n)), std::nullopt},
+                               {damagedKey(n), std::nullopt}};
     try {
         store_.setMany(writes);
     } catch (...) {

@@ -4,7 +4,9 @@
 //
 // A damaged save never costs the player a good one: only text that loads is ever copied to a
 // backup, a save that will not load is kept aside under its slot's ".bad" key, and the farm
-// is checked before the running one is cleared.
+// is checked before the running one is cleared. Each save and backup carries a checksum of
+// its text; text that no longer matches it counts as damaged (saves from before checksums
+// have none and load as they are).
 #pragma once
 
 #include "game/persistence/key_value_store.hpp"
@@ -30,6 +32,10 @@ inline constexpr int AUTOSAVE_WARN_AFTER = 3;
 std::string slotKey(int n);
 std::string backupKey(int n);
 std::string damagedKey(int n);
+// Where the checksum of the text under `key` is kept (saves and backups carry one).
+std::string checksumKey(std::string_view key);
+// The checksum written beside a save: BLAKE2b-256 of the text, in hex.
+std::string saveChecksum(std::string_view text);
 
 struct SlotMeta {
     std::string name = "Bramblecroft Farm";
@@ -96,6 +102,10 @@ class SaveSlots {
         std::optional<std::string> damagedText; // the slot's text when it would not load
     };
     SlotRead readSlot(int n);
+    // The document under `key` when its text is intact (matches its checksum, or has none) and
+    // loads; otherwise none, the text going to `damaged` unless that already holds one.
+    std::optional<SaveDocument> readChecked(const std::string& key,
+                                            std::optional<std::string>& damaged);
     std::optional<std::string> readText(const std::string& key);
     void removeSlot(int n);
     void startNewFarm();

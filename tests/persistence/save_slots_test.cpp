@@ -72,6 +72,7 @@ TEST_F(SaveSlotsTest, DamagedSaveFallsBackToItsBackup) {
         game.farmName = "Backup Farm";
         ASSERT_EQ(slots.saveFarm(), SaveResult::Saved);
         store.set(backupKey(2), *store.get(slotKey(2)));
+        store.set(checksumKey(backupKey(2)), *store.get(checksumKey(slotKey(2))));
         store.set(slotKey(2), damaged);
 
         const auto meta = slots.slotMeta(2);
@@ -94,6 +95,44 @@ TEST_F(SaveSlotsTest, DamagedSaveFallsBackToItsBackup) {
         ASSERT_EQ(otherSlots.saveFarm(), SaveResult::Saved);
         EXPECT_EQ(*store.get(backupKey(2)), goodBackup);
     }
+}
+
+TEST_F(SaveSlotsTest, AnAlteredSaveThatStillParsesIsCaughtByItsChecksum) {
+    game.economy.coins = 123;
+    ASSERT_EQ(slots.saveFarm(), SaveResult::Saved);
+    game.economy.coins = 456;
+    ASSERT_EQ(slots.saveFarm(), SaveResult::Saved);
+    // One byte changed where the loader's clamping would accept it: the coins.
+    std::string text = *store.get(slotKey(1));
+    const std::size_t at = text.find("\"coins\":456");
+    ASSERT_NE(at, std::string::npos);
+    text[at + 8] = '9';
+    store.set(slotKey(1), text);
+    ASSERT_TRUE(parseSave(text)) << "still a well-formed save";
+
+    Game other(5);
+    other.freshStart(7);
+    SaveSlots otherSlots(other, store, [this] { return now; });
+    EXPECT_TRUE(otherSlots.slotMeta(1)->fromBackup);
+    EXPECT_EQ(otherSlots.enterSlot(1).result, EnterResult::LoadedBackup);
+    EXPECT_EQ(other.economy.coins, 123);
+    EXPECT_EQ(*store.get(damagedKey(1)), text);
+    EXPECT_TRUE(test::hasToast(other, "⚠️ The latest save of this farm was damaged; it was "
+                                      "restored from its backup."));
+}
+
+TEST_F(SaveSlotsTest, SavesFromBeforeChecksumsStillLoad) {
+    game.economy.coins = 77;
+    ASSERT_EQ(slots.saveFarm(), SaveResult::Saved);
+    store.remove(checksumKey(slotKey(1)));
+    Game other(5);
+    other.freshStart(7);
+    SaveSlots otherSlots(other, store, [this] { return now; });
+    EXPECT_EQ(otherSlots.enterSlot(1).result, EnterResult::Loaded);
+    EXPECT_EQ(other.economy.coins, 77);
+    // The next save writes a checksum again.
+    ASSERT_EQ(otherSlots.saveFarm(), SaveResult::Saved);
+    EXPECT_EQ(*store.get(checksumKey(slotKey(1))), saveChecksum(*store.get(slotKey(1))));
 }
 
 TEST_F(SaveSlotsTest, BothDamagedGiveAFreshFarmAndSaySo) {
