@@ -49,18 +49,6 @@ std::string removedName(const Building& b) {
     return def ? std::string(def->name) : "building";
 }
 
-// The box over a footprint's cells, from its base up to `height`.
-ObjectBox footprintBox(const Placed& p, double height) {
-    ObjectBox box{1e9, p.baseY, 1e9, -1e9, p.baseY + height, -1e9};
-    for (const Cell& c : p.cells) {
-        box.minX = std::min(box.minX, cellToWorld(c.cx) - TILE / 2);
-        box.maxX = std::max(box.maxX, cellToWorld(c.cx) + TILE / 2);
-        box.minZ = std::min(box.minZ, cellToWorld(c.cz) - TILE / 2);
-        box.maxZ = std::max(box.maxZ, cellToWorld(c.cz) + TILE / 2);
-    }
-    return box;
-}
-
 // 5 % larger about its centre, and never thinner than 0.6 m.
 ObjectBox hoverGrown(ObjectBox b) {
     const auto grow = [](double& lo, double& hi) {

@@ -192,6 +192,17 @@ const DecorItem* decorById(const Game& g, int id) {
     return nullptr;
 }
 
+ObjectBox footprintBox(const Placed& p, double height) {
+    ObjectBox box{1e9, p.baseY, 1e9, -1e9, p.baseY + height, -1e9};
+    for (const Cell& c : p.cells) {
+        box.minX = std::min(box.minX, cellToWorld(c.cx) - TILE / 2);
+        box.maxX = std::max(box.maxX, cellToWorld(c.cx) + TILE / 2);
+        box.minZ = std::min(box.minZ, cellToWorld(c.cz) - TILE / 2);
+        box.maxZ = std::max(box.maxZ, cellToWorld(c.cz) + TILE / 2);
+    }
+    return box;
+}
+
 const Building* buildingById(const Game& g, int id) {
     for (const Building& b : g.buildings.finished)
         if (b.id == id) return &b;

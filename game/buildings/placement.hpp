@@ -44,6 +44,8 @@ CellOwner ownerAt(const Game& g, Cell c);
 void claimCells(Game& g, std::span<const Cell> cells, CellOwner owner);
 // The owner lets go; a cell another owner still holds stays occupied.
 void releaseCells(Game& g, std::span<const Cell> cells, CellOwner owner);
+// The box over a footprint's cells, from its base up to `height` metres above it.
+ObjectBox footprintBox(const Placed& p, double height);
 const DecorItem* decorById(const Game& g, int id);
 const Site* siteById(const Game& g, int id);
 const Building* buildingById(const Game& g, int id);

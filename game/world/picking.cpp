@@ -103,14 +103,7 @@ std::optional<double> rayHitsBox(const ObjectBox& b, const Point3& o, const Poin
 
 // A building's or site's box: its cells, from its base up to about a storey and a roof.
 ObjectBox buildingBox(const Placed& b) {
-    ObjectBox box{1e9, b.baseY, 1e9, -1e9, b.baseY + BUILDING_PICK_H, -1e9};
-    for (const Cell& c : b.cells) {
-        box.minX = std::min(box.minX, cellToWorld(c.cx) - TILE / 2);
-        box.maxX = std::max(box.maxX, cellToWorld(c.cx) + TILE / 2);
-        box.minZ = std::min(box.minZ, cellToWorld(c.cz) - TILE / 2);
-        box.maxZ = std::max(box.maxZ, cellToWorld(c.cz) + TILE / 2);
-    }
-    return box;
+    return buildings::footprintBox(b, BUILDING_PICK_H);
 }
 
 std::optional<Selection> pickAt(const Game& g, Point3 o, Point3 d) {

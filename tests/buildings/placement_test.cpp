@@ -302,3 +302,30 @@ TEST(Placement, AFinishedBuildingIsPickedAndItsInspectorTurnsIt) {
 
 } // namespace
 } // namespace bramble
+
+namespace bramble {
+namespace {
+
+TEST(Demolish, TheHoverBoxCoversWhatAClickWouldRemove) {
+    auto gp = village();
+    Game& g = *gp;
+    const Building& store = building(g, raise(g, "storage", 10, 10));
+    const Building& hall = building(g, raise(g, "townhall", -12, -12));
+    ASSERT_TRUE(g.placePlot(20, 20, "", false));
+    // The storage: its 4 m square and a storey, 5 % larger about the centre.
+    const auto box = buildings::demolishHoverBox(g, store.x, store.z);
+    ASSERT_TRUE(box);
+    EXPECT_NEAR(box->maxX - box->minX, 4 * 1.05, 1e-9);
+    EXPECT_NEAR((box->minX + box->maxX) / 2, store.x, 1e-9);
+    EXPECT_GT(box->maxY - box->minY, 3);
+    // A plot's thin slab is at least 0.6 m tall.
+    const auto plot = buildings::demolishHoverBox(g, 40, 40);
+    ASSERT_TRUE(plot);
+    EXPECT_GE(plot->maxY - plot->minY, 0.6 - 1e-9);
+    // Town halls are no target, nor is bare ground.
+    EXPECT_FALSE(buildings::demolishHoverBox(g, hall.x, hall.z));
+    EXPECT_FALSE(buildings::demolishHoverBox(g, 60, 60));
+}
+
+} // namespace
+} // namespace bramble
