@@ -105,6 +105,8 @@ struct BuildingState {
     std::optional<GhostVerdict> ghost;      // while placing and over the ground
     std::optional<ObjectBox> demolishHover; // demolish mode: the box over the pointer's target
     double siteAlertT = 0;                  // until the "waiting for materials" alert may repeat
+    // Scratch lists of the construction tick, kept so a frame allocates nothing.
+    std::vector<int> siteOrder, sitesDone, sitesGone;
 };
 
 } // namespace bramble

@@ -172,7 +172,8 @@ void tickConstruction(Game& g, double dt) {
     auto& sites = g.buildings.sites;
     g.buildings.siteAlertT -= dt;
     // Recruiting, the highest priority first (equal priorities keep their order).
-    std::vector<int> order(sites.size());
+    std::vector<int>& order = g.buildings.siteOrder;
+    order.resize(sites.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(),
                      [&](int a, int b) { return sites[a].priority > sites[b].priority; });
@@ -202,7 +203,10 @@ void tickConstruction(Game& g, double dt) {
         if (pick != nullptr) takeSite(*pick, site);
     }
     // Labels, finished sites and old dismantling ones.
-    std::vector<int> finished, gone;
+    std::vector<int>& finished = g.buildings.sitesDone;
+    std::vector<int>& gone = g.buildings.sitesGone;
+    finished.clear();
+    gone.clear();
     for (Site& site : sites) {
         updateSiteTimer(site, dt);
         if (site.state == SiteState::Building && site.progress >= 1) {

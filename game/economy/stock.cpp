@@ -33,14 +33,17 @@ double takeStock(Game& g, std::string_view key, double n) {
     if (key == "water") return 0; // the water network draws its own (towers come with it)
     double taken = 0;
     if (const auto it = g.storage.held.find(key); it != g.storage.held.end()) {
-        // A copy: emptying a storage removes it from the holders while we walk them.
-        const std::vector<int> holders = it->second.holders;
-        for (const int i : holders) {
-            if (taken >= n) break;
+        // Emptying a storage takes it off this (sorted) list at the current place, so the walk
+        // steps on only past a storage that still holds some.
+        const std::vector<int>& holders = it->second.holders;
+        std::size_t k = 0;
+        while (k < holders.size() && taken < n) {
+            const int i = holders[k];
             const double has = g.storage.storages[static_cast<std::size_t>(i)].stored.get(key);
             const double take = std::min(has, n - taken);
             buildings::changeStored(g, i, key, -take);
             taken += take;
+            if (k < holders.size() && holders[k] == i) ++k;
         }
     }
     if (taken < n) {

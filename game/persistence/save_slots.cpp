@@ -95,19 +95,19 @@ std::string saveChecksum(std::string_view text) {
 SaveSlots::SaveSlots(Game& game, KeyValueStore& store, std::function<double()> clockMs)
     : game_(game), store_(store), clockMs_(clockMs ? std::move(clockMs) : systemMs) {}
 
-std::optional<std::string> SaveSlots::readText(const std::string& key) {
+std::optional<std::string> SaveSlots::readText(KeyValueStore& from, const std::string& key) {
     try {
-        return store_.get(key);
+        return from.get(key);
     } catch (...) {
         return std::nullopt; // an unreadable store reads as empty
     }
 }
 
-std::optional<SaveDocument> SaveSlots::readChecked(const std::string& key,
+std::optional<SaveDocument> SaveSlots::readChecked(KeyValueStore& from, const std::string& key,
                                                    std::optional<std::string>& damaged) {
-    auto text = readText(key);
+    auto text = readText(from, key);
     if (!text) return std::nullopt;
-    const auto sum = readText(checksumKey(key));
+    const auto sum = readText(from, checksumKey(key));
     std::optional<SaveDocument> doc;
     if (!sum || *sum == saveChecksum(*text)) doc = loadable(*text);
     if (!doc && !damaged) damaged = std::move(*text);
@@ -116,8 +116,10 @@ std::optional<SaveDocument> SaveSlots::readChecked(const std::string& key,
 
 SaveSlots::SlotRead SaveSlots::readSlot(int n) {
     SlotRead r;
-    r.save = readChecked(slotKey(n), r.damagedText);
-    r.backup = readChecked(backupKey(n), r.damagedText);
+    r.save = readChecked(store_, slotKey(n), r.damagedText);
+    r.backup = readChecked(backupStore(), backupKey(n), r.damagedText);
+    if (!r.backup && backups_ != nullptr) // a backup from before the second file
+        r.backup = readChecked(store_, backupKey(n), r.damagedText);
     return r;
 }
 
@@ -155,7 +157,7 @@ SaveResult SaveSlots::saveFarm(std::string_view message) {
     const int n = clampSlot(g.saveSlot);
     try {
         std::string text = saveText(serializeFarm(g, clockMs_()));
-        std::vector<KeyWrite> writes;
+        std::vector<KeyWrite> writes, backup;
         writes.push_back({checksumKey(slotKey(n)), saveChecksum(text)});
         writes.insert(writes.begin(), KeyWrite{slotKey(n), std::move(text)});
         // The previous save becomes the backup, but only if it is intact and would load: a
@@ -164,11 +166,22 @@ SaveResult SaveSlots::saveFarm(std::string_view message) {
             const std::string sum = saveChecksum(*current);
             const auto stored = store_.get(checksumKey(slotKey(n)));
             if (!stored || *stored == sum) {
-                writes.push_back({backupKey(n), std::move(*current)});
-                writes.push_back({checksumKey(backupKey(n)), sum});
+                backup.push_back({backupKey(n), std::move(*current)});
+                backup.push_back({checksumKey(backupKey(n)), sum});
             }
         }
+        if (backups_ == nullptr) {
+            writes.insert(writes.end(), backup.begin(), backup.end());
+            backup.clear();
+        }
         store_.setMany(writes);
+        // With a backup file of its own, the backup follows once the save has committed; a
+        // backup that cannot be written leaves the save itself standing.
+        if (!backup.empty()) {
+            try {
+                backups_->setMany(backup);
+            } catch (...) {}
+        }
     } catch (...) {
         ++failedInARow_;
         if (!message.empty()) {
@@ -203,10 +216,13 @@ void SaveSlots::removeSlot(int n) {
                                {backupKey(n), std::nullopt},
                                {checksumKey(backupKey(n)), std::nullopt},
                                {damagedKey(n), std::nullopt}};
-    try {
-        store_.setMany(writes);
-    } catch (...) {
-        // The next save overwrites the slot anyway.
+    for (KeyValueStore* s : {&store_, backups_}) {
+        if (s == nullptr) continue;
+        try {
+            s->setMany(writes);
+        } catch (...) {
+            // The next save overwrites the slot anyway.
+        }
     }
 }
 

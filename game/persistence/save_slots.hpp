@@ -70,6 +70,11 @@ class SaveSlots {
     // `clockMs`: real time in milliseconds since the Unix epoch (tests fix it).
     SaveSlots(Game& game, KeyValueStore& store, std::function<double()> clockMs = {});
 
+    // Keeps the backups in a store of their own (a second file), written after the save has
+    // committed, so damage to one file never takes a save and its backup together. Backups
+    // still found in the main store (older layouts) are read from there. Null: the main store.
+    void useBackupStore(KeyValueStore* backups) { backups_ = backups; }
+
     // Summary of slot n from its save, else its backup; none when neither loads.
     std::optional<SlotMeta> slotMeta(int n);
     // The slot with the newest save (ties: the higher slot); none when every slot is empty.
@@ -78,9 +83,10 @@ class SaveSlots {
     std::optional<SaveDocument> loadSavedFarm();
     bool hasSavedFarm() { return loadSavedFarm().has_value(); }
 
-    // Writes the running farm into the current slot, the previous save becoming its backup, in
-    // one transaction. With a message, the player hears about success or failure; an autosave
-    // fails quietly until it has failed AUTOSAVE_WARN_AFTER times in a row.
+    // Writes the running farm into the current slot, the previous save becoming its backup (in
+    // the same transaction, or in the backup store's own right after). With a message, the player
+    // hears about success or failure; an autosave fails quietly until it has failed
+    // AUTOSAVE_WARN_AFTER times in a row.
     SaveResult saveFarm(std::string_view message = {});
 
     EnterOutcome enterSlot(int n);
@@ -104,14 +110,16 @@ class SaveSlots {
     SlotRead readSlot(int n);
     // The document under `key` when its text is intact (matches its checksum, or has none) and
     // loads; otherwise none, the text going to `damaged` unless that already holds one.
-    std::optional<SaveDocument> readChecked(const std::string& key,
+    std::optional<SaveDocument> readChecked(KeyValueStore& from, const std::string& key,
                                             std::optional<std::string>& damaged);
-    std::optional<std::string> readText(const std::string& key);
+    std::optional<std::string> readText(KeyValueStore& from, const std::string& key);
+    KeyValueStore& backupStore() { return backups_ != nullptr ? *backups_ : store_; }
     void removeSlot(int n);
     void startNewFarm();
 
     Game& game_;
     KeyValueStore& store_;
+    KeyValueStore* backups_ = nullptr;
     std::function<double()> clockMs_;
     int failedInARow_ = 0;
     bool warned_ = false;

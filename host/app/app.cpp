@@ -169,7 +169,9 @@ bool App::start() {
     else
         opened = openGameStore();
     settings_ = std::move(opened.store);
+    backups_ = std::move(opened.backups);
     saves_ = std::make_unique<SaveSlots>(*game_, *settings_);
+    saves_->useBackupStore(backups_.get());
     if (options_.audio) {
         audio_ = std::make_unique<audio::AudioOutputSdl>();
         sound_ = std::make_unique<audio::SoundControl>(*audio_);

@@ -117,6 +117,7 @@ class App {
     int pixelW_ = 1280, pixelH_ = 800;
     std::unique_ptr<Game> game_;
     std::unique_ptr<KeyValueStore> settings_; // saves and settings
+    std::unique_ptr<KeyValueStore> backups_;  // the saves' backups, in a file of their own
     std::unique_ptr<SaveSlots> saves_;
     std::unique_ptr<FrontEnd> front_; // launcher, pause menu and new-farm flows
     SaveScheduler autosave_;

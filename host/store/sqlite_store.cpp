@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <cstdlib>
+#include <memory>
 #include <system_error>
 
 namespace bramble {
@@ -159,10 +160,35 @@ std::optional<std::filesystem::path> defaultDataDir() {
 #endif
 }
 
+namespace {
+
+// The database at `file`; one SQLite cannot open is renamed to "<file>.damaged" (with its
+// journal files) and a fresh database made in its place, `setAside` then being true.
+std::unique_ptr<SqliteStore> openOrReplace(const std::filesystem::path& file, bool& setAside) {
+    try {
+        return std::make_unique<SqliteStore>(file);
+    } catch (const StoreError&) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(file, ec)) throw;
+        for (const char* part : {"", "-wal", "-shm"}) {
+            std::filesystem::path from = file, to = file;
+            from += part;
+            to += std::string(".damaged") + part;
+            if (std::filesystem::exists(from, ec)) std::filesystem::rename(from, to, ec);
+            if (ec) throw;
+        }
+        setAside = true;
+        return std::make_unique<SqliteStore>(file);
+    }
+}
+
+} // namespace
+
 OpenedStore openGameStore(std::optional<std::filesystem::path> dataDir) {
     OpenedStore out;
     const auto inMemory = [&](std::string why) {
         out.store = std::make_unique<MemoryKeyValueStore>();
+        out.backups.reset();
         out.onDisk = false;
         out.problem = "⚠️ Saving is unavailable (" + why +
                       "): this farm and your settings will not be kept after you quit.";
@@ -173,13 +199,27 @@ OpenedStore openGameStore(std::optional<std::filesystem::path> dataDir) {
     std::error_code ec;
     std::filesystem::create_directories(*dataDir, ec);
     if (ec) return inMemory("cannot create " + pathText(*dataDir));
+    bool mainAside = false, backupAside = false;
     try {
-        out.store = std::make_unique<SqliteStore>(*dataDir / SqliteStore::FILE_NAME);
+        out.store = openOrReplace(*dataDir / SqliteStore::FILE_NAME, mainAside);
         out.onDisk = true;
-        return out;
     } catch (const StoreError& e) {
         return inMemory(e.what());
     }
+    try {
+        out.backups = openOrReplace(*dataDir / SqliteStore::BACKUP_FILE_NAME, backupAside);
+    } catch (const StoreError&) {
+        out.backups.reset(); // backups go with the saves, as before there was a second file
+    }
+    if (mainAside)
+        out.problem =
+            "⚠️ The save file was damaged and has been set aside; your farms come back "
+            "from their backups.";
+    else if (backupAside)
+        out.problem =
+            "⚠️ The backup file was damaged and has been set aside; new backups begin "
+            "with your next save.";
+    return out;
 }
 
 } // namespace bramble

@@ -19,6 +19,8 @@ namespace bramble {
 class SqliteStore final : public KeyValueStore {
   public:
     static constexpr const char* FILE_NAME = "bramblecroft.db";
+    // The saves' backups, in a file of their own beside the first.
+    static constexpr const char* BACKUP_FILE_NAME = "bramblecroft-backup.db";
 
     // How long a write waits for another program holding the database before it fails.
     static constexpr int DEFAULT_BUSY_MS = 2000;
@@ -60,14 +62,18 @@ std::optional<std::filesystem::path> defaultDataDir();
 // The store the game runs on, and what the player should be told about it.
 struct OpenedStore {
     std::unique_ptr<KeyValueStore> store;
+    // The backups' own file; none when it cannot be had (backups then share the main store).
+    std::unique_ptr<KeyValueStore> backups;
     bool onDisk = false;
     // Empty when all is well; otherwise one line for a toast (the game runs on in memory).
     std::string problem;
 };
 
-// Opens the store in `dataDir` (the default folder when none), creating the folder. Never
-// fails: without a usable folder or database the game gets an in-memory store and a problem
-// line saying its progress will not be kept.
+// Opens the store in `dataDir` (the default folder when none), creating the folder, and the
+// backups' file beside it. A file SQLite cannot use is moved aside (".damaged", kept for
+// rescue) and a fresh one takes its place, with a problem line saying so. Never fails: without
+// a usable folder or database the game gets an in-memory store and a problem line saying its
+// progress will not be kept.
 OpenedStore openGameStore(std::optional<std::filesystem::path> dataDir = std::nullopt);
 
 } // namespace bramble

@@ -135,6 +135,37 @@ TEST_F(SaveSlotsTest, SavesFromBeforeChecksumsStillLoad) {
     EXPECT_EQ(*store.get(checksumKey(slotKey(1))), saveChecksum(*store.get(slotKey(1))));
 }
 
+TEST_F(SaveSlotsTest, BackupsLiveInTheirOwnStoreAndOlderOnesAreStillFound) {
+    MemoryKeyValueStore backups;
+    slots.useBackupStore(&backups);
+    game.economy.coins = 11;
+    ASSERT_EQ(slots.saveFarm(), SaveResult::Saved);
+    game.economy.coins = 22;
+    ASSERT_EQ(slots.saveFarm(), SaveResult::Saved);
+    EXPECT_FALSE(store.get(backupKey(1)));
+    ASSERT_TRUE(backups.get(backupKey(1)));
+    EXPECT_EQ(*backups.get(checksumKey(backupKey(1))), saveChecksum(*backups.get(backupKey(1))));
+
+    // The save file loses its save: the backup file brings the farm back.
+    store.remove(slotKey(1));
+    Game other(5);
+    other.freshStart(7);
+    SaveSlots otherSlots(other, store, [this] { return now; });
+    otherSlots.useBackupStore(&backups);
+    EXPECT_EQ(otherSlots.enterSlot(1).result, EnterResult::LoadedBackup);
+    EXPECT_EQ(other.economy.coins, 11);
+
+    // A backup from before the second file, still in the main store, is found there.
+    MemoryKeyValueStore emptyBackups;
+    store.set(backupKey(2), *backups.get(backupKey(1)));
+    Game third(6);
+    third.freshStart(8);
+    SaveSlots thirdSlots(third, store, [this] { return now; });
+    thirdSlots.useBackupStore(&emptyBackups);
+    EXPECT_EQ(thirdSlots.enterSlot(2).result, EnterResult::LoadedBackup);
+    EXPECT_EQ(third.economy.coins, 11);
+}
+
 TEST_F(SaveSlotsTest, BothDamagedGiveAFreshFarmAndSaySo) {
     store.set(slotKey(3), DAMAGED[0].second);
     store.set(backupKey(3), DAMAGED[2].second);

@@ -144,31 +144,75 @@ TEST(SqliteStore, DataFolder) {
     }
 }
 
-TEST(SqliteStore, UnusableFolderOrFileFallsBackToMemory) {
+TEST(SqliteStore, UnusableFolderFallsBackToMemory) {
     TempDir dir;
     std::ofstream(dir.path() / "plain-file") << "x";
-    std::ofstream(dir.path() / SqliteStore::FILE_NAME) << std::string(4096, 'g');
-    const std::vector<std::pair<const char*, fs::path>> cases = {
-        {"folder under a file", dir.path() / "plain-file" / "sub"},
-        {"not a database", dir.path()},
-    };
-    for (const auto& [name, where] : cases) {
-        SCOPED_TRACE(name);
-        OpenedStore opened = openGameStore(where);
-        ASSERT_TRUE(opened.store);
-        EXPECT_FALSE(opened.onDisk);
-        EXPECT_NE(opened.problem.find("will not be kept"), std::string::npos);
-        // The game runs on: settings and saves work for this session.
-        opened.store->write("bramblecroft.sfx", "0");
-        EXPECT_EQ(opened.store->read("bramblecroft.sfx"), "0");
-    }
-    // The damaged file was left as it was for the player to recover.
-    EXPECT_EQ(fs::file_size(dir.path() / SqliteStore::FILE_NAME), 4096u);
+    OpenedStore opened = openGameStore(dir.path() / "plain-file" / "sub");
+    ASSERT_TRUE(opened.store);
+    EXPECT_FALSE(opened.onDisk);
+    EXPECT_NE(opened.problem.find("will not be kept"), std::string::npos);
+    // The game runs on: settings and saves work for this session.
+    opened.store->write("bramblecroft.sfx", "0");
+    EXPECT_EQ(opened.store->read("bramblecroft.sfx"), "0");
 
     OpenedStore good = openGameStore(dir.path() / "new" / "folder");
     EXPECT_TRUE(good.onDisk);
+    EXPECT_TRUE(good.backups);
     EXPECT_TRUE(good.problem.empty());
     EXPECT_TRUE(fs::exists(dir.path() / "new" / "folder" / SqliteStore::FILE_NAME));
+    EXPECT_TRUE(fs::exists(dir.path() / "new" / "folder" / SqliteStore::BACKUP_FILE_NAME));
+}
+
+// The save file ruined (not a database, or cut to nothing): the farm comes back from the
+// backup file, the player is told, and a ruined file is kept aside for rescue.
+TEST(SqliteStore, ARuinedSaveFileLoadsFromTheBackupFile) {
+    struct Case {
+        const char* name;
+        std::string contents; // what the save file is left holding
+        bool setAside;
+    };
+    const Case cases[] = {{"not a database", std::string(4096, 'g'), true},
+                          {"cut to zero bytes", std::string(), false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        {
+            OpenedStore opened = openGameStore(dir.path());
+            Game g(1);
+            g.freshStart(77);
+            g.newFarmLand();
+            g.worldReady = g.farmActive = true;
+            g.farmName = "Kept Farm";
+            SaveSlots slots(g, *opened.store);
+            slots.useBackupStore(opened.backups.get());
+            ASSERT_EQ(slots.saveFarm(), SaveResult::Saved);
+            g.economy.coins = 321;
+            ASSERT_EQ(slots.saveFarm(), SaveResult::Saved); // the first becomes the backup
+            EXPECT_FALSE(opened.store->get(backupKey(1))) << "the backup is in its own file";
+            EXPECT_TRUE(opened.backups->get(backupKey(1)));
+        }
+        for (const char* part : {"", "-wal", "-shm"}) {
+            fs::path f = dir.path() / SqliteStore::FILE_NAME;
+            f += part;
+            std::error_code ec;
+            fs::remove(f, ec);
+        }
+        std::ofstream(dir.path() / SqliteStore::FILE_NAME, std::ios::binary) << c.contents;
+
+        OpenedStore reopened = openGameStore(dir.path());
+        ASSERT_TRUE(reopened.onDisk);
+        EXPECT_EQ(!reopened.problem.empty(), c.setAside) << reopened.problem;
+        if (c.setAside) {
+            fs::path aside = dir.path() / SqliteStore::FILE_NAME;
+            aside += ".damaged";
+            EXPECT_EQ(fs::file_size(aside), 4096u);
+        }
+        Game other(5);
+        SaveSlots slots(other, *reopened.store);
+        slots.useBackupStore(reopened.backups.get());
+        EXPECT_EQ(slots.enterSlot(1).result, EnterResult::LoadedBackup);
+        EXPECT_EQ(other.farmName, "Kept Farm");
+    }
 }
 
 // A child process saves a farm into all three slots in a loop and is killed at a random
