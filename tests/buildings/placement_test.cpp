@@ -309,8 +309,9 @@ namespace {
 TEST(Demolish, TheHoverBoxCoversWhatAClickWouldRemove) {
     auto gp = village();
     Game& g = *gp;
-    const Building& store = building(g, raise(g, "storage", 10, 10));
-    const Building& hall = building(g, raise(g, "townhall", -12, -12));
+    // Copies: raising the next building may move the list.
+    const Building store = building(g, raise(g, "storage", 10, 10));
+    const Building hall = building(g, raise(g, "townhall", -12, -12));
     ASSERT_TRUE(g.placePlot(20, 20, "", false));
     // The storage: its 4 m square and a storey, 5 % larger about the centre.
     const auto box = buildings::demolishHoverBox(g, store.x, store.z);
