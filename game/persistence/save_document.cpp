@@ -6,6 +6,8 @@
 // Loading runs the readers by stage (the order of the load steps), not by key order: later
 // steps refer to things restored earlier.
 #include "game/persistence/save_document.hpp"
+
+#include "game/base/json_depth.hpp"
 #include "game/persistence/save_buildings.hpp"
 
 #include "game/core/game.hpp"
@@ -527,8 +529,6 @@ void resetUnsavedCounters(Game& g) {
     g.economy.rpFromProdToday = 0;
 }
 
-struct TooDeep {};
-
 } // namespace
 
 nlohmann::ordered_json serializeFarm(const Game& g, double savedAtMs) {
@@ -559,14 +559,10 @@ std::string saveText(const nlohmann::ordered_json& doc) {
 std::optional<SaveDocument> parseSave(std::string_view text) {
     if (text.size() > MAX_SAVE_BYTES) return std::nullopt;
     try {
-        SaveDocument doc = SaveDocument::parse(
-            text.begin(), text.end(), [](int depth, SaveDocument::parse_event_t ev, SaveDocument&) {
-                if ((ev == SaveDocument::parse_event_t::object_start ||
-                     ev == SaveDocument::parse_event_t::array_start) &&
-                    depth >= MAX_SAVE_DEPTH)
-                    throw TooDeep{};
-                return true;
-            });
+        // The nesting is checked by a linear scan first: the parser's callback form re-walks a
+        // container at the end of every object in it, which is quadratic for long lists.
+        if (!jsonNestingWithin(text, MAX_SAVE_DEPTH)) return std::nullopt;
+        SaveDocument doc = SaveDocument::parse(text.begin(), text.end());
         if (!doc.is_object()) return std::nullopt;
         const auto day = doc.find("dayNum");
         if (day == doc.end() || !day->is_number()) return std::nullopt;
