@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
 #include <system_error>
 #include <unistd.h>
 
@@ -159,6 +160,24 @@ bool trustedCommentNames(std::string_view comment, std::string_view version) {
     return false;
 }
 
+std::optional<std::string> implausibleRelease(const std::filesystem::path& file,
+                                              const PlatformInfo& platform) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return "the download cannot be read";
+    char head[4] = {};
+    in.read(head, sizeof head);
+    const std::streamsize got = in.gcount();
+    if (got == 0) return "the download is empty";
+    const std::string_view magic(head, static_cast<std::size_t>(got));
+    if (platform.target == "linux" && magic != std::string_view("\x7f"
+                                                                "ELF",
+                                                                4))
+        return "the download is not a Linux program (no ELF header)";
+    if (platform.target == "windows" && magic.substr(0, 2) != "MZ")
+        return "the download is not a Windows program (no MZ header)";
+    return std::nullopt;
+}
+
 void discardRelease(const VerifiedRelease& release) {
     std::error_code ec;
     if (!release.folder.empty()) std::filesystem::remove_all(release.folder, ec);
@@ -214,6 +233,7 @@ DownloadOutcome downloadAndVerify(const UpdateConfig& config, const UpdateOffer&
     if (!check.ok) return fail("signature: " + check.error);
     if (!trustedCommentNames(check.trustedComment, offer.version))
         return fail("the signed release does not name version " + offer.version);
+    if (auto why = implausibleRelease(release.file, config.platform)) return fail(*why);
     release.version = offer.version;
     out.release = std::move(release);
     return out;

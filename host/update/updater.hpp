@@ -62,10 +62,17 @@ struct DownloadOutcome {
 };
 
 // Downloads the offer's installer with progress events, verifies its signature with the
-// configured key, and requires the signed trusted comment to name the offered version, which
-// must be newer than the running one. Anything else removes the download and fails.
+// configured key, requires the signed trusted comment to name the offered version (which must
+// be newer than the running one) and the file to be a plausible program for this platform.
+// Anything else removes the download and fails.
 DownloadOutcome downloadAndVerify(const UpdateConfig& config, const UpdateOffer& offer,
                                   const std::function<void(const DownloadEvent&)>& onEvent = {});
+
+// Why a verified download still cannot be a program for `platform`, or none: an empty file,
+// or one without the executable header of that system (ELF on Linux, AppImages included; "MZ"
+// on Windows). Other systems get the emptiness check only.
+std::optional<std::string> implausibleRelease(const std::filesystem::path& file,
+                                              const PlatformInfo& platform);
 
 // Whether a trusted comment names this version: a "version:X" field when there is one, else
 // the version as a whole token inside the "file:" field ("bramblecroft_0.1.27_x64.exe").

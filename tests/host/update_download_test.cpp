@@ -4,6 +4,8 @@
 
 #include <sys/stat.h>
 
+#include <fstream>
+
 namespace bramble {
 namespace {
 
@@ -72,6 +74,36 @@ TEST_F(UpdateDownload, RefusesReleasesThatAreNotWhatTheyClaim) {
         EXPECT_FALSE(out.error.empty()) << c.what;
         EXPECT_EQ(leftoverDownloads(), 0) << c.what;
     }
+}
+
+TEST_F(UpdateDownload, RefusesASignedFileThatCannotBeAProgram) {
+    // Signed with the right key and naming the right version, yet nothing to install: an
+    // empty file, or one without this system's executable header.
+    const std::string file27 = "timestamp:1700000000\tfile:bramblecroft_0.1.27_amd64.AppImage";
+    struct Case {
+        const char* what;
+        std::string served;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"empty", "", "the download is empty"},
+        {"a web page", "<html>" + std::string(1000, 'x'), "the download is not a Linux program"},
+    };
+    for (const Case& c : cases) {
+        publish("0.1.27", c.served, key.sign(c.served, file27));
+        auto offer = checkForUpdate(config()).offer;
+        ASSERT_TRUE(offer) << c.what;
+        DownloadOutcome out = downloadAndVerify(config(), *offer);
+        EXPECT_FALSE(out.release) << c.what;
+        EXPECT_EQ(out.error.rfind(c.error, 0), 0u) << c.what << ": " << out.error;
+        EXPECT_EQ(leftoverDownloads(), 0) << c.what;
+    }
+    // The check itself, per system.
+    const std::filesystem::path exe = scratch / "setup.exe";
+    std::ofstream(exe, std::ios::binary) << "MZ" << std::string(100, '\0');
+    PlatformInfo onWindows{"windows", "x86_64", "nsis"}, onLinux{"linux", "x86_64", "appimage"};
+    EXPECT_FALSE(implausibleRelease(exe, onWindows));
+    EXPECT_TRUE(implausibleRelease(exe, onLinux));
 }
 
 TEST_F(UpdateDownload, RefusesWhatIsNotAnUpgradeOrCannotBeFetched) {

@@ -77,7 +77,9 @@ class UpdateFixture : public ::testing::Test {
     LocalHttpServer server;
     TestKey key;
     std::filesystem::path scratch;
-    const std::string installer = std::string(300000, '\x7f') + "ELF new version";
+    const std::string installer = std::string("\x7f"
+                                              "ELF") +
+                                  std::string(300000, '\x7f') + "new version";
 };
 
 } // namespace bramble::test

@@ -1,7 +1,9 @@
 // bramblecroft-update: the release engineer's checks.
-//   bramblecroft-update verify PUBLIC_KEY_FILE FILE SIGNATURE_FILE
-//     exits 0 only when FILE's minisign signature verifies with the key (and prints the
-//     signed trusted comment)
+//   bramblecroft-update verify PUBLIC_KEY_FILE FILE SIGNATURE_FILE [--version V]
+//     every check the game makes before installing: the minisign signature with the key, the
+//     signed trusted comment naming V (when given), and FILE being a plausible program for
+//     this platform; prints "accepted" (and the trusted comment) or "refused: {reason}" and
+//     exits 0 only when accepted
 //   bramblecroft-update check MANIFEST_URL
 //     prints the update this build would offer from that manifest, or "none"
 //
@@ -15,13 +17,15 @@
 
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 
 namespace {
 
 int usage() {
-    std::cerr << "usage: bramblecroft-update verify PUBLIC_KEY_FILE FILE SIGNATURE_FILE\n"
+    std::cerr << "usage: bramblecroft-update verify PUBLIC_KEY_FILE FILE SIGNATURE_FILE "
+                 "[--version V]\n"
                  "       bramblecroft-update check MANIFEST_URL\n";
     return 2;
 }
@@ -35,28 +39,26 @@ bool readText(const char* path, std::string& out) {
     return true;
 }
 
-int verify(const char* keyPath, const char* filePath, const char* sigPath) {
+int refused(const std::string& why) {
+    std::cout << "refused: " << why << "\n";
+    return 1;
+}
+
+int verify(const char* keyPath, const char* filePath, const char* sigPath,
+           const std::optional<std::string>& version) {
     std::string keyText, sigText;
-    if (!readText(keyPath, keyText)) {
-        std::cerr << "cannot read " << keyPath << "\n";
-        return 1;
-    }
-    if (!readText(sigPath, sigText)) {
-        std::cerr << "cannot read " << sigPath << "\n";
-        return 1;
-    }
+    if (!readText(keyPath, keyText)) return refused(std::string("cannot read ") + keyPath);
+    if (!readText(sigPath, sigText)) return refused(std::string("cannot read ") + sigPath);
     std::string error;
     auto key = bramble::MinisignPublicKey::parse(keyText, &error);
-    if (!key) {
-        std::cerr << keyPath << ": " << error << "\n";
-        return 1;
-    }
+    if (!key) return refused(std::string(keyPath) + ": " + error);
     auto check = bramble::verifyMinisignFile(*key, filePath, sigText);
-    if (!check.ok) {
-        std::cerr << "signature does not verify: " << check.error << "\n";
-        return 1;
-    }
-    std::cout << "signature verifies (key " << key->keyIdHex() << ")\n"
+    if (!check.ok) return refused("signature does not verify: " + check.error);
+    if (version && !bramble::trustedCommentNames(check.trustedComment, *version))
+        return refused("the signed release does not name version " + *version);
+    if (auto why = bramble::implausibleRelease(filePath, bramble::PlatformInfo::running()))
+        return refused(*why);
+    std::cout << "accepted (key " << key->keyIdHex() << ")\n"
               << "trusted comment: " << check.trustedComment << "\n";
     return 0;
 }
@@ -89,7 +91,9 @@ int check(const char* url) {
 int main(int argc, char** argv) {
     if (argc < 2) return usage();
     std::string command = argv[1];
-    if (command == "verify" && argc == 5) return verify(argv[2], argv[3], argv[4]);
+    if (command == "verify" && argc == 5) return verify(argv[2], argv[3], argv[4], std::nullopt);
+    if (command == "verify" && argc == 7 && std::string(argv[5]) == "--version")
+        return verify(argv[2], argv[3], argv[4], std::string(argv[6]));
     if (command == "check" && argc == 3) return check(argv[2]);
     return usage();
 }
