@@ -16,24 +16,8 @@ namespace {
 
 using namespace buildings;
 
-const BuildDef& def(std::string_view key, std::optional<int> level = std::nullopt) {
-    const BuildDef* d = buildDefByKey(key, level);
-    EXPECT_NE(d, nullptr) << key;
-    return *d;
-}
-
-std::unique_ptr<Game> village() {
-    auto g = test::generatedFarm();
-    g->economy.inventory.set("wood", 100);
-    g->economy.inventory.set("stone", 100);
-    g->economy.inventory.set("planks", 100);
-    g->weather.raining = false;
-    g->settlers.workers.reserve(16); // the tests hold on to settlers they add
-    return g;
-}
-
 Site& lay(Game& g, const char* key, int cx, int cz, std::optional<int> level = std::nullopt) {
-    const auto r = commitBuildAt(g, def(key, level), cx, cz, 0);
+    const auto r = commitBuildAt(g, test::buildDef(key, level), cx, cz, 0);
     EXPECT_TRUE(r.placed) << key << ": " << r.message.value_or("");
     return *findSite(g, r.id);
 }
@@ -63,7 +47,7 @@ TEST(Construction, BuildTimes) {
         {"townhall", {}, true, 403.2},  {"house", 5, false, 1590},
     };
     for (const Case& c : cases) {
-        const BuildDef& d = def(c.key, c.level);
+        const BuildDef& d = test::buildDef(c.key, c.level);
         // The footprint's cells as placement lays them.
         const auto [fw, fd] = footFor(d.key, d.level, 0);
         EXPECT_NEAR(buildSecsFor(d, fw * fd, c.tutorial), c.secs, 1e-9)
@@ -72,7 +56,7 @@ TEST(Construction, BuildTimes) {
 }
 
 TEST(Construction, ABlueprintTakesItsCellsButSpendsNothing) {
-    auto gp = village();
+    auto gp = test::stockedVillage();
     Game& g = *gp;
     const Site& s = lay(g, "storage", 10, 10);
     EXPECT_EQ(g.economy.inventory.get("wood"), 100);
@@ -98,7 +82,7 @@ double buildUntilDone(Game& g, Settler& s, int siteId, double limit = 2000, doub
 }
 
 TEST(Construction, ATentIsHauledInTwoTripsThenBuiltInItsTime) {
-    auto gp = village();
+    auto gp = test::stockedVillage();
     Game& g = *gp;
     Site& site = lay(g, "house", 6, 6, 1);
     const int id = site.id;
@@ -136,7 +120,7 @@ TEST(Construction, ThreeBuildersWorkThreeTimesFasterAndRainSlowsEach) {
         double secs;
     };
     for (const Case& c : {Case{1, false, 150}, Case{3, false, 50}, Case{3, true, 50 / 0.6}}) {
-        auto gp = village();
+        auto gp = test::stockedVillage();
         Game& g = *gp;
         Site& site = lay(g, "house", 6, 6, 1);
         deliverToSite(g, site, "wood", 4);
@@ -152,7 +136,7 @@ TEST(Construction, ThreeBuildersWorkThreeTimesFasterAndRainSlowsEach) {
 }
 
 TEST(Construction, GoodsNeverVanish) {
-    auto gp = village();
+    auto gp = test::stockedVillage();
     Game& g = *gp;
     Site& site = lay(g, "storage", 10, 10);
     const int id = site.id;
@@ -178,7 +162,7 @@ TEST(Construction, GoodsNeverVanish) {
 }
 
 TEST(Construction, CancellingRefundsWhatWasDelivered) {
-    auto gp = village();
+    auto gp = test::stockedVillage();
     Game& g = *gp;
     Site& storage = lay(g, "storage", 10, 10);
     deliverToSite(g, storage, "wood", 4);
@@ -190,7 +174,7 @@ TEST(Construction, CancellingRefundsWhatWasDelivered) {
 }
 
 TEST(Construction, RecruitingFollowsPriorityAndTheBuilderLimit) {
-    auto gp = village();
+    auto gp = test::stockedVillage();
     Game& g = *gp;
     const int low = lay(g, "storage", 10, 10).id;
     const int high = lay(g, "storage", 20, 10).id;
@@ -212,7 +196,7 @@ TEST(Construction, RecruitingFollowsPriorityAndTheBuilderLimit) {
 
 TEST(Construction, AFarSiteDrawsSettlersOnlyInASmallTown) {
     for (const int townSize : {1, 5}) {
-        auto gp = village();
+        auto gp = test::stockedVillage();
         Game& g = *gp;
         const Site& site = lay(g, "storage", 10, 10);
         for (int i = 1; i < townSize; ++i) addSettler(g, site.x, site.z).state = "working";
@@ -222,7 +206,7 @@ TEST(Construction, AFarSiteDrawsSettlersOnlyInASmallTown) {
 }
 
 TEST(Construction, TheWaitingAlertNamesTheMaterialAtMostEvery35s) {
-    auto gp = village();
+    auto gp = test::stockedVillage();
     Game& g = *gp;
     g.economy.inventory.set("wood", 6);
     lay(g, "storage", 10, 10);
@@ -259,7 +243,7 @@ TEST(Construction, TheLabelShowsWhatIsNeededThenProgressAndTimeLeft) {
 }
 
 TEST(Construction, SitesComeBackFromASave) {
-    auto gp = village();
+    auto gp = test::stockedVillage();
     Game& g = *gp;
     Site& a = lay(g, "storage", 10, 10);
     deliverToSite(g, a, "wood", 6);

@@ -25,21 +25,6 @@ using buildings::commitBuildAt;
 
 using test::hasToast;
 
-// A farm on a generated map with materials in stock.
-std::unique_ptr<Game> village() {
-    auto g = test::generatedFarm();
-    g->economy.inventory.set("wood", 100);
-    g->economy.inventory.set("stone", 100);
-    g->economy.inventory.set("planks", 100);
-    return g;
-}
-
-const BuildDef& def(std::string_view key, std::optional<int> level = std::nullopt) {
-    const BuildDef* d = buildDefByKey(key, level);
-    EXPECT_NE(d, nullptr) << key;
-    return *d;
-}
-
 // A dirt path on every column of the cell.
 void pathCell(Game& g, int cx, int cz) {
     buildings::addPathCell(g, cx, cz, true);
@@ -58,10 +43,10 @@ Cell riverCell(const Game& g, int cx) {
 }
 
 TEST(Placement, RefusalWords) {
-    auto gp = village();
+    auto gp = test::stockedVillage();
     Game& g = *gp;
     pathCell(g, 11, 1); // the far corner of a storage anchored at (10, 0)
-    ASSERT_TRUE(commitBuildAt(g, def("well"), 20, 0, 0).placed);
+    ASSERT_TRUE(commitBuildAt(g, test::buildDef("well"), 20, 0, 0).placed);
     ASSERT_TRUE(g.placePlot(24, 0, "plot"));
     const Cell water = riverCell(g, 0);
     struct Case {
@@ -82,7 +67,7 @@ TEST(Placement, RefusalWords) {
         SCOPED_TRACE(std::string(c.key) + " at " + std::to_string(c.cx) + "," +
                      std::to_string(c.cz));
         const std::size_t occupied = g.world.occupiedCells.size();
-        const auto r = commitBuildAt(g, def(c.key), c.cx, c.cz, 0);
+        const auto r = commitBuildAt(g, test::buildDef(c.key), c.cx, c.cz, 0);
         EXPECT_EQ(r.placed, std::string(c.toast).empty());
         EXPECT_EQ(r.message.value_or(""), c.toast);
         if (!r.placed) {
@@ -93,31 +78,32 @@ TEST(Placement, RefusalWords) {
 }
 
 TEST(Placement, ShortOfMaterialsAndTheGhostSaySo) {
-    auto gp = village();
+    auto gp = test::stockedVillage();
     Game& g = *gp;
     g.economy.inventory.set("wood", 5);
     g.economy.inventory.set("stone", 5);
-    const auto ghost = buildings::ghostAt(g, def("storage"), 10, 10, 0);
+    const auto ghost = buildings::ghostAt(g, test::buildDef("storage"), 10, 10, 0);
     EXPECT_EQ(buildings::ghostStateName(ghost.state), "red");
     EXPECT_EQ(ghost.text, "need 🪵6");
-    EXPECT_EQ(commitBuildAt(g, def("storage"), 10, 10, 0).message, "Need 🪵6 to build a Storage");
-    EXPECT_EQ(commitBuildAt(g, def("decor_fountain"), 10, 10, 0).message,
+    EXPECT_EQ(commitBuildAt(g, test::buildDef("storage"), 10, 10, 0).message,
+              "Need 🪵6 to build a Storage");
+    EXPECT_EQ(commitBuildAt(g, test::buildDef("decor_fountain"), 10, 10, 0).message,
               "Need 🪨8 to build a Fountain");
     g.economy.inventory.set("wood", 8);
-    EXPECT_EQ(buildings::ghostAt(g, def("cookhouse"), 10, 10, 0).text,
+    EXPECT_EQ(buildings::ghostAt(g, test::buildDef("cookhouse"), 10, 10, 0).text,
               "place a Heart inside a shell"); // amber: a note, not a refusal
-    EXPECT_TRUE(commitBuildAt(g, def("storage"), 10, 10, 0).placed);
+    EXPECT_TRUE(commitBuildAt(g, test::buildDef("storage"), 10, 10, 0).placed);
 }
 
 TEST(Placement, SquareDoorsTurnToAPathOthersKeepTheirRotation) {
-    auto gp = village();
+    auto gp = test::stockedVillage();
     Game& g = *gp;
     pathCell(g, 8, 11); // two cells to the -x side of a storage anchored at (10, 10)
-    const auto storage = commitBuildAt(g, def("storage"), 10, 10, 0);
+    const auto storage = commitBuildAt(g, test::buildDef("storage"), 10, 10, 0);
     ASSERT_TRUE(storage.placed);
     EXPECT_EQ(buildings::siteById(g, storage.id)->doorRot, 3);
     pathCell(g, 20, 12);
-    const auto cottage = commitBuildAt(g, def("house", 2), 21, 10, 0);
+    const auto cottage = commitBuildAt(g, test::buildDef("house", 2), 21, 10, 0);
     ASSERT_TRUE(cottage.placed);
     EXPECT_EQ(buildings::siteById(g, cottage.id)->cells.size(), 8u); // 2 x 4
     EXPECT_EQ(buildings::siteById(g, cottage.id)->doorRot, 0);
@@ -126,9 +112,9 @@ TEST(Placement, SquareDoorsTurnToAPathOthersKeepTheirRotation) {
 }
 
 TEST(Placement, DecorIsPlacedAtOnceAndDemolishedForHalf) {
-    auto gp = village();
+    auto gp = test::stockedVillage();
     Game& g = *gp;
-    const auto bench = commitBuildAt(g, def("decor_bench"), 5, -5, 1);
+    const auto bench = commitBuildAt(g, test::buildDef("decor_bench"), 5, -5, 1);
     ASSERT_TRUE(bench.placed);
     EXPECT_EQ(g.economy.inventory.get("wood"), 98);
     EXPECT_EQ(*bench.message, "🪑 Bench built!");
@@ -148,7 +134,7 @@ TEST(Placement, DecorIsPlacedAtOnceAndDemolishedForHalf) {
 }
 
 TEST(Placement, RefundsAreHalfTheCostRoundedDown) {
-    auto gp = village();
+    auto gp = test::stockedVillage();
     Game& g = *gp;
     struct Case {
         const char* key;
@@ -183,10 +169,10 @@ TEST(Placement, ACellHeldTwiceIsFreedByTheLastOwnerOnly) {
 }
 
 TEST(Placement, ASecondTownHallNeedsAGrownSettlement) {
-    auto gp = village();
+    auto gp = test::stockedVillage();
     Game& g = *gp;
-    ASSERT_TRUE(commitBuildAt(g, def("townhall"), 0, 0, 0).placed);
-    const auto second = commitBuildAt(g, def("townhall"), 40, 0, 0);
+    ASSERT_TRUE(commitBuildAt(g, test::buildDef("townhall"), 0, 0, 0).placed);
+    const auto second = commitBuildAt(g, test::buildDef("townhall"), 40, 0, 0);
     EXPECT_FALSE(second.placed);
     EXPECT_EQ(second.message,
               "🏛️ Your settlement is too small to found a new district — grow to "
@@ -194,9 +180,9 @@ TEST(Placement, ASecondTownHallNeedsAGrownSettlement) {
 }
 
 TEST(Placement, CancellingABlueprintReturnsWhatWasDelivered) {
-    auto gp = village();
+    auto gp = test::stockedVillage();
     Game& g = *gp;
-    const auto r = commitBuildAt(g, def("storage"), 10, 10, 0);
+    const auto r = commitBuildAt(g, test::buildDef("storage"), 10, 10, 0);
     ASSERT_TRUE(r.placed);
     g.buildings.sites.back().delivered.set("wood", 4);
     EXPECT_EQ(buildings::cancelSite(g, r.id), "🧹 Cancelled the Storage (4🪵)");
@@ -207,7 +193,7 @@ TEST(Placement, CancellingABlueprintReturnsWhatWasDelivered) {
 // A finished building of a kind at an anchor cell; its id.
 int raise(Game& g, const char* key, int cx, int cz, int rot = 0,
           std::optional<int> level = std::nullopt) {
-    const auto r = commitBuildAt(g, def(key, level), cx, cz, rot);
+    const auto r = commitBuildAt(g, test::buildDef(key, level), cx, cz, rot);
     EXPECT_TRUE(r.placed) << key << ": " << r.message.value_or("");
     return buildings::finishConstruction(g, r.id);
 }
@@ -224,7 +210,7 @@ TEST(Doors, AFinishedWellJoinsAPathUpToThreeCellsAway) {
         int laid;   // dirt cells laid between
     };
     for (const Case& c : {Case{2, 1}, Case{3, 2}, Case{4, 0}}) {
-        auto gp = village();
+        auto gp = test::stockedVillage();
         Game& g = *gp;
         pathCell(g, 10, 10 + c.pathAt);
         const std::size_t before = g.world.pathCells.size();
@@ -236,7 +222,7 @@ TEST(Doors, AFinishedWellJoinsAPathUpToThreeCellsAway) {
 }
 
 TEST(Doors, ANewPathTurnsSquareDoorsOnly) {
-    auto gp = village();
+    auto gp = test::stockedVillage();
     Game& g = *gp;
     const int storage = raise(g, "storage", 10, 10);
     const int cottage = raise(g, "house", 20, 10, 0, 2);
@@ -249,7 +235,7 @@ TEST(Doors, ANewPathTurnsSquareDoorsOnly) {
 }
 
 TEST(Doors, RotatingALongBuildingSwapsItsFootprintWhenThereIsRoom) {
-    auto gp = village();
+    auto gp = test::stockedVillage();
     Game& g = *gp;
     const int cottage = raise(g, "house", 10, 10, 0, 2); // 2 x 4
     const double z0 = building(g, cottage).z;
@@ -266,7 +252,7 @@ TEST(Doors, RotatingALongBuildingSwapsItsFootprintWhenThereIsRoom) {
 }
 
 TEST(Placement, DemolishingABuildingRefundsHalfItsRow) {
-    auto gp = village();
+    auto gp = test::stockedVillage();
     Game& g = *gp;
     raise(g, "warehouse", 10, 10);
     const auto r = buildings::demolishAt(g, 20, 20);
@@ -279,7 +265,7 @@ TEST(Placement, DemolishingABuildingRefundsHalfItsRow) {
 }
 
 TEST(Placement, AFinishedBuildingIsPickedAndItsInspectorTurnsIt) {
-    auto gp = village();
+    auto gp = test::stockedVillage();
     Game& g = *gp;
     const int id = raise(g, "house", 10, 10, 0, 2);
     const Building& b = building(g, id);
@@ -307,7 +293,7 @@ namespace bramble {
 namespace {
 
 TEST(Demolish, TheHoverBoxCoversWhatAClickWouldRemove) {
-    auto gp = village();
+    auto gp = test::stockedVillage();
     Game& g = *gp;
     // Copies: raising the next building may move the list.
     const Building store = building(g, raise(g, "storage", 10, 10));

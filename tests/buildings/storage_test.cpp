@@ -21,14 +21,6 @@ namespace {
 
 using namespace buildings;
 
-std::unique_ptr<Game> village() {
-    auto g = test::generatedFarm();
-    g->economy.inventory.set("wood", 200);
-    g->economy.inventory.set("stone", 200);
-    g->economy.inventory.set("planks", 100);
-    return g;
-}
-
 // A finished storage of a kind at an anchor cell; its index in the storage list.
 int raiseStorage(Game& g, const char* key, int cx, int cz) {
     const auto r = commitBuildAt(g, *buildDefByKey(key), cx, cz, 0);
@@ -50,7 +42,7 @@ TEST(Storage, CapacitiesByKindAndResearch) {
                           {"storage", 100, 143},
                           {"warehouse", 320, 458},
                           {"trading_post", 30, 43}};
-    auto gp = village();
+    auto gp = test::stockedVillage();
     Game& g = *gp;
     int cx = 4;
     for (const Case& c : cases) {
@@ -65,7 +57,7 @@ TEST(Storage, CapacitiesByKindAndResearch) {
 }
 
 TEST(Storage, TakingStockEmptiesStoragesInOrderThenTheLooseStock) {
-    auto gp = village();
+    auto gp = test::stockedVillage();
     Game& g = *gp;
     const int a = raiseStorage(g, "storage", 10, 10), b = raiseStorage(g, "storage", 16, 10);
     changeStored(g, a, "planks", 6);
@@ -85,7 +77,7 @@ TEST(Storage, TakingStockEmptiesStoragesInOrderThenTheLooseStock) {
 }
 
 TEST(Storage, WaterIsTheNetworksAlone) {
-    auto gp = village();
+    auto gp = test::stockedVillage();
     Game& g = *gp;
     const int a = raiseStorage(g, "storage", 10, 10);
     changeStored(g, a, "water", 30);
@@ -94,7 +86,7 @@ TEST(Storage, WaterIsTheNetworksAlone) {
 }
 
 TEST(Storage, SpoilageTakesTheExcessAboveTwelve) {
-    auto gp = village();
+    auto gp = test::stockedVillage();
     Game& g = *gp;
     const int a = raiseStorage(g, "storage", 10, 10);
     changeStored(g, a, "wheat", 100);
@@ -119,7 +111,7 @@ TEST(Storage, SpoilageTakesTheExcessAboveTwelve) {
 }
 
 TEST(Storage, PreferencesSteerGoodsAndWarnOnce) {
-    auto gp = village();
+    auto gp = test::stockedVillage();
     Game& g = *gp;
     const int stoneOnly = raiseStorage(g, "stockpile", 10, 10);
     const int open = raiseStorage(g, "stockpile", 16, 10);
@@ -150,7 +142,7 @@ TEST(Storage, PreferencesSteerGoodsAndWarnOnce) {
 }
 
 TEST(Storage, SellingPaysForWholeUnitsAndClearsFractions) {
-    auto gp = village();
+    auto gp = test::stockedVillage();
     Game& g = *gp;
     const int a = raiseStorage(g, "storage", 10, 10);
     changeStored(g, a, "wheat", 13.6);
@@ -169,7 +161,7 @@ TEST(Storage, SellingPaysForWholeUnitsAndClearsFractions) {
 }
 
 TEST(Storage, DemolishingKeepsTheGoods) {
-    auto gp = village();
+    auto gp = test::stockedVillage();
     Game& g = *gp;
     const int a = raiseStorage(g, "storage", 10, 10);
     changeStored(g, a, "wheat", 30);
@@ -185,7 +177,7 @@ TEST(Storage, DemolishingKeepsTheGoods) {
 }
 
 TEST(Storage, StoragesComeBackFromASave) {
-    auto gp = village();
+    auto gp = test::stockedVillage();
     Game& g = *gp;
     const int a = raiseStorage(g, "warehouse", 10, 10);
     changeStored(g, a, "wheat", 13.5);
