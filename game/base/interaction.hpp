@@ -15,10 +15,20 @@ namespace bramble {
 
 // What kind of thing is selected. The text names ("plot", "node", ...) exist only where a
 // selection is read or written as JSON (the simulator).
-enum class SelectionKind : std::uint8_t { Plot, Node, Tree, Rock, Forest, Animal, Building, Site };
+enum class SelectionKind : std::uint8_t {
+    Plot,
+    Node,
+    Tree,
+    Rock,
+    Forest,
+    Animal,
+    Building,
+    Site,
+    Settler
+};
 
-inline constexpr std::array<std::string_view, 8> SELECTION_KIND_NAMES = {
-    "plot", "node", "tree", "rock", "forest", "animal", "building", "site"};
+inline constexpr std::array<std::string_view, 9> SELECTION_KIND_NAMES = {
+    "plot", "node", "tree", "rock", "forest", "animal", "building", "site", "settler"};
 
 inline std::string_view selectionKindName(SelectionKind k) {
     return SELECTION_KIND_NAMES[static_cast<std::size_t>(k)];

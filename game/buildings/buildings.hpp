@@ -7,6 +7,7 @@
 #include "game/base/interaction.hpp"
 #include "game/base/item_counts.hpp"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -61,6 +62,30 @@ struct Building : Placed {
     std::string job; // work posts: "farm", "lumber", "mining", "water"
 };
 
+// A town hall beside its building record (linked by the building's id): the settlement's
+// centre, its bell and the golden ring shown while it is selected.
+struct TownHall {
+    int buildingId = 0;
+    double bellSwing = 0; // seconds of swinging left
+    double ringScale = 0; // the ring's drawn radius, easing towards the hall radius
+    double flagYaw = 0, flagRoll = 0, bellAngle = 0;
+};
+
+// The founding camp: the wagon and its water barrel, from a new farm's first day on.
+struct FoundingCamp {
+    double x = 0, z = 6;
+    double barrelWater = 20;
+};
+
+// Goods lying on the ground for settlers to carry in.
+struct GroundItem {
+    int id = 0;
+    std::string item;
+    double qty = 0;
+    double x = 0, z = 0;
+    int claimedBy = 0; // the settler fetching it, 0 for none
+};
+
 // Who stands on a cell, as one small handle: the kind of record and its id.
 enum class OwnerKind : std::uint8_t { None, Decor, Site, Building };
 
@@ -91,6 +116,17 @@ struct BuildingState {
     std::vector<DecorItem> decor;   // placement order
     std::vector<Site> sites;        // placement order
     std::vector<Building> finished; // completion order
+    std::vector<TownHall> townHalls; // founding order
+    std::optional<FoundingCamp> founding;
+    std::vector<GroundItem> groundItems;
+    int nextGroundItemId = 1;
+    // The reminders that lead a new farm to found its town and to mine stone (not saved).
+    bool foundingNudgeShown = false;
+    double foundingNudgeTimer = 10;
+    int stoneTeachShown = 0;
+    double stoneTeachTimer = 12;
+    std::optional<std::array<double, 2>> hintAnchor; // where the tutorial arrow may point
+    double hintAnchorT = 0;
     int nextDecorId = 1;
     int nextSiteId = 1;
     int nextBuildingId = 1;

@@ -77,6 +77,7 @@ void Game::dayRollover() {
     const int endedDay = clock.dayNum;
     const int endedSeason = clock.seasonIdx;
     clock.dayNum += 1;
+    clock.farmDay += 1;
     economy.prodRepToday = 0;
     economy.rpFromProdToday = 0;
     if (weather.drySpellDay > 0) ++weather.drySpellForecastAge;

@@ -12,6 +12,7 @@ namespace bramble {
 struct ClockState {
     double gameHour = 8;
     int dayNum = 1;
+    int farmDay = 1; // days since the farm began, never wrapping (join days count on it)
     int lastGreetedDay = 1;
     int seasonIdx = 0;
     double dayStartCrops = 0;

@@ -1,11 +1,15 @@
-// The settlers' state on `Game`: the roster, the work hours and the player's standing orders.
-// A settler is a flat record in one dense list; links to sites, posts and homes are ids.
+// The settlers' state on `Game`: the roster, the work hours, the routes' shared state and the
+// player's standing orders. A settler is a flat record in one dense list; links to posts,
+// homes, workplaces, wells, sites and friends are ids (0: none), looked up when used and
+// resolved after a load once every record exists.
 #pragma once
 
 #include "game/settlers/designations.hpp"
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace bramble {
@@ -13,25 +17,83 @@ namespace bramble {
 // A builder's step in raising a site: fetch from stock, carry it over, hammer.
 enum class BuildPhase : std::uint8_t { None, Fetch, Deliver, Build };
 
+// A waypoint of a planned route, world metres.
+struct NavPoint {
+    double x = 0, z = 0;
+};
+
 struct Settler {
+    // ---- Identity and character ----
     int id = 0;
     std::string name;
-    double x = 0, z = 0; // position on the ground, metres
-    double speed = 2.4;  // base walking speed, m/s (children 2)
-    double facing = 0;   // heading, radians
-    std::string role = "Settler";
-    std::string pinnedRole; // "", "Farmer" or "Builder"
+    std::string charKey; // "kc/kc_female_a" ... "kc/kc_male_f"
+    char gender = 'f';   // 'm' or 'f'
+    std::vector<std::string> traits; // one or two keys of the trait table
+    std::string favoriteCrop;        // only with the green thumb, else empty
+    int joinedDay = -1;              // the farm's absolute day it joined; -1 until assigned
+
+    // ---- Assignment (ids, 0 for none) ----
+    std::string role = "Settler"; // Settler, Farmhand, Child, Cook, Pumper, Guard
+    std::string pinnedRole;       // "", "Farmer" or "Builder"
+    int post = 0;
+    int slot = 0;
+    int home = 0;
+    int workplace = 0;
+    int well = 0;
+    bool tempWell = false;
+    double idleX = 0, idleZ = 0; // where it stands with nothing to do
+
+    // ---- Needs and health ----
+    double hunger = 100, thirst = 100, energy = 100, happiness = 100;
+    double comfort = 0;
+    std::string comfortReason;
+    bool sick = false, parched = false;
+    double sickTimer = 0, starveTimer = 0;
+
+    // ---- Activity ----
     std::string state = "idle";
-    bool child = false;
-    int post = 0; // the work post listing it, 0 for none
-    double hunger = 100, thirst = 100, energy = 100;
+    double timer = 0;
+    std::string carrying; // item key in its hands, empty for none
+    double carryQty = 0;
+    int friendId = 0;
+    std::string lifeKind; // free time: "chat", "stroll", "visit", "home" or empty
+    int lifePartner = 0;
+    double lifeT = 0;
     // Construction work: the site held (0: none) and the step of the cycle.
     int buildSite = 0;
     BuildPhase buildPhase = BuildPhase::None;
-    // Goods in its hands.
-    std::string carrying;
-    double carryQty = 0;
     std::string action; // the work pose being played ("hammer"), empty when none
+
+    // ---- Movement ----
+    double x = 0, y = 0, z = 0; // position; y follows the ground
+    double speed = 2.4;         // base walking speed, m/s (children 2)
+    double facing = 0;          // heading, radians
+    bool onPath = false;
+    bool walking = false; // moved on its last step (the view plays the walk clip)
+    std::vector<NavPoint> navPath;
+    bool hasNavGoal = false;
+    double navGoalX = 0, navGoalZ = 0;
+    int navStuck = 0, navPartials = 0, stuck = 0;
+
+    // ---- Children ----
+    bool child = false;
+    double growth01 = 1;
+    double restScale = 0.586;
+    bool hasWanderTarget = false;
+    double wanderX = 0, wanderZ = 0;
+
+    // ---- Presentation ----
+    double spawnAnim = 0.6; // pop-in seconds left
+    std::string emote;      // emote bubble text, empty for none
+    double emoteT = 0;      // seconds the bubble still shows
+    bool hidden = false;    // asleep indoors
+};
+
+// A building the reachability check found no route to, with its warning marker.
+struct RouteWarning {
+    int buildingId = 0;
+    std::string kind, label;
+    double x = 0, z = 0, y = 0; // the marker, above the door approach
 };
 
 struct SettlerState {
@@ -39,8 +101,18 @@ struct SettlerState {
     int nextWorkerId = 1;
     int workStart = 6;
     int workEnd = 20;
+    std::vector<std::pair<std::string, int>> settlerJoinDays; // name -> day joined, by name
     std::vector<Designation> designations; // creation order
     int nextDesigId = 1;
+    double separationT = 0; // game seconds to the next push-apart pass
+    double lastSpeechT = -1e9;
+    bool traitsExplained = false;
+
+    // Routes and the reachability check.
+    std::vector<RouteWarning> routeWarnings; // buildings without a route, with markers
+    std::vector<int> routeWarnedOnce;        // building ids already announced
+    double routeCheckTimer = 0;
+    bool routeDirty = true;
 };
 
 } // namespace bramble
