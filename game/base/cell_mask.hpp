@@ -25,7 +25,10 @@ class CellMask {
         if (!inTerrain(cx, cz)) return false;
         if (cells_.empty()) cells_.assign(TERRAIN_CELLS, 0);
         std::uint8_t& c = cells_[terrainIndex(cx, cz)];
-        if (c == 0) ++count_;
+        if (c == 0) {
+            ++count_;
+            revision_ = nextCellRevision();
+        }
         if (c < UINT8_MAX) ++c;
         return true;
     }
@@ -34,18 +37,25 @@ class CellMask {
         if (count_ == 0 || !inTerrain(cx, cz)) return;
         std::uint8_t& c = cells_[terrainIndex(cx, cz)];
         if (c == 0) return;
-        if (--c == 0) --count_;
+        if (--c == 0) {
+            --count_;
+            revision_ = nextCellRevision();
+        }
     }
     void clear() {
         cells_.clear();
         count_ = 0;
+        revision_ = nextCellRevision();
     }
+    // Moves whenever a cell joins or leaves the set (caches of derived data compare it).
+    std::uint64_t revision() const { return revision_; }
     // Cells held by at least one owner.
     std::size_t size() const { return count_; }
 
   private:
     std::vector<std::uint8_t> cells_;
     std::size_t count_ = 0;
+    std::uint64_t revision_ = 0;
 };
 
 } // namespace bramble

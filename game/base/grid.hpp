@@ -5,6 +5,7 @@
 #include "game/base/constants.hpp"
 #include "game/base/format.hpp"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -45,6 +46,13 @@ inline std::int64_t packCell(int cx, int cz) {
 }
 inline Cell unpackCell(std::int64_t key) {
     return {static_cast<int>(key >> 32), static_cast<int>(static_cast<std::uint32_t>(key))};
+}
+
+// A number no other change of any cell set has had: cell sets stamp each change with one, so a
+// cache of derived data (the walking grid) knows it is stale even across a new farm.
+inline std::uint64_t nextCellRevision() {
+    static std::atomic<std::uint64_t> counter{0};
+    return ++counter;
 }
 
 } // namespace bramble

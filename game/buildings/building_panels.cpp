@@ -8,6 +8,7 @@
 #include "game/buildings/doors.hpp"
 #include "game/buildings/placement.hpp"
 #include "game/buildings/storage.hpp"
+#include "game/buildings/town_hall.hpp"
 #include "game/core/game.hpp"
 
 #include <cmath>
@@ -83,6 +84,9 @@ PanelDocument renderBuildingInspect(const Game& game, int id) {
     PanelDocument doc;
     if (const Storage* s = buildings::storageOfBuilding(game, id)) {
         storageRows(game, *b, *s, doc);
+    } else if (buildings::townHallOf(game, id) != nullptr) {
+        buildings::townHallRows(game, doc);
+        doc.field("Path", pathAccessText(game, *b));
     } else {
         doc.title = def ? std::string(def->emoji) + " " + std::string(def->name) : b->key;
         if (def != nullptr) doc.text(std::string(def->desc));

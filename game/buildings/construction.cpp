@@ -10,9 +10,11 @@
 #include "game/buildings/doors.hpp"
 #include "game/buildings/placement.hpp"
 #include "game/buildings/storage.hpp"
+#include "game/buildings/town_hall.hpp"
 #include "game/core/game.hpp"
 #include "game/economy/stock.hpp"
-#include "game/settlers/movement.hpp"
+#include "game/settlers/nav.hpp"
+#include "game/settlers/roster.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -274,7 +276,7 @@ void updateBuilder(Game& g, Settler& s, double dt) {
                 if (const Building* b = buildingById(g, st.buildingId))
                     at = doorApproach(b->cells, b->doorRot);
             }
-            if (!settlers::stepToward(s, at[0], at[1], s.speed, dt)) return;
+            if (!settlers::navTo(g, s, at[0], at[1], s.speed, dt)) return;
             const double shortBy = site->need.get(*m) - site->delivered.get(*m);
             const double q = std::max(1.0, std::min({CARRY_PER_TRIP, shortBy, std::floor(stock)}));
             s.carryQty = economy::takeStock(g, *m, q);
@@ -283,7 +285,7 @@ void updateBuilder(Game& g, Settler& s, double dt) {
             return;
         }
         // Deliver.
-        if (!settlers::stepToward(s, site->x, site->z, s.speed * DELIVER_SPEED, dt, WORK_DISTANCE))
+        if (!settlers::navWithin(g, s, site->x, site->z, s.speed * DELIVER_SPEED, dt, WORK_DISTANCE))
             return;
         deliverToSite(g, *site, s.carrying, s.carryQty);
         s.carrying.clear();
@@ -299,7 +301,7 @@ void updateBuilder(Game& g, Settler& s, double dt) {
         workOnSite(g, *site, dt, 1);
     } else {
         s.action.clear();
-        settlers::stepToward(s, site->x, site->z, s.speed, dt, WORK_DISTANCE);
+        settlers::navWithin(g, s, site->x, site->z, s.speed, dt, WORK_DISTANCE);
     }
 }
 
@@ -347,6 +349,7 @@ int finishConstruction(Game& g, int siteId) {
     const Building& done = g.buildings.finished.back();
     if (siteSelected(g, siteId)) g.selected = Selection{SelectionKind::Building, id};
     if (isStorageKind(done.key)) placeStorage(g, done, storageKindOf(done.key), false);
+    if (done.key == "townhall") placeTownHall(g, id, false);
     if (const std::string_view word = narratorWord(def->key); !word.empty())
         g.outbox.narrator(word);
     afterBuild(g, *def, x, z, cells);

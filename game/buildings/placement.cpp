@@ -46,23 +46,27 @@ std::string jobOf(std::string_view key) {
     return {};
 }
 
-// Adults of the settlement, for founding a second district (there are no settlers yet).
-int settlementAdults(const Game&) {
-    return 0;
+// Adults of the settlement, for founding a second district.
+int settlementAdults(const Game& g) {
+    return static_cast<int>(std::count_if(g.settlers.workers.begin(), g.settlers.workers.end(),
+                                          [](const Settler& s) { return !s.child; }));
 }
 
 std::optional<std::string> townHallRefusal(const Game& g, double x, double z) {
-    std::vector<const Site*> halls;
+    // Every hall standing or being raised.
+    std::vector<std::array<double, 2>> halls;
     for (const Site& s : g.buildings.sites)
-        if (s.key == "townhall") halls.push_back(&s);
+        if (s.key == "townhall") halls.push_back({s.x, s.z});
+    for (const Building& b : g.buildings.finished)
+        if (b.key == "townhall") halls.push_back({b.x, b.z});
     if (halls.empty()) return std::nullopt; // the first hall has no limits
     const int adults = settlementAdults(g);
     if (adults < TOWN_HALL_MIN_ADULTS)
         return "🏛️ Your settlement is too small to found a new district — grow to " +
                std::to_string(TOWN_HALL_MIN_ADULTS) + " settlers first (you have " +
                std::to_string(adults) + ").";
-    for (const Site* h : halls)
-        if (std::hypot(h->x - x, h->z - z) < TOWN_HALL_MIN_GAP)
+    for (const auto& h : halls)
+        if (std::hypot(h[0] - x, h[1] - z) < TOWN_HALL_MIN_GAP)
             return std::string(
                        "🏛️ Too close to an existing Town Hall — found a new district "
                        "farther out (at least ") +

@@ -5,7 +5,10 @@
 #include "game/base/catalog/difficulty.hpp"
 #include "game/base/catalog/items.hpp"
 #include "game/buildings/construction.hpp"
+#include "game/buildings/founding.hpp"
 #include "game/buildings/storage.hpp"
+#include "game/buildings/town_hall.hpp"
+#include "game/settlers/route_check.hpp"
 #include "game/settlers/worker_loop.hpp"
 
 #include <algorithm>
@@ -37,9 +40,17 @@ constexpr Tick FRAME_TICKS[] = {
     {"updateWorkers", [](Game& g, double t) { settlers::updateWorkers(g, t); }},
     {"tickConstruction", [](Game& g, double t) { buildings::tickConstruction(g, t); }},
     {"tickSpoilage", [](Game& g, double t) { buildings::tickSpoilage(g, t); }},
-    // 15. The no-water hint's quiet time (the water network's tick takes it over), then
-    // (end) floating texts.
+    // Town hall flags and bells, and the reachability check of every door.
+    {"tickTownHall", [](Game& g, double t) { buildings::tickTownHall(g, t); }},
+    {"tickRouteStatus", [](Game& g, double t) { settlers::tickRouteStatus(g, t); }},
+    // 15. The no-water hint's quiet time and the early reminders (the water network's tick
+    // takes them over), then (end) floating texts.
     {"tickWaterHints", [](Game& g, double t) { g.tickWaterHints(t); }},
+    {"tickReminders",
+     [](Game& g, double t) {
+         buildings::maybeNudgeFounding(g, t);
+         buildings::maybeTeachStone(g, t);
+     }},
     {"updateFloaters", [](Game& g, double t) { g.updateFloaters(t); }},
 };
 
@@ -53,6 +64,8 @@ constexpr Tick SIM_STEP_TICKS[] = {
     {"updateWorkers", [](Game& g, double t) { settlers::updateWorkers(g, t); }},
     {"tickConstruction", [](Game& g, double t) { buildings::tickConstruction(g, t); }},
     {"tickSpoilage", [](Game& g, double t) { buildings::tickSpoilage(g, t); }},
+    {"tickTownHall", [](Game& g, double t) { buildings::tickTownHall(g, t); }},
+    {"tickRouteStatus", [](Game& g, double t) { settlers::tickRouteStatus(g, t); }},
     {"tickWaterHints", [](Game& g, double t) { g.tickWaterHints(t); }},
 };
 

@@ -5,6 +5,7 @@
 #include "game/buildings/building_panels.hpp"
 #include "game/core/game.hpp"
 #include "game/farming/farm_panels.hpp"
+#include "game/settlers/settler_panels.hpp"
 #include "game/world/nature_panels.hpp"
 
 namespace bramble {
@@ -20,6 +21,7 @@ bool inspectUsesCard(SelectionKind kind) {
     case SelectionKind::Forest:
     case SelectionKind::Building:
     case SelectionKind::Site:
+    case SelectionKind::Settler:
         return false;
     }
     return false;
@@ -39,6 +41,8 @@ PanelDocument renderInspect(const Game& game) {
     if (s.kind == SelectionKind::Building)
         return renderBuildingInspect(game, static_cast<int>(s.id));
     if (s.kind == SelectionKind::Site) return renderSiteInspect(game, static_cast<int>(s.id));
+    if (s.kind == SelectionKind::Settler)
+        return settlers::renderSettlerCard(game, static_cast<int>(s.id));
     return {};
 }
 

@@ -5,9 +5,11 @@
 #include "game/base/catalog/buildings.hpp"
 #include "game/base/catalog/items.hpp"
 #include "game/buildings/construction.hpp"
+#include "game/buildings/founding.hpp"
 #include "game/buildings/paths.hpp"
 #include "game/buildings/placement.hpp"
 #include "game/buildings/storage.hpp"
+#include "game/buildings/town_hall.hpp"
 #include "game/core/game.hpp"
 #include "game/world/voxel_world.hpp"
 
@@ -355,6 +357,74 @@ void readStorages(Game& g, const SaveIn* v, const SaveIn&) {
         if (want != rec.end() && !want->is_null()) st.barterWant = want->dump();
     }
     buildings::rebuildStockIndex(g);
+}
+
+SaveOut townHallsOut(const Game& g) {
+    SaveOut out = SaveOut::array();
+    for (const TownHall& h : g.buildings.townHalls) {
+        const Building* b = buildings::buildingById(g, h.buildingId);
+        if (b == nullptr) continue;
+        out.push_back({{"x", b->x},
+                       {"z", b->z},
+                       {"baseY", b->baseY},
+                       {"rot", b->rot},
+                       {"cells", cellsOut(b->cells)},
+                       {"cost", b->cost}});
+    }
+    return out;
+}
+
+void readTownHalls(Game& g, const SaveIn* v, const SaveIn& doc) {
+    const auto readOne = [&](const SaveIn& rec) {
+        if (!rec.is_object()) return;
+        if (Building* b = readBuilding(g, rec, "townhall"))
+            buildings::placeTownHall(g, b->id, true);
+    };
+    if (v != nullptr && v->is_array()) {
+        for (const SaveIn& rec : *v) readOne(rec);
+    } else if (const auto old = doc.find("townHall"); old != doc.end()) {
+        readOne(*old); // older saves kept a single hall
+    }
+    buildings::settleTownHalls(g);
+}
+
+std::optional<SaveOut> foundingOut(const Game& g) {
+    if (!g.buildings.founding) return std::nullopt;
+    const FoundingCamp& c = *g.buildings.founding;
+    return SaveOut{{"x", c.x}, {"z", c.z}, {"barrelWater", c.barrelWater}};
+}
+
+void readFounding(Game& g, const SaveIn* v, const SaveIn&) {
+    if (v == nullptr || !v->is_object()) return;
+    FoundingCamp c;
+    const auto inMap = [](double d) { return std::clamp(d, -THALF * TILE, THALF * TILE); };
+    c.x = inMap(number(*v, "x").value_or(c.x));
+    c.z = inMap(number(*v, "z").value_or(c.z));
+    c.barrelWater = std::clamp(number(*v, "barrelWater").value_or(c.barrelWater), 0.0,
+                               buildings::BARREL_CAPACITY);
+    g.buildings.founding = c;
+}
+
+SaveOut groundItemsOut(const Game& g) {
+    SaveOut out = SaveOut::array();
+    for (const GroundItem& gi : g.buildings.groundItems)
+        out.push_back({{"item", gi.item}, {"qty", gi.qty}, {"x", gi.x}, {"z", gi.z}});
+    return out;
+}
+
+void readGroundItems(Game& g, const SaveIn* v, const SaveIn&) {
+    g.buildings.groundItems.clear();
+    if (v == nullptr || !v->is_array()) return;
+    for (const SaveIn& rec : *v) {
+        if (!rec.is_object()) continue;
+        const auto item = rec.find("item");
+        const auto qty = number(rec, "qty");
+        const auto x = number(rec, "x"), z = number(rec, "z");
+        if (item == rec.end() || !item->is_string() || !isItemKey(item->get<std::string>()) ||
+            !qty || *qty <= 0 || !x || !z || !inTerrain(worldToCell(*x), worldToCell(*z)))
+            continue;
+        buildings::spawnGroundItem(g, item->get<std::string>(), std::min(*qty, 1e6), *x, *z);
+    }
 }
 
 } // namespace bramble::persistence

@@ -1,8 +1,10 @@
-// Save entries of the buildings: path blocks and path cells, decor, blueprints and storages.
+// Save entries of the buildings: path blocks and path cells, decor, blueprints, storages, town
+// halls, the founding camp and the goods lying on the ground.
 #pragma once
 
 #include <nlohmann/json.hpp>
 
+#include <optional>
 #include <string_view>
 
 namespace bramble {
@@ -25,6 +27,14 @@ SaveOut sitesOut(const Game& g);
 void readSites(Game& g, const SaveIn* v, const SaveIn& doc);
 SaveOut storagesOut(const Game& g);
 void readStorages(Game& g, const SaveIn* v, const SaveIn& doc);
+SaveOut townHallsOut(const Game& g);
+// Town halls (or the single `townHall` of older saves), lowered onto the ground if floating.
+void readTownHalls(Game& g, const SaveIn* v, const SaveIn& doc);
+// The camp while it exists; nothing otherwise.
+std::optional<SaveOut> foundingOut(const Game& g);
+void readFounding(Game& g, const SaveIn* v, const SaveIn& doc);
+SaveOut groundItemsOut(const Game& g);
+void readGroundItems(Game& g, const SaveIn* v, const SaveIn& doc);
 // A key the stock may hold: seeds, produce, crops and materials.
 bool isItemKey(std::string_view key);
 

@@ -9,6 +9,7 @@
 
 #include "game/base/json_depth.hpp"
 #include "game/persistence/save_buildings.hpp"
+#include "game/persistence/save_settlers.hpp"
 
 #include "game/core/game.hpp"
 
@@ -457,9 +458,11 @@ const std::vector<SaveField>& saveFields() {
         {"tutGifted", Stage::Progress, FIELD_OUT(g.tutorialDone), nullptr},
         {"frontierSeeded", Stage::Nodes, constant<True>, nullptr}, // read with `nodes`
         {"nodeRespawns", Stage::Progress, FIELD_OUT(respawnsOut(g)), readNodeRespawns},
-        {"groundItems", Stage::GroundItems, emptyList, nullptr},
-        // `founding` is omitted while there is no camp, which is always until camps exist.
-        {"founding", Stage::Camp, nullptr, nullptr},
+        {"groundItems", Stage::GroundItems, FIELD_OUT(persistence::groundItemsOut(g)),
+         persistence::readGroundItems},
+        {"founding", Stage::Camp,
+         [](const Game& g, const WriteContext&) { return persistence::foundingOut(g); },
+         persistence::readFounding},
         {"marketFactor", Stage::Camp, nullptr, readMarketFactor,
          fieldRef<&Game::economy, &EconomyState::marketFactor>},
         {"rankIdx", Stage::Camp, nullptr, readRankIdx,
@@ -470,20 +473,25 @@ const std::vector<SaveField>& saveFields() {
         {"gameHour", Stage::Clock, nullptr, readGameHour,
          fieldRef<&Game::clock, &ClockState::gameHour>},
         {"dayNum", Stage::Clock, nullptr, readDayNum, fieldRef<&Game::clock, &ClockState::dayNum>},
-        {"settlerJoinDays", Stage::Clock, emptyMap, nullptr},
+        {"settlerJoinDays", Stage::Clock, FIELD_OUT(persistence::joinDaysOut(g)),
+         persistence::readJoinDays},
         {"seasonIdx", Stage::Clock, nullptr, readSeasonIdx,
          fieldRef<&Game::clock, &ClockState::seasonIdx>},
+        // Days since the farm began (join days count on it); read after the season.
+        {"farmDay", Stage::Clock, FIELD_OUT(g.clock.farmDay), persistence::readFarmDay},
         {"workStart", Stage::Clock, nullptr, readWorkStart,
          fieldRef<&Game::settlers, &SettlerState::workStart>},
         {"workEnd", Stage::Clock, nullptr, readWorkEnd,
          fieldRef<&Game::settlers, &SettlerState::workEnd>},
         {"nextPostId", Stage::IdCounters, firstId, nullptr},
-        {"nextWorkerId", Stage::IdCounters, firstId, nullptr},
+        {"nextWorkerId", Stage::IdCounters, FIELD_OUT(g.settlers.nextWorkerId),
+         persistence::readNextWorkerId},
         {"nextHouseId", Stage::IdCounters, firstId, nullptr},
         {"nextWellId", Stage::IdCounters, firstId, nullptr},
         {"nextCookId", Stage::IdCounters, firstId, nullptr},
         {"houses", Stage::Houses, emptyList, nullptr},
-        {"townHalls", Stage::TownHalls, emptyList, nullptr},
+        {"townHalls", Stage::TownHalls, FIELD_OUT(persistence::townHallsOut(g)),
+         persistence::readTownHalls},
         {"doneGoals", Stage::Camp, emptyList, nullptr},
         {"rankReqMet", Stage::Camp, emptyList, nullptr},
         {"firsts", Stage::Camp, emptyList, nullptr},
@@ -509,7 +517,8 @@ const std::vector<SaveField>& saveFields() {
         {"sites", Stage::Sites, FIELD_OUT(persistence::sitesOut(g)), persistence::readSites},
         {"nextShellId", Stage::IdCounters, firstId, nullptr},
         {"shells", Stage::Shells, emptyList, nullptr},
-        {"settlers", Stage::Settlers, emptyList, nullptr},
+        {"settlers", Stage::Settlers, FIELD_OUT(persistence::settlersOut(g)),
+         persistence::readSettlers},
         {"storages", Stage::Storages, FIELD_OUT(persistence::storagesOut(g)),
          persistence::readStorages},
         {"buildings", Stage::Buildings, FIELD_OUT(persistence::decorOut(g)),

@@ -3,6 +3,7 @@
 // asked for the save).
 #include "game/persistence/save_slots.hpp"
 
+#include "game/buildings/founding.hpp"
 #include "game/core/game.hpp"
 
 #include "game/persistence/onboarding.hpp"
@@ -204,6 +205,7 @@ void SaveSlots::startNewFarm() {
     clearFarmWorld(g);
     g.freshStart();
     g.newFarmLand(); // the new map's scenery, nodes and forest
+    buildings::placeFoundingCamp(g);
     g.gameMode = "standard";
     g.worldReady = true;
     g.farmActive = true;
@@ -290,6 +292,7 @@ void SaveSlots::resetFarm() {
     clearFarmWorld(g);
     g.freshStart();
     g.newFarmLand();
+    buildings::placeFoundingCamp(g);
     removeSlot(clampSlot(g.saveSlot));
     g.toast("🌱 Farm reset to a fresh start.");
     beginOnboarding(g);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "game/settlers/designations.hpp"
+#include "game/settlers/nav_grid.hpp"
 
 #include <array>
 #include <cstdint>
@@ -17,17 +18,12 @@ namespace bramble {
 // A builder's step in raising a site: fetch from stock, carry it over, hammer.
 enum class BuildPhase : std::uint8_t { None, Fetch, Deliver, Build };
 
-// A waypoint of a planned route, world metres.
-struct NavPoint {
-    double x = 0, z = 0;
-};
-
 struct Settler {
     // ---- Identity and character ----
     int id = 0;
     std::string name;
-    std::string charKey; // "kc/kc_female_a" ... "kc/kc_male_f"
-    char gender = 'f';   // 'm' or 'f'
+    std::string charKey;             // "kc/kc_female_a" ... "kc/kc_male_f"
+    char gender = 'f';               // 'm' or 'f'
     std::vector<std::string> traits; // one or two keys of the trait table
     std::string favoriteCrop;        // only with the green thumb, else empty
     int joinedDay = -1;              // the farm's absolute day it joined; -1 until assigned
@@ -102,17 +98,19 @@ struct SettlerState {
     int workStart = 6;
     int workEnd = 20;
     std::vector<std::pair<std::string, int>> settlerJoinDays; // name -> day joined, by name
-    std::vector<Designation> designations; // creation order
+    std::vector<Designation> designations;                    // creation order
     int nextDesigId = 1;
     double separationT = 0; // game seconds to the next push-apart pass
     double lastSpeechT = -1e9;
     bool traitsExplained = false;
+    int renamePrompt = 0; // the settler whose rename prompt is open, 0 for none
 
     // Routes and the reachability check.
     std::vector<RouteWarning> routeWarnings; // buildings without a route, with markers
     std::vector<int> routeWarnedOnce;        // building ids already announced
     double routeCheckTimer = 0;
     bool routeDirty = true;
+    NavCache nav; // the walking grid and the route search's memory (not saved)
 };
 
 } // namespace bramble

@@ -113,6 +113,7 @@ bool LevelOverrides::set(int cx, int cz, int level) {
     std::int8_t& v = cells_[terrainIndex(cx, cz)];
     if (v == NONE) ++count_;
     v = static_cast<std::int8_t>(std::clamp(level, -127, 127));
+    revision_ = nextCellRevision();
     return true;
 }
 
@@ -122,11 +123,13 @@ void LevelOverrides::erase(int cx, int cz) {
     if (v == NONE) return;
     v = NONE;
     --count_;
+    revision_ = nextCellRevision();
 }
 
 void LevelOverrides::clear() {
     cells_.clear();
     count_ = 0;
+    revision_ = nextCellRevision();
 }
 
 std::vector<std::pair<Cell, int>> LevelOverrides::entries() const {

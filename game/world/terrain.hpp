@@ -73,6 +73,8 @@ class LevelOverrides {
     void erase(int cx, int cz);
     void clear();
     std::size_t size() const { return count_; }
+    // Moves with every change (caches of derived data compare it).
+    std::uint64_t revision() const { return revision_; }
     // Every override, row by row in z.
     std::vector<std::pair<Cell, int>> entries() const;
 
@@ -80,6 +82,7 @@ class LevelOverrides {
     static constexpr std::int8_t NONE = INT8_MIN;
     std::vector<std::int8_t> cells_;
     std::size_t count_ = 0;
+    std::uint64_t revision_ = 0;
 };
 
 // The terrain functions the block world generates from: cached levels (the formula off the

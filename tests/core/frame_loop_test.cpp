@@ -198,11 +198,13 @@ TEST(FrameLoop, TickOrdersArePinned) {
     EXPECT_EQ(names(frameTicks()),
               (std::vector<std::string_view>{"updateDayNight", "growCrops", "updateRipeCount",
                                              "tickToasts", "tickCritters", "updateWorkers",
-                                             "tickConstruction", "tickSpoilage", "tickWaterHints",
+                                             "tickConstruction", "tickSpoilage", "tickTownHall",
+                                             "tickRouteStatus", "tickWaterHints", "tickReminders",
                                              "updateFloaters"}));
     EXPECT_EQ(names(simStepTicks()), (std::vector<std::string_view>{
                                          "growCrops", "updateRipeCount", "updateWorkers",
-                                         "tickConstruction", "tickSpoilage", "tickWaterHints"}));
+                                         "tickConstruction", "tickSpoilage", "tickTownHall",
+                                         "tickRouteStatus", "tickWaterHints"}));
 }
 
 } // namespace

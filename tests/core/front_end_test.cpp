@@ -1,6 +1,7 @@
 // The front end's flows: Play with and without saved farms, the new-farm dialog's start and
 // its names, the pause menu's save/exit/load/reset, the switches that survive a restart, the
 // launcher's news and the Farmer's Log.
+#include "game/buildings/founding.hpp"
 #include "game/base/panel.hpp"
 #include "game/core/front_end.hpp"
 #include "game/persistence/onboarding.hpp"
@@ -169,7 +170,7 @@ TEST_F(PauseMenuTest, LoadOrSwitchLeavesWithoutSaving) {
     EXPECT_EQ(*store.get(slotKey(1)), before);
     // Play comes back to the farm as it was saved.
     front.play();
-    EXPECT_EQ(game.economy.coins, START_COINS);
+    EXPECT_EQ(game.economy.coins, buildings::FOUNDING_COINS);
     EXPECT_FALSE(game.launcherShowing);
 }
 

@@ -55,6 +55,7 @@ TEST(SaveDocument, KeysInWritingOrder) {
                                                "dayNum",
                                                "settlerJoinDays",
                                                "seasonIdx",
+                                               "farmDay",
                                                "workStart",
                                                "workEnd",
                                                "nextPostId",

@@ -1,5 +1,6 @@
 // Save slots: keys, backups, the damaged-save fallbacks, the newest slot, new farms and resets,
 // and stores that fail.
+#include "game/buildings/founding.hpp"
 #include "game/persistence/save_slots.hpp"
 #include "save_fixture.hpp"
 
@@ -177,7 +178,7 @@ TEST_F(SaveSlotsTest, BothDamagedGiveAFreshFarmAndSaySo) {
     EXPECT_TRUE(out.needsNaming);
     EXPECT_EQ(game.saveSlot, 3);
     EXPECT_TRUE(game.farmActive);
-    EXPECT_EQ(game.economy.coins, START_COINS);
+    EXPECT_EQ(game.economy.coins, buildings::FOUNDING_COINS);
     EXPECT_EQ(game.clock.dayNum, 1);
     EXPECT_EQ(game.world.voxel.editCount(), 0u);
     EXPECT_EQ(game.farmName, "Bramblecroft Farm");
@@ -190,7 +191,7 @@ TEST_F(SaveSlotsTest, EmptySlotStartsANewFarm) {
     const EnterOutcome out = slots.enterSlot(2);
     EXPECT_EQ(out.result, EnterResult::Empty);
     EXPECT_TRUE(out.needsNaming);
-    EXPECT_EQ(game.economy.coins, START_COINS);
+    EXPECT_EQ(game.economy.coins, buildings::FOUNDING_COINS);
     EXPECT_FALSE(game.launcherShowing);
 }
 
@@ -232,7 +233,7 @@ TEST_F(SaveSlotsTest, NewGameAndResetDeleteTheSlot) {
     slots.newGameInSlot(2);
     EXPECT_FALSE(store.get(slotKey(2)));
     EXPECT_FALSE(store.get(backupKey(2)));
-    EXPECT_EQ(game.economy.coins, START_COINS);
+    EXPECT_EQ(game.economy.coins, buildings::FOUNDING_COINS);
     EXPECT_TRUE(game.farmActive);
 
     playSomeFarm(game);

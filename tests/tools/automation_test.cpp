@@ -72,7 +72,7 @@ TEST(Automation, NewFarmIsActiveWithFreshValues) {
         ok(a, R"({"op":"get","args":["farmActive","launcherShowing","coins","inventory"]})");
     EXPECT_EQ(f["farmActive"], true);
     EXPECT_EQ(f["launcherShowing"], false);
-    EXPECT_EQ(f["coins"], 80);
+    EXPECT_EQ(f["coins"], 40); // the founding camp's purse
     EXPECT_EQ(f["inventory"]["seeds"], 10);
     EXPECT_EQ(f["inventory"]["meals"], 12);
     EXPECT_EQ(f["inventory"]["gravel"], 0);
@@ -99,7 +99,7 @@ TEST(Automation, SetChecksEverythingBeforeChangingAnything) {
     ok(a, R"({"op":"newFarm"})");
     const Json bad = ask(a, R"({"op":"set","args":[{"coins":500,"gameHour":"noon"}]})");
     EXPECT_EQ(bad["ok"], false);
-    EXPECT_EQ(a.game().economy.coins, 80);
+    EXPECT_EQ(a.game().economy.coins, 40);
     const Json good = ok(a, R"({"op":"set","args":[{"coins":500,"inventory":{"wood":3}}]})");
     EXPECT_EQ(good["coins"], 500);
     EXPECT_EQ(a.game().economy.inventory.get("wood"), 3);

@@ -33,7 +33,7 @@ TEST(NatureOps, GatherInspectPressAndPick) {
     const Json gathered = ok(a, {{"op", "gatherAt"}, {"args", {near["x"], near["z"]}}});
     EXPECT_EQ(gathered["done"], true);
     EXPECT_EQ(gathered["message"], "🪵 Chopped a tree (+4 Wood)");
-    EXPECT_EQ(gathered["wood"], 4);
+    EXPECT_EQ(gathered["wood"], 12 + 4); // the founding camp's loose wood, and the tree's
 
     // A node card's button through `press`.
     const Json nodes = ok(a, {{"op", "nodes"}});

@@ -31,6 +31,7 @@ Automation::Automation(std::optional<std::uint64_t> rngSeed)
     registerBuildingOps(ops_);
     registerBuildPanelOps(ops_);
     registerConstructionOps(ops_);
+    registerSettlerOps(ops_);
 }
 
 Automation::~Automation() = default;

@@ -85,5 +85,6 @@ void registerNatureOps(OpTable& ops);
 void registerBuildingOps(OpTable& ops);
 void registerBuildPanelOps(OpTable& ops);
 void registerConstructionOps(OpTable& ops);
+void registerSettlerOps(OpTable& ops);
 
 } // namespace bramble

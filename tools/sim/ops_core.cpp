@@ -2,6 +2,7 @@
 // messages, game fields, the clock and the item catalog.
 #include "tools/sim/automation.hpp"
 
+#include "game/buildings/founding.hpp"
 #include "game/core/game.hpp"
 #include "game/persistence/save_document.hpp"
 
@@ -184,6 +185,7 @@ Json propsJson(const std::vector<Prop>& props) {
 
 Json newFarm(Automation& a, const Json& args) {
     Game& g = a.game();
+    clearFarmWorld(g); // the old farm's buildings and settlers go, as when a player starts anew
     if (auto seed = optionalNumberArg(args, 0, "worldSeed")) {
         if (*seed < 0 || *seed > 4294967295.0 || *seed != std::floor(*seed))
             throw AutomationError("worldSeed must be a whole number 0..2^32-1");
@@ -192,6 +194,7 @@ Json newFarm(Automation& a, const Json& args) {
         g.freshStart();
     }
     g.newFarmLand(); // the new map's scenery, nodes and forest, as a new farm gets them
+    buildings::placeFoundingCamp(g);
     g.worldReady = true;
     g.launcherShowing = false;
     g.farmActive = true;

@@ -1,0 +1,166 @@
+// Writing and reading the settlers.
+#include "game/persistence/save_settlers.hpp"
+
+#include "game/core/game.hpp"
+#include "game/persistence/save_buildings.hpp"
+#include "game/persistence/save_document.hpp"
+#include "game/settlers/roster.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace bramble::persistence {
+
+namespace {
+
+using Out = nlohmann::ordered_json;
+using In = nlohmann::json;
+
+constexpr std::size_t MAX_SETTLERS = 2000;
+constexpr double MAX_FARM_DAYS = 1e7;
+
+std::optional<double> number(const In& rec, const char* key) {
+    const auto it = rec.find(key);
+    if (it == rec.end() || !it->is_number()) return std::nullopt;
+    const double d = it->get<double>();
+    return std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
+}
+
+std::optional<std::string> text(const In& rec, const char* key) {
+    const auto it = rec.find(key);
+    if (it == rec.end() || !it->is_string()) return std::nullopt;
+    return it->get<std::string>();
+}
+
+bool flag(const In& rec, const char* key) {
+    const auto it = rec.find(key);
+    return it != rec.end() && it->is_boolean() && it->get<bool>();
+}
+
+double round2(double v) {
+    return std::round(v * 100) / 100;
+}
+
+bool knownRole(std::string_view r) {
+    return r == "Settler" || r == "Farmhand" || r == "Child" || r == "Cook" || r == "Pumper" ||
+           r == "Guard";
+}
+
+} // namespace
+
+Out settlersOut(const Game& g) {
+    Out out = Out::array();
+    for (const Settler& s : g.settlers.workers) {
+        Out rec = {{"name", s.name}, {"slot", s.slot}};
+        if (!s.carrying.empty()) {
+            rec["carrying"] = s.carrying;
+            rec["carryQty"] = s.carryQty;
+        }
+        rec["state"] = s.state;
+        rec["role"] = settlers::dayRole(s);
+        if (!s.pinnedRole.empty()) rec["pinnedRole"] = s.pinnedRole;
+        rec["hunger"] = s.hunger;
+        rec["thirst"] = s.thirst;
+        rec["happiness"] = s.happiness;
+        rec["energy"] = s.energy;
+        // Houses, cookhouses and wells are listed by index once they have records of their own.
+        rec["homeIdx"] = -1;
+        rec["cookIdx"] = -1;
+        rec["wellIdx"] = -1;
+        rec["child"] = s.child;
+        rec["growth01"] = s.growth01;
+        rec["x"] = round2(s.x);
+        rec["z"] = round2(s.z);
+        for (const char* k : {"hasSword", "hasShield", "hasHelmet", "hasStarBlade"}) rec[k] = false;
+        if (const Settler* f = s.friendId != 0 ? settlers::findSettler(g, s.friendId) : nullptr)
+            rec["friend"] = f->name;
+        rec["joinedDay"] = s.joinedDay;
+        out.push_back(std::move(rec));
+    }
+    return out;
+}
+
+void readSettlers(Game& g, const In* v, const In&) {
+    if (v == nullptr || !v->is_array()) return;
+    std::vector<std::pair<int, std::string>> friends; // settler id, friend's name
+    std::size_t n = 0;
+    for (const In& rec : *v) {
+        if (!rec.is_object()) continue;
+        if (++n > MAX_SETTLERS) break;
+        settlers::FarmhandOptions o;
+        o.silent = true;
+        if (auto name = text(rec, "name")) {
+            std::string cut = cutToChars(*name, 40);
+            if (!cut.empty()) o.name = std::move(cut);
+        }
+        if (auto slot = number(rec, "slot")) o.slot = static_cast<int>(std::clamp(*slot, 0.0, 3.0));
+        if (auto role = text(rec, "role"); role && knownRole(*role)) o.role = *role;
+        if (auto pin = text(rec, "pinnedRole"); pin && (*pin == "Farmer" || *pin == "Builder"))
+            o.pinnedRole = *pin;
+        o.hunger = number(rec, "hunger");
+        o.thirst = number(rec, "thirst");
+        o.happiness = number(rec, "happiness");
+        o.energy = number(rec, "energy");
+        if (auto item = text(rec, "carrying"); item && isItemKey(*item)) {
+            o.carrying = *item;
+            o.carryQty = std::clamp(number(rec, "carryQty").value_or(0), 0.0, 1000.0);
+        }
+        o.child = flag(rec, "child");
+        o.growth01 = number(rec, "growth01");
+        const auto x = number(rec, "x"), z = number(rec, "z");
+        if (x && z && inTerrain(worldToCell(*x), worldToCell(*z))) {
+            o.posX = *x;
+            o.posZ = *z;
+        }
+        if (auto day = number(rec, "joinedDay")) {
+            o.joinedDay = static_cast<int>(std::clamp(std::floor(*day), 0.0, MAX_FARM_DAYS));
+        } else if (o.name) { // older saves kept join days by name only
+            for (const auto& [name, day] : g.settlers.settlerJoinDays)
+                if (name == *o.name) o.joinedDay = day;
+        }
+        o.home = 0; // houses restore their residents once they have records
+        Settler* s = settlers::addFarmhand(g, 0, o);
+        if (s == nullptr) continue;
+        if (auto f = text(rec, "friend")) friends.emplace_back(s->id, *f);
+    }
+    // Friends by name, once everyone is back; the first settler of a name is the one meant.
+    for (const auto& [id, name] : friends) {
+        const auto it = std::find_if(g.settlers.workers.begin(), g.settlers.workers.end(),
+                                     [&](const Settler& o) { return o.name == name; });
+        Settler* s = settlers::findSettler(g, id);
+        if (s != nullptr && it != g.settlers.workers.end() && it->id != id) s->friendId = it->id;
+    }
+}
+
+Out joinDaysOut(const Game& g) {
+    Out out = Out::object();
+    for (const auto& [name, day] : g.settlers.settlerJoinDays) out[name] = day;
+    return out;
+}
+
+void readJoinDays(Game& g, const In* v, const In&) {
+    if (v == nullptr || !v->is_object()) return;
+    for (const auto& [name, day] : v->items()) {
+        if (!day.is_number() || !std::isfinite(day.get<double>()) || name.size() > 160) continue;
+        if (g.settlers.settlerJoinDays.size() >= MAX_SETTLERS) break;
+        g.settlers.settlerJoinDays.emplace_back(
+            name, static_cast<int>(std::clamp(std::floor(day.get<double>()), 0.0, MAX_FARM_DAYS)));
+    }
+}
+
+void readNextWorkerId(Game& g, const In* v, const In&) {
+    if (v == nullptr || !v->is_number() || !std::isfinite(v->get<double>())) return;
+    const double saved = std::clamp(std::floor(v->get<double>()), 1.0, 1e9);
+    g.settlers.nextWorkerId = std::max(g.settlers.nextWorkerId, static_cast<int>(saved));
+}
+
+void readFarmDay(Game& g, const In* v, const In&) {
+    if (v != nullptr && v->is_number() && std::isfinite(v->get<double>())) {
+        g.clock.farmDay =
+            static_cast<int>(std::clamp(std::floor(v->get<double>()), 1.0, MAX_FARM_DAYS));
+        return;
+    }
+    g.clock.farmDay = g.clock.seasonIdx * SEASON_DAYS + g.clock.dayNum;
+}
+
+} // namespace bramble::persistence

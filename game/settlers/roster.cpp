@@ -1,0 +1,536 @@
+// The roster: settlers made, named, characterised, added, grown up and removed.
+#include "game/settlers/roster.hpp"
+
+#include "game/base/catalog/items.hpp"
+#include "game/base/catalog/settlers.hpp"
+#include "game/buildings/construction.hpp"
+#include "game/buildings/placement.hpp"
+#include "game/core/game.hpp"
+#include "game/settlers/nav.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace bramble::settlers {
+
+namespace {
+
+constexpr std::array<std::array<double, 2>, 4> POST_OFFSETS = {
+    {{1.5, 1.6}, {-1.5, 1.6}, {0, 2}, {2, 0}}};
+constexpr double PLAYMATE_RANGE = 11;
+constexpr double SPEECH_GAP = 3;
+
+// Appends the UTF-16 code units of one UTF-8 text; a broken sequence counts as U+FFFD.
+template <typename F>
+void forEachUtf16Unit(std::string_view s, F&& f) {
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        std::uint32_t cp = 0xFFFD;
+        std::size_t len = 1;
+        if (b < 0x80) {
+            cp = b;
+        } else if ((b >> 5) == 0x6 && i + 1 < s.size()) {
+            cp = ((b & 0x1Fu) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3Fu);
+            len = 2;
+        } else if ((b >> 4) == 0xE && i + 2 < s.size()) {
+            cp = ((b & 0x0Fu) << 12) | ((static_cast<unsigned char>(s[i + 1]) & 0x3Fu) << 6) |
+                 (static_cast<unsigned char>(s[i + 2]) & 0x3Fu);
+            len = 3;
+        } else if ((b >> 3) == 0x1E && i + 3 < s.size()) {
+            cp = ((b & 0x07u) << 18) | ((static_cast<unsigned char>(s[i + 1]) & 0x3Fu) << 12) |
+                 ((static_cast<unsigned char>(s[i + 2]) & 0x3Fu) << 6) |
+                 (static_cast<unsigned char>(s[i + 3]) & 0x3Fu);
+            len = 4;
+        }
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            f(static_cast<std::uint16_t>(0xD800 + (cp >> 10)));
+            f(static_cast<std::uint16_t>(0xDC00 + (cp & 0x3FF)));
+        } else {
+            f(static_cast<std::uint16_t>(cp));
+        }
+        i += len;
+    }
+}
+
+// Byte length of the first `n` code points of a UTF-8 text.
+std::size_t codePointPrefix(std::string_view s, std::size_t n) {
+    std::size_t i = 0;
+    for (std::size_t k = 0; k < n && i < s.size(); ++k) {
+        ++i;
+        while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) ++i;
+    }
+    return i;
+}
+
+std::string_view trimmed(std::string_view s) {
+    const auto ws = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    while (!s.empty() && ws(s.front())) s.remove_prefix(1);
+    while (!s.empty() && ws(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+bool nameTaken(const Game& g, std::string_view name) {
+    return std::any_of(g.settlers.workers.begin(), g.settlers.workers.end(),
+                       [&](const Settler& s) { return s.name == name; });
+}
+
+// The character model: the one asked for, else one of the gender asked for, else any.
+std::string pickCharacter(Game& g, std::optional<char> gender,
+                          std::optional<std::string_view> charKey) {
+    if (charKey)
+        for (std::string_view k : SETTLER_CHARS)
+            if (k == *charKey) return std::string(k);
+    std::array<std::string_view, SETTLER_CHARS.size()> pool{};
+    std::size_t n = 0;
+    if (gender) {
+        const std::string_view tag = *gender == 'm' ? "_male_" : "_female_";
+        for (std::string_view k : SETTLER_CHARS)
+            if (k.find(tag) != std::string_view::npos) pool[n++] = k;
+    }
+    if (n == 0)
+        for (std::string_view k : SETTLER_CHARS) pool[n++] = k;
+    const auto i = std::min(n - 1, static_cast<std::size_t>(g.rng.random() * double(n)));
+    return std::string(pool[i]);
+}
+
+const Building* firstHouse(const Game& g) {
+    for (const Building& b : g.buildings.finished)
+        if (b.key == "house") return &b;
+    return nullptr;
+}
+
+void placeOnGround(const Game& g, Settler& s, double x, double z) {
+    s.x = x;
+    s.z = z;
+    s.y = g.heightAt(x, z);
+}
+
+} // namespace
+
+double strHash(std::string_view utf8, std::uint32_t seed) {
+    std::uint32_t h = 2166136261u ^ seed;
+    forEachUtf16Unit(utf8, [&](std::uint16_t c) {
+        h ^= c;
+        h *= 16777619u;
+    });
+    h ^= h >> 13;
+    h *= 2246822519u;
+    h ^= h >> 15;
+    return static_cast<double>(h) / 4294967296.0;
+}
+
+std::string uniqueFarmhandName(const Game& g) {
+    for (std::string_view n : SETTLER_NAMES)
+        if (!nameTaken(g, n)) return std::string(n);
+    return "Hand " + std::to_string(g.settlers.nextWorkerId);
+}
+
+void assignCharacter(Game& g, Settler& s) {
+    if (s.joinedDay < 0) {
+        // The join day by name is kept for older saves; the settler's own day wins, so a
+        // newcomer who shares a name with someone long gone starts its own count.
+        s.joinedDay = g.clock.farmDay;
+        auto& days = g.settlers.settlerJoinDays;
+        const auto it = std::find_if(days.begin(), days.end(),
+                                     [&](const auto& e) { return e.first == s.name; });
+        if (it == days.end())
+            days.emplace_back(s.name, s.joinedDay);
+        else
+            it->second = s.joinedDay;
+    }
+    if (!s.traits.empty()) return;
+    const auto traitAt = [](double h) {
+        return TRAITS[std::min<std::size_t>(TRAITS.size() - 1, std::size_t(h * TRAITS.size()))].key;
+    };
+    s.traits.emplace_back(traitAt(strHash(s.name, 1)));
+    if (strHash(s.name, 2) < 0.5) {
+        const std::string_view second = traitAt(strHash(s.name, 3));
+        if (second != s.traits.front()) s.traits.emplace_back(second);
+    }
+    s.favoriteCrop.clear();
+    if (std::find(s.traits.begin(), s.traits.end(), "greenthumb") != s.traits.end()) {
+        const auto pool = favoriteCropPool();
+        const auto i = std::min(pool.size() - 1, std::size_t(strHash(s.name, 4) * pool.size()));
+        s.favoriteCrop = std::string(pool[i]);
+    }
+}
+
+Settler makeFarmhand(Game& g, int post, int slot, std::string name, std::optional<char> gender,
+                     bool child, std::optional<std::string_view> charKey) {
+    Settler s;
+    s.id = g.settlers.nextWorkerId++;
+    s.name = std::move(name);
+    s.charKey = pickCharacter(g, gender, charKey);
+    s.gender = s.charKey.find("_male_") != std::string::npos ? 'm' : 'f';
+    s.post = post;
+    s.slot = slot;
+    s.role = child ? "Child" : (post != 0 ? "Farmhand" : "Settler");
+    s.child = child;
+    s.speed = child ? 2.0 : 2.4;
+    s.growth01 = child ? 0.25 : 1.0;
+    s.restScale = scaleForGrowth(s.growth01);
+    s.spawnAnim = SPAWN_ANIM_SECS;
+    const auto spot = post != 0 ? postHome(g, post, slot) : villageIdleSpot(g);
+    s.idleX = spot[0];
+    s.idleZ = spot[1];
+    placeOnGround(g, s, spot[0], spot[1]);
+    assignCharacter(g, s);
+    return s;
+}
+
+Settler* addFarmhand(Game& g, int post, const FarmhandOptions& o) {
+    // A post is a finished building with a job; an id that names none is no post. (The
+    // tiers' worker limits arrive with the staffing rules.)
+    if (post != 0)
+        if (const Building* b = buildings::buildingById(g, post); b == nullptr || b->job.empty())
+            post = 0;
+    const int slot = o.slot.value_or(0);
+    std::string name = o.name ? *o.name : uniqueFarmhandName(g);
+    Settler s =
+        makeFarmhand(g, post, slot, std::move(name), o.gender, o.child,
+                     o.charKey ? std::optional<std::string_view>(*o.charKey) : std::nullopt);
+    if (o.posX && o.posZ && std::isfinite(*o.posX) && std::isfinite(*o.posZ))
+        placeOnGround(g, s, *o.posX, *o.posZ);
+    if (o.role) s.role = *o.role;
+    if (o.pinnedRole &&
+        (o.pinnedRole->empty() || *o.pinnedRole == "Farmer" || *o.pinnedRole == "Builder"))
+        s.pinnedRole = *o.pinnedRole;
+    if (o.growth01 && std::isfinite(*o.growth01)) {
+        s.growth01 = std::clamp(*o.growth01, 0.0, 1.0);
+        s.child = o.child && s.growth01 < 1;
+        s.restScale = scaleForGrowth(s.growth01);
+        if (!s.child && s.role == "Child") s.role = s.post != 0 ? "Farmhand" : "Settler";
+    }
+    if (!s.child && s.role == "Child") s.role = s.post != 0 ? "Farmhand" : "Settler";
+    // Wells and workplaces come with the water network and production; a link to one that
+    // does not exist is none, and a Pumper or Cook without it stands unassigned.
+    if (s.role == "Pumper" && o.well == 0) s.role = "Settler";
+    if (s.role == "Cook" && o.workplace == 0) s.role = "Farmhand";
+    const auto need = [](std::optional<double> v, double& field) {
+        if (v && std::isfinite(*v)) field = std::clamp(*v, 0.0, 100.0);
+    };
+    need(o.hunger, s.hunger);
+    need(o.thirst, s.thirst);
+    need(o.happiness, s.happiness);
+    need(o.energy, s.energy);
+    if (o.carrying && !o.carrying->empty() && o.carryQty > 0 && std::isfinite(o.carryQty)) {
+        s.carrying = *o.carrying;
+        s.carryQty = o.carryQty;
+        s.state = "toStorage";
+    }
+    if (o.joinedDay) s.joinedDay = *o.joinedDay;
+    g.settlers.workers.push_back(std::move(s));
+    Settler& added = g.settlers.workers.back();
+    if (!o.silent) {
+        g.floatText(added.idleX, g.heightAt(added.idleX, added.idleZ) + 2.2, added.idleZ,
+                    "👋 " + added.name);
+        g.outbox.sound("click");
+    }
+    return &added;
+}
+
+void removeWorker(Game& g, int id) {
+    auto& roster = g.settlers.workers;
+    const auto it =
+        std::find_if(roster.begin(), roster.end(), [&](const Settler& s) { return s.id == id; });
+    if (it == roster.end()) return;
+    for (GroundItem& gi : g.buildings.groundItems)
+        if (gi.claimedBy == id) gi.claimedBy = 0;
+    if (it->buildSite != 0) buildings::releaseBuilder(g, *it);
+    it->carrying.clear(); // what it carried is lost with it
+    it->carryQty = 0;
+    for (Settler& other : roster) {
+        if (other.id == id) continue;
+        if (other.friendId == id) other.friendId = 0;
+        if (other.lifePartner == id) {
+            other.lifePartner = 0;
+            other.lifeKind.clear();
+        }
+    }
+    if (g.selected && g.selected->kind == SelectionKind::Settler && g.selected->id == id)
+        g.selected.reset();
+    roster.erase(
+        std::find_if(roster.begin(), roster.end(), [&](const Settler& s) { return s.id == id; }));
+}
+
+Settler* findSettler(Game& g, int id) {
+    for (Settler& s : g.settlers.workers)
+        if (s.id == id) return &s;
+    return nullptr;
+}
+
+const Settler* findSettler(const Game& g, int id) {
+    for (const Settler& s : g.settlers.workers)
+        if (s.id == id) return &s;
+    return nullptr;
+}
+
+int workersOnPost(const Game& g, int post) {
+    if (post == 0) return 0;
+    return static_cast<int>(std::count_if(g.settlers.workers.begin(), g.settlers.workers.end(),
+                                          [&](const Settler& s) { return s.post == post; }));
+}
+
+// ---- Children ----------------------------------------------------------------------------
+
+double scaleForGrowth(double growth01) {
+    return SETTLER_SCALE * (KID_MIN_SCALE + (1 - KID_MIN_SCALE) * std::clamp(growth01, 0.0, 1.0));
+}
+
+void matureChild(Game& g, Settler& s) {
+    s.child = false;
+    s.growth01 = 1;
+    s.restScale = scaleForGrowth(1);
+    s.hasWanderTarget = false;
+    s.lifeKind.clear();
+    s.lifePartner = 0;
+    if (s.role == "Child") s.role = s.post != 0 ? "Farmhand" : "Settler";
+    s.state = "idle";
+    s.speed = 2.4;
+    g.floatText(s.x, s.y + 2.2, s.z, "🎂 grew up!");
+    g.toast("🎉 " + s.name + " has grown into an adult — ready to work!");
+}
+
+void updateChild(Game& g, Settler& s, double dt) {
+    s.hunger = std::min(100.0, s.hunger + 20 * dt);
+    s.thirst = std::min(100.0, s.thirst + 20 * dt);
+    s.energy = std::min(100.0, s.energy + 10 * dt);
+    s.happiness = std::min(100.0, s.happiness + 4 * dt);
+    const double h = g.clock.gameHour;
+    if ((h < 6.5 || h > 20.5) && s.home != 0) {
+        s.state = "sleeping";
+        s.hidden = true;
+        return;
+    }
+    s.hidden = false;
+    s.state = "idle";
+    if (s.emoteT > 0) s.emoteT = std::max(0.0, s.emoteT - dt);
+    Settler* partner = s.lifePartner != 0 ? findSettler(g, s.lifePartner) : nullptr;
+    if (partner != nullptr && partner->lifePartner != s.id) {
+        s.lifePartner = 0;
+        s.lifeKind.clear();
+        partner = nullptr;
+    }
+    const auto emote = [](Settler& who, std::string_view text) {
+        who.emote = std::string(text);
+        who.emoteT = 1.6;
+    };
+    if (s.lifePartner == 0 && g.rng.random() < 0.12 * dt) {
+        for (Settler& o : g.settlers.workers) {
+            if (o.id == s.id || !o.child || o.hidden || o.lifePartner != 0) continue;
+            if (std::hypot(o.x - s.x, o.z - s.z) >= PLAYMATE_RANGE) continue;
+            s.lifePartner = o.id;
+            o.lifePartner = s.id;
+            s.lifeKind = "chat";
+            o.lifeKind.clear();
+            s.lifeT = 5 + g.rng.random() * 3;
+            emote(s, "😆");
+            emote(o, "😆");
+            break;
+        }
+    }
+    if (s.lifePartner != 0 && s.lifeKind == "chat") {
+        s.lifeT -= dt;
+        Settler* p = findSettler(g, s.lifePartner);
+        if (s.lifeT <= 0 || p == nullptr) {
+            if (p != nullptr) p->lifePartner = 0;
+            s.lifePartner = 0;
+            s.lifeKind.clear();
+        } else {
+            stepFarmhand(g, s, p->x, p->z, s.speed * 1.12, dt);
+            if (s.emoteT <= 0 && g.rng.random() < 0.5 * dt) emote(s, "😆");
+            return;
+        }
+    }
+    const bool chased = s.lifePartner != 0;
+    s.timer -= dt;
+    if (!s.hasWanderTarget || s.timer <= 0) {
+        double cx = s.idleX, cz = s.idleZ;
+        if (s.home != 0)
+            if (const Building* b = buildings::buildingById(g, s.home)) {
+                cx = b->x;
+                cz = b->z;
+            }
+        const double a = g.rng.random() * 2 * std::numbers::pi;
+        const double d = 1.4 + g.rng.random() * 3.6;
+        s.wanderX = cx + std::cos(a) * d;
+        s.wanderZ = cz + std::sin(a) * d;
+        s.hasWanderTarget = true;
+        s.timer = chased ? 0.8 + g.rng.random() * 0.6 : 2 + g.rng.random() * 3;
+    }
+    if (stepFarmhand(g, s, s.wanderX, s.wanderZ, s.speed * (chased ? 1.05 : 0.85), dt))
+        s.timer = std::min(s.timer, 0.4 + g.rng.random());
+}
+
+// ---- Standing places -----------------------------------------------------------------------
+
+std::array<double, 2> villageIdleSpot(const Game& g) {
+    if (const Building* h = firstHouse(g)) return {h->x + 1.6, h->z + 2.2};
+    return {2.0, 3.0};
+}
+
+std::array<double, 2> postHome(const Game& g, int post, int slot) {
+    const Building* b = buildings::buildingById(g, post);
+    if (b == nullptr) return villageIdleSpot(g);
+    const auto& off = POST_OFFSETS[static_cast<std::size_t>(((slot % 4) + 4) % 4)];
+    return {b->x + off[0], b->z + off[1]};
+}
+
+// ---- Status words and counts ----------------------------------------------------------------
+
+std::string activityLabel(const Game& g, const Settler& s) {
+    if (s.child) return s.lifePartner != 0 ? "😆 Playing tag" : "🧒 Playing";
+    if (s.state == "living") {
+        if (s.lifeKind == "chat") {
+            const Settler* p = s.lifePartner != 0 ? findSettler(g, s.lifePartner) : nullptr;
+            if (p == nullptr) return "💬 Chatting";
+            return "💬 Chatting with " + p->name + (s.friendId == p->id ? " 🤝" : "");
+        }
+        if (s.lifeKind == "stroll") return "🚶 Out for a stroll";
+        if (s.lifeKind == "visit") return "🌼 Visiting the square";
+        return "🏠 Relaxing by home";
+    }
+    if (s.state == "eating")
+        for (const Settler& o : g.settlers.workers)
+            if (o.id != s.id && o.state == "eating" && std::hypot(o.x - s.x, o.z - s.z) < 5.5)
+                return "🍲 Sharing a meal";
+    if (auto label = activityText(s.state)) return std::string(*label);
+    return s.state;
+}
+
+std::string boardRole(const Game& g, const Settler& s) {
+    if (s.child) return "Child";
+    if (s.role == "Guard") return "Guard";
+    if (s.buildSite != 0) return "Builder";
+    if (s.role == "Cook" || s.workplace != 0) return "Cook";
+    if (s.post != 0) {
+        const Building* b = buildings::buildingById(g, s.post);
+        const std::string job = b != nullptr ? b->job : std::string();
+        if (job == "lumber") return "Lumberjack";
+        if (job == "mining") return "Miner";
+        if (job == "water") return "Water Carrier";
+        return "Farmhand";
+    }
+    return "Unassigned";
+}
+
+WorkforceSnapshot workforceSnapshot(const Game& g) {
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 9> ORDER = {{
+        {"Farmhand", "🧑‍🌾"},
+        {"Cook", "🍳"},
+        {"Lumberjack", "🪓"},
+        {"Miner", "⛏️"},
+        {"Water Carrier", "🪣"},
+        {"Guard", "🛡️"},
+        {"Builder", "🔨"},
+        {"Unassigned", "🧍"},
+        {"Child", "🧒"},
+    }};
+    std::array<int, ORDER.size()> counts{};
+    WorkforceSnapshot snap;
+    for (const Settler& s : g.settlers.workers) {
+        const std::string role = boardRole(g, s);
+        for (std::size_t i = 0; i < ORDER.size(); ++i)
+            if (ORDER[i].first == role) ++counts[i];
+        ++snap.settlers;
+        if (!s.child) ++snap.adults;
+        if (s.home != 0) ++snap.housed;
+        if (s.sick) ++snap.sick;
+    }
+    for (std::size_t i = 0; i < ORDER.size(); ++i)
+        if (counts[i] > 0) snap.rows.push_back({ORDER[i].first, ORDER[i].second, counts[i]});
+    snap.idle = idleWorkerCount(g);
+    return snap;
+}
+
+int activeWorkerCount(const Game& g) {
+    // Paused posts arrive with work posts; until then every settler counts.
+    return static_cast<int>(g.settlers.workers.size());
+}
+
+int idleWorkerCount(const Game& g) {
+    if (!g.isWorkHour()) return 0;
+    int n = 0;
+    for (const Settler& s : g.settlers.workers)
+        if (s.state == "idle" && s.buildSite == 0) ++n;
+    return n;
+}
+
+std::string laborIndicator(const Game& g) {
+    const int active = activeWorkerCount(g);
+    if (active == 0) return {};
+    const int idle = idleWorkerCount(g);
+    return idle > 0 ? "👷 " + std::to_string(idle) + " idle"
+                    : "👷 " + std::to_string(active) + " working";
+}
+
+std::string dayRole(const Settler& s) {
+    return s.role;
+}
+
+int daysWithUs(const Game& g, const Settler& s) {
+    return std::max(0, g.clock.farmDay - std::max(0, s.joinedDay));
+}
+
+// ---- Player edits -------------------------------------------------------------------------
+
+bool renameSettler(Game& g, int id, std::string_view answer) {
+    Settler* s = findSettler(g, id);
+    if (s == nullptr) return false;
+    const std::string_view t = trimmed(answer);
+    if (t.empty()) return false;
+    s->name = std::string(t.substr(0, codePointPrefix(t, RENAME_MAX_CHARS)));
+    g.autosave("rename");
+    return true;
+}
+
+bool setPinnedRole(Game& g, int id, std::string_view pin) {
+    Settler* s = findSettler(g, id);
+    if (s == nullptr || !(pin.empty() || pin == "Farmer" || pin == "Builder")) return false;
+    s->pinnedRole = std::string(pin);
+    if (pin != "Builder" && s->buildSite != 0) buildings::releaseBuilder(g, *s);
+    g.outbox.sound("click");
+    return true;
+}
+
+std::string settlerLine(Game& g, const Settler& s) {
+    if (s.child || s.traits.empty() || !g.tutorialDone) return {};
+    if (g.timeAcc - g.settlers.lastSpeechT < SPEECH_GAP) return {};
+    g.settlers.lastSpeechT = g.timeAcc;
+    std::vector<std::string> lines;
+    if (s.comfort > 0 && !s.comfortReason.empty())
+        lines.push_back("Honestly? I've got " + s.comfortReason + " — couldn't ask for more.");
+    for (const std::string& t : s.traits) {
+        if (t == "greenthumb") {
+            if (const CropDef* c = findCrop(s.favoriteCrop)) {
+                std::string n(c->name);
+                std::transform(n.begin(), n.end(), n.begin(),
+                               [](unsigned char ch) { return std::tolower(ch); });
+                lines.push_back("Nothing beats a good row of " + n + ".");
+            } else {
+                lines.emplace_back("The soil's talking to me today.");
+            }
+        } else if (t == "homebody") {
+            lines.emplace_back("A short walk home after a day's work — that's the dream.");
+        } else if (t == "sociable") {
+            lines.emplace_back("Have you met everyone yet? Good folk, this lot.");
+        } else if (t == "bookish") {
+            lines.emplace_back("I like to be where the news is — near the hall.");
+        } else if (t == "angler") {
+            lines.emplace_back("Day off? Down by the water, every time.");
+        }
+    }
+    if (const Settler* f = s.friendId != 0 ? findSettler(g, s.friendId) : nullptr)
+        lines.push_back(f->name + " and I go way back now.");
+    if (s.happiness < 30) lines.emplace_back("Been a bit of a rough stretch, if I'm honest.");
+    if (s.happiness > 82) lines.emplace_back("Life's good here. Really good.");
+    if (lines.empty()) lines.emplace_back("Morning! Plenty to be getting on with.");
+    const auto seed = static_cast<std::uint32_t>(20 + std::floor(g.timeAcc / 9));
+    const auto i = std::min(lines.size() - 1, std::size_t(strHash(s.name, seed) * lines.size()));
+    return lines[i];
+}
+
+} // namespace bramble::settlers

@@ -1,0 +1,237 @@
+// Automation operations of the settlers: the roster, names and hashes, routes and walking,
+// the reachability check, the founding camp and the town halls.
+#include "tools/sim/automation.hpp"
+
+#include "game/buildings/founding.hpp"
+#include "game/buildings/placement.hpp"
+#include "game/buildings/town_hall.hpp"
+#include "game/core/game.hpp"
+#include "game/settlers/nav.hpp"
+#include "game/settlers/roster.hpp"
+#include "game/settlers/route_check.hpp"
+#include "game/settlers/settler_panels.hpp"
+
+#include <cmath>
+
+namespace bramble {
+
+namespace {
+
+constexpr double NAV_STEP = 0.05;
+constexpr double MAX_NAV_SECONDS = 3600;
+
+int idArg(const Json& args, std::size_t i) {
+    const double v = numberArg(args, i, "id");
+    if (std::abs(v) > 1e9) throw AutomationError("id is out of range");
+    return static_cast<int>(std::floor(v));
+}
+
+int cellArg(const Json& args, std::size_t i, std::string_view what) {
+    const double v = numberArg(args, i, what);
+    if (std::abs(v) > 1e6 || v != std::floor(v))
+        throw AutomationError(std::string(what) + " must be a whole cell");
+    return static_cast<int>(v);
+}
+
+Settler& settlerArg(Game& g, const Json& args) {
+    Settler* s = settlers::findSettler(g, idArg(args, 0));
+    if (s == nullptr) throw AutomationError("no settler with that id");
+    return *s;
+}
+
+Json link(int id) {
+    return id != 0 ? Json(id) : Json(nullptr);
+}
+
+Json settlerJson(const Game& g, const Settler& s) {
+    return {{"id", s.id},
+            {"name", s.name},
+            {"charKey", s.charKey},
+            {"gender", std::string(1, s.gender)},
+            {"traits", s.traits},
+            {"favoriteCrop", orNull(s.favoriteCrop)},
+            {"role", s.role},
+            {"pinnedRole", orNull(s.pinnedRole)},
+            {"post", link(s.post)},
+            {"home", link(s.home)},
+            {"state", s.state},
+            {"activity", settlers::activityLabel(g, s)},
+            {"x", s.x},
+            {"y", s.y},
+            {"z", s.z},
+            {"speed", s.speed},
+            {"hunger", s.hunger},
+            {"thirst", s.thirst},
+            {"energy", s.energy},
+            {"happiness", s.happiness},
+            {"carrying", orNull(s.carrying)},
+            {"carryQty", s.carryQty},
+            {"child", s.child},
+            {"growth01", s.growth01},
+            {"joinedDay", s.joinedDay}};
+}
+
+std::optional<std::string> optString(const Json& o, const char* key) {
+    const auto it = o.find(key);
+    if (it == o.end() || it->is_null()) return std::nullopt;
+    if (!it->is_string()) throw AutomationError(std::string(key) + " must be text");
+    return it->get<std::string>();
+}
+
+std::optional<double> optNumber(const Json& o, const char* key) {
+    const auto it = o.find(key);
+    if (it == o.end() || it->is_null()) return std::nullopt;
+    if (!it->is_number() || !std::isfinite(it->get<double>()))
+        throw AutomationError(std::string(key) + " must be a number");
+    return it->get<double>();
+}
+
+settlers::FarmhandOptions farmhandOptions(const Json& o) {
+    settlers::FarmhandOptions out;
+    if (!o.is_object()) return out;
+    out.name = optString(o, "name");
+    if (auto g = optString(o, "gender")) {
+        if (*g != "m" && *g != "f") throw AutomationError("gender must be \"m\" or \"f\"");
+        out.gender = (*g)[0];
+    }
+    if (const auto c = o.find("child"); c != o.end() && c->is_boolean()) out.child = c->get<bool>();
+    out.charKey = optString(o, "charKey");
+    out.posX = optNumber(o, "posX");
+    out.posZ = optNumber(o, "posZ");
+    out.role = optString(o, "role");
+    out.pinnedRole = optString(o, "pinnedRole");
+    out.hunger = optNumber(o, "hunger");
+    out.thirst = optNumber(o, "thirst");
+    out.happiness = optNumber(o, "happiness");
+    out.energy = optNumber(o, "energy");
+    out.carrying = optString(o, "carrying");
+    out.carryQty = optNumber(o, "carryQty").value_or(0);
+    out.growth01 = optNumber(o, "growth01");
+    if (const auto s = o.find("silent"); s != o.end() && s->is_boolean())
+        out.silent = s->get<bool>();
+    return out;
+}
+
+std::string_view statusName(RouteStatus s) {
+    return s == RouteStatus::Full ? "full" : s == RouteStatus::Partial ? "partial" : "none";
+}
+
+} // namespace
+
+void registerSettlerOps(OpTable& ops) {
+    ops.add("settlers", [](Automation& a, const Json&) {
+        Json out = Json::array();
+        for (const Settler& s : a.game().settlers.workers) out.push_back(settlerJson(a.game(), s));
+        return out;
+    });
+    ops.add("addFarmhand", [](Automation& a, const Json& args) {
+        const Json opts = args.is_array() && !args.empty() ? args[0] : Json::object();
+        Settler* s = settlers::addFarmhand(a.game(), 0, farmhandOptions(opts));
+        if (s == nullptr) throw AutomationError("the post is full");
+        return settlerJson(a.game(), *s);
+    });
+    ops.add("removeWorker", [](Automation& a, const Json& args) {
+        settlers::removeWorker(a.game(), settlerArg(a.game(), args).id);
+        return Json(nullptr);
+    });
+    ops.add("renameSettler", [](Automation& a, const Json& args) {
+        Settler& s = settlerArg(a.game(), args);
+        const int id = s.id;
+        if (!settlers::renameSettler(a.game(), id, stringArg(args, 1, "name")))
+            throw AutomationError("a name needs at least one letter");
+        return Json{{"name", settlers::findSettler(a.game(), id)->name}};
+    });
+    ops.add("setPinnedRole", [](Automation& a, const Json& args) {
+        const int id = settlerArg(a.game(), args).id;
+        const Json& pin = argAt(args, 1, "role");
+        const std::string p = pin.is_null() ? std::string() : stringArg(args, 1, "role");
+        if (!settlers::setPinnedRole(a.game(), id, p))
+            throw AutomationError("role must be null, \"Farmer\" or \"Builder\"");
+        return Json{{"pinnedRole", orNull(p)}};
+    });
+    ops.add("strHash", [](Automation&, const Json& args) {
+        const double seed = numberArg(args, 1, "seed");
+        if (seed < 0 || seed > 4294967295.0 || seed != std::floor(seed))
+            throw AutomationError("seed must be a whole number 0..2^32-1");
+        return Json(
+            settlers::strHash(stringArg(args, 0, "text"), static_cast<std::uint32_t>(seed)));
+    });
+    ops.add("uniqueFarmhandName", [](Automation& a, const Json&) {
+        return Json(settlers::uniqueFarmhandName(a.game()));
+    });
+    ops.add("findPath", [](Automation& a, const Json& args) {
+        const Route r =
+            settlers::findRoute(a.game(), numberArg(args, 0, "x0"), numberArg(args, 1, "z0"),
+                                numberArg(args, 2, "x1"), numberArg(args, 3, "z1"));
+        Json points = Json::array();
+        for (const NavPoint& p : r.points) points.push_back({p.x, p.z});
+        return Json{
+            {"status", statusName(r.status)}, {"points", points}, {"expansions", r.expansions}};
+    });
+    ops.add("walkableCell", [](Automation& a, const Json& args) {
+        return Json(
+            settlers::walkableCell(a.game(), cellArg(args, 0, "cx"), cellArg(args, 1, "cz")));
+    });
+    ops.add("canStep", [](Automation& a, const Json& args) {
+        return Json(settlers::canStep(a.game(), cellArg(args, 0, "cx"), cellArg(args, 1, "cz"),
+                                      cellArg(args, 2, "nx"), cellArg(args, 3, "nz")));
+    });
+    ops.add("navTo", [](Automation& a, const Json& args) {
+        Game& g = a.game();
+        const int id = settlerArg(g, args).id;
+        const double x = numberArg(args, 1, "x"), z = numberArg(args, 2, "z");
+        const double seconds = numberArg(args, 3, "seconds");
+        if (!(seconds >= 0 && seconds <= MAX_NAV_SECONDS))
+            throw AutomationError("seconds must be 0..3600");
+        bool arrived = false;
+        double t = 0;
+        while (t < seconds - 1e-9 && !arrived) {
+            Settler* s = settlers::findSettler(g, id);
+            if (s == nullptr) break;
+            arrived = settlers::navTo(g, *s, x, z, s->speed, NAV_STEP);
+            t += NAV_STEP;
+        }
+        const Settler* s = settlers::findSettler(g, id);
+        return Json{{"arrived", arrived}, {"x", s ? s->x : 0}, {"z", s ? s->z : 0}, {"seconds", t}};
+    });
+    ops.add("unreachable", [](Automation& a, const Json&) {
+        settlers::checkRoutes(a.game());
+        Json out = Json::array();
+        for (const RouteWarning& w : a.game().settlers.routeWarnings)
+            out.push_back({{"kind", w.kind}, {"label", w.label}, {"x", w.x}, {"z", w.z}});
+        return out;
+    });
+    ops.add("founding", [](Automation& a, const Json&) {
+        const Game& g = a.game();
+        if (!g.buildings.founding) return Json(nullptr);
+        Json items = Json::array();
+        for (const GroundItem& gi : g.buildings.groundItems)
+            items.push_back({{"item", gi.item}, {"qty", gi.qty}, {"x", gi.x}, {"z", gi.z}});
+        return Json{{"barrelWater", g.buildings.founding->barrelWater},
+                    {"x", g.buildings.founding->x},
+                    {"z", g.buildings.founding->z},
+                    {"groundItems", items}};
+    });
+    ops.add("townHalls", [](Automation& a, const Json&) {
+        const Game& g = a.game();
+        Json out = Json::array();
+        for (const TownHall& h : g.buildings.townHalls) {
+            const Building* b = buildings::buildingById(g, h.buildingId);
+            if (b == nullptr) continue;
+            Json cells = Json::array();
+            for (const Cell& c : b->cells) cells.push_back({c.cx, c.cz});
+            out.push_back({{"x", b->x},
+                           {"z", b->z},
+                           {"baseY", b->baseY},
+                           {"rot", b->rot},
+                           {"cells", cells},
+                           {"radius", buildings::townHallRadius(g)}});
+        }
+        return out;
+    });
+    ops.add("workforce", [](Automation& a, const Json&) {
+        return documentJson(settlers::renderWorkforceBoard(a.game()));
+    });
+}
+
+} // namespace bramble
