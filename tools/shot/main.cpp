@@ -7,6 +7,7 @@
 //                     [--hover-plot] [--screen
 //                     launcher|news|pause|newfarm|plant[-crops|-trees|-supplies]]
 //
+// --village lays a little village at home with the founding camp and a few settlers beside it.
 // --field lays a small field beside the camera target: rows of crops at each growth stage, a
 // ripe plot and a thirsty one, and soil from rich to exhausted. --select-plot selects the ripe
 // plot (outline and gold ring); --gather turns gather mode on (the home ring);
@@ -24,11 +25,14 @@
 #include "host/assets/embedded_assets.hpp"
 #include "tools/shot/contact_sheet.hpp"
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace {
 
@@ -166,6 +170,82 @@ void layVillage(bramble::Game& g, double x, double z) {
     g.toastQueue.clear();
 }
 
+// The settlement's people and the founding camp beside the village, for the picture: the
+// wagon and its barrel at (x, z), a few settlers about it (one selected, one with a bubble,
+// one carrying wood, one at work), goods lying on the ground and a route warning over the
+// workshop; names are switched on. Each collection is filled only while empty, so a core that fills
+// them itself keeps its own.
+void populateCamp(bramble::Game& g, double x, double z) {
+    using namespace bramble;
+    if (!g.buildings.founding) g.buildings.founding = FoundingCamp{x, z, 14};
+    if (g.settlers.workers.empty()) {
+        struct Person {
+            const char* name;
+            const char* charKey;
+            double dx, dz, facing;
+            const char* state;
+            const char* action;
+            const char* carrying;
+            bool walking;
+        };
+        const Person people[] = {
+            {"Rowan", "kc/kc_male_a", 1.6, 1.2, 2.5, "idle", "", "", false},
+            {"Hazel", "kc/kc_female_b", -1.4, 2.4, 0.6, "idle", "", "", false},
+            {"Bram", "kc/kc_male_c", 2.4, -1.4, -0.8, "toStorage", "", "wood", true},
+            {"Wren", "kc/kc_female_d", -1.5, -2.8, 1.57, "working", "hammer", "", false},
+            {"Tamsin", "kc/kc_female_e", 0.6, 3.4, 3.1, "idle", "", "", true},
+        };
+        for (const Person& p : people) {
+            Settler s;
+            s.id = g.settlers.nextWorkerId++;
+            s.name = p.name;
+            s.charKey = p.charKey;
+            s.gender =
+                std::string_view(p.charKey).find("female") != std::string_view::npos ? 'f' : 'm';
+            s.x = x + p.dx;
+            s.z = z + p.dz;
+            s.y = g.heightAt(s.x, s.z);
+            s.facing = p.facing;
+            s.state = p.state;
+            s.action = p.action;
+            s.carrying = p.carrying;
+            s.carryQty = s.carrying.empty() ? 0 : 2;
+            s.walking = p.walking;
+            s.spawnAnim = 0;
+            g.settlers.workers.push_back(s);
+        }
+        g.settlers.workers[1].emote = "😊 What a day!";
+        g.settlers.workers[1].emoteT = 3;
+        g.setSelected(Selection{SelectionKind::Settler, g.settlers.workers[0].id});
+    }
+    if (g.buildings.groundItems.empty()) {
+        const std::pair<const char*, std::array<double, 2>> piles[] = {
+            {"wood", {3.0, 0.8}}, {"stone", {3.2, 2.2}}, {"planks", {-1.6, 4.0}}};
+        for (const auto& [item, at] : piles) {
+            GroundItem it;
+            it.id = g.buildings.nextGroundItemId++;
+            it.item = item;
+            it.qty = 4;
+            it.x = x + at[0];
+            it.z = z + at[1];
+            g.buildings.groundItems.push_back(it);
+        }
+    }
+    if (g.settlers.routeWarnings.empty())
+        for (const Building& b : g.buildings.finished)
+            if (b.key == "workshop") {
+                RouteWarning w;
+                w.buildingId = b.id;
+                w.kind = "unreachable";
+                w.label = "No route";
+                w.x = b.x;
+                w.z = b.z;
+                w.y = b.baseY + 4.2;
+                g.settlers.routeWarnings.push_back(w);
+            }
+    g.switches.showNames = true;
+}
+
 bool parseNumber(const char* text, double& out) {
     char* end = nullptr;
     out = std::strtod(text, &end);
@@ -301,7 +381,10 @@ int main(int argc, char** argv) {
             g.gatherHover = bramble::GatherHover{*ripe, false};
         }
     }
-    if (village) layVillage(g, 0, 0); // always the same village, wherever the camera looks
+    if (village) { // always the same village, wherever the camera looks
+        layVillage(g, 0, 0);
+        populateCamp(g, 5, -1);
+    }
     if (gather) g.enterGatherMode();
     if (screen == "launcher" || screen == "news") {
         bramble::showLauncher(g);

@@ -62,6 +62,28 @@ struct InstancedBatch {
     glm::vec4 bounds{0.0f, 0.0f, 0.0f, -1.0f};
 };
 
+// Skinned copies drawn instanced: every copy's transform followed by its joint matrices, the
+// copies of one model side by side, so the renderer uploads one array per frame and draws each
+// model's copies with one instanced draw per primitive. Reused from frame to frame: once the
+// vectors have grown to the crowd's size, refilling them allocates nothing.
+struct SkinnedCrowd {
+    struct Group {
+        int model = -1;
+        int jointCount = 0;
+        std::uint32_t first = 0; // index of the group's first copy's transform in `matrices`
+        std::uint32_t count = 0; // copies
+        bool castShadow = true;
+    };
+    std::vector<Group> groups;
+    std::vector<glm::mat4> matrices;
+
+    std::size_t copies() const {
+        std::size_t n = 0;
+        for (const Group& g : groups) n += g.count;
+        return n;
+    }
+};
+
 // Rewrites `out` with one matrix per placement: translate * turn about y * scale.
 void buildInstanceMatrices(std::span<const InstancePlacement> placements,
                            std::vector<glm::mat4>& out);

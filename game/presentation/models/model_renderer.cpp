@@ -30,19 +30,32 @@ uniform mat4 uModel;
 uniform bool uInstanced;
 uniform bool uSkinned;
 uniform mat4 uJoints[32];
+// The crowd: each copy's transform and then its joints, four texels a matrix, read by instance.
+uniform bool uCrowd;
+uniform samplerBuffer uCrowdData;
+uniform int uCrowdFirst;  // texel of the group's first copy
+uniform int uCrowdStride; // texels per copy
 uniform float uSway;
 uniform float uTime;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec3 vColor;
 out vec4 vLight;
+mat4 crowdMatrix(int texel) {
+    return mat4(texelFetch(uCrowdData, texel), texelFetch(uCrowdData, texel + 1),
+                texelFetch(uCrowdData, texel + 2), texelFetch(uCrowdData, texel + 3));
+}
+mat4 joint(uint j, int copy) {
+    return uCrowd ? crowdMatrix(copy + 4 + 4 * int(j)) : uJoints[j];
+}
 void main() {
-    mat4 model = uInstanced ? aInstance : uModel;
+    int copy = uCrowdFirst + gl_InstanceID * uCrowdStride;
+    mat4 model = uCrowd ? crowdMatrix(copy) : (uInstanced ? aInstance : uModel);
     vec4 p = vec4(aPos, 1.0);
     vec3 n = aNormal;
     if (uSkinned) {
-        mat4 s = uJoints[aJoints.x] * aWeights.x + uJoints[aJoints.y] * aWeights.y +
-                 uJoints[aJoints.z] * aWeights.z + uJoints[aJoints.w] * aWeights.w;
+        mat4 s = joint(aJoints.x, copy) * aWeights.x + joint(aJoints.y, copy) * aWeights.y +
+                 joint(aJoints.z, copy) * aWeights.z + joint(aJoints.w, copy) * aWeights.w;
         p = s * p;
         n = mat3(s) * n;
     }
@@ -132,6 +145,9 @@ void main() {
 }
 )";
 
+// The texture unit of the crowd's matrices.
+constexpr GLint CROWD_UNIT = 2;
+
 glm::vec3 linear(const Rgb& c) {
     return {std::pow(static_cast<float>(c[0]), 2.2f), std::pow(static_cast<float>(c[1]), 2.2f),
             std::pow(static_cast<float>(c[2]), 2.2f)};
@@ -176,6 +192,10 @@ void ModelRenderer::Uniforms::find(const GlProgram& p) {
     maskValue = p.uniform("uMaskValue");
     sceneDepth = p.uniform("uSceneDepth");
     nearFar = p.uniform("uNearFar");
+    crowd = p.uniform("uCrowd");
+    crowdData = p.uniform("uCrowdData");
+    crowdFirst = p.uniform("uCrowdFirst");
+    crowdStride = p.uniform("uCrowdStride");
 }
 
 ModelRenderer::~ModelRenderer() {
@@ -187,6 +207,8 @@ ModelRenderer::~ModelRenderer() {
             glDeleteBuffers(1, &mesh.ebo);
         }
     for (std::size_t i = 0; i < batches_.size(); ++i) removeBatch(static_cast<int>(i));
+    glDeleteTextures(1, &crowdTexture_);
+    glDeleteBuffers(1, &crowdBuffer_);
 }
 
 void ModelRenderer::init() {
@@ -200,6 +222,18 @@ void ModelRenderer::init() {
     shadowU_.find(shadow_);
     overlayU_.find(overlay_);
     maskU_.find(mask_);
+    // The crowd's buffer sits on its own texture unit, apart from the shadow map and the scene
+    // depth (unit 0), in every program.
+    for (auto [program, u] : {std::pair{&main_, &mainU_}, std::pair{&shadow_, &shadowU_},
+                              std::pair{&overlay_, &overlayU_}, std::pair{&mask_, &maskU_}}) {
+        program->use();
+        glUniform1i(u->crowdData, CROWD_UNIT);
+        glUniform1i(u->crowd, 0);
+    }
+    glUseProgram(0);
+    glGetIntegerv(GL_MAX_TEXTURE_BUFFER_SIZE, &crowdTexelLimit_);
+    glGenBuffers(1, &crowdBuffer_);
+    glGenTextures(1, &crowdTexture_);
     ready_ = true;
 }
 
@@ -364,6 +398,33 @@ void ModelRenderer::removeBatch(int handle) {
     b = Batch{};
 }
 
+void ModelRenderer::setCrowd(const SkinnedCrowd& crowd) {
+    crowdGroups_.clear();
+    if (!ready_) return;
+    // Whole groups only, up to the buffer's texel limit (four texels a matrix).
+    const auto limit = static_cast<std::size_t>(std::max(crowdTexelLimit_, 0)) / 4;
+    std::size_t used = 0;
+    for (const SkinnedCrowd::Group& g : crowd.groups) {
+        if (!validModel(g.model) || g.count == 0) continue;
+        const GpuModel& m = models_[static_cast<std::size_t>(g.model)];
+        if (m.jointCount != g.jointCount) continue;
+        const std::size_t end = g.first + std::size_t(g.count) * (1 + std::size_t(g.jointCount));
+        if (end > crowd.matrices.size() || end > limit) continue;
+        used = std::max(used, end);
+        crowdGroups_.push_back(g);
+    }
+    if (crowdGroups_.empty()) return;
+    const GLsizeiptr before = crowdBytes_;
+    writeBuffer(crowdBuffer_, crowdBytes_, crowd.matrices.data(),
+                static_cast<GLsizeiptr>(used * sizeof(glm::mat4)));
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    if (crowdBytes_ != before) { // new storage: point the texture at it again
+        glBindTexture(GL_TEXTURE_BUFFER, crowdTexture_);
+        glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, crowdBuffer_);
+        glBindTexture(GL_TEXTURE_BUFFER, 0);
+    }
+}
+
 void ModelRenderer::drawMesh(const Uniforms& u, const GpuModel& m, const GpuMesh& mesh, GLuint vao,
                              GLsizei instances, bool materials, ModelDrawStats& stats) const {
     glBindVertexArray(vao);
@@ -424,8 +485,33 @@ ModelDrawStats ModelRenderer::drawAll(const Uniforms& u, const glm::mat4& viewPr
         for (std::size_t i = 0; i < m.meshes.size(); ++i)
             drawMesh(u, m, m.meshes[i], b.vaos[i], b.count, materials, stats);
     }
+    drawCrowd(u, shadowPass, materials, stats);
     glBindVertexArray(0);
     return stats;
+}
+
+void ModelRenderer::drawCrowd(const Uniforms& u, bool shadowPass, bool materials,
+                              ModelDrawStats& stats) const {
+    if (crowdGroups_.empty()) return;
+    glUniform1i(u.instanced, 0);
+    glUniform1f(u.sway, 0.0f);
+    glUniform1i(u.crowd, 1);
+    glVertexAttrib3f(9, 1.0f, 1.0f, 1.0f);
+    glActiveTexture(GL_TEXTURE0 + CROWD_UNIT);
+    glBindTexture(GL_TEXTURE_BUFFER, crowdTexture_);
+    glActiveTexture(GL_TEXTURE0);
+    for (const SkinnedCrowd::Group& g : crowdGroups_) {
+        if (shadowPass && !g.castShadow) continue;
+        const GpuModel& m = models_[static_cast<std::size_t>(g.model)];
+        glUniform1i(u.crowdFirst, static_cast<GLint>(g.first * 4));
+        glUniform1i(u.crowdStride, (1 + g.jointCount) * 4);
+        for (const GpuMesh& mesh : m.meshes) {
+            glUniform1i(u.skinned, mesh.skinned ? 1 : 0);
+            drawMesh(u, m, mesh, mesh.vao, static_cast<GLsizei>(g.count), materials, stats);
+        }
+    }
+    glUniform1i(u.crowd, 0);
+    glUniform1i(u.skinned, 0);
 }
 
 ModelDrawStats ModelRenderer::drawShadow(const glm::mat4& lightViewProj) {

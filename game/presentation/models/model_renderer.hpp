@@ -59,6 +59,11 @@ class ModelRenderer final : public ModelDrawer {
     void outline(const ModelInstance& instance, OutlineChannel channel) {
         outlined_.push_back({&instance, channel});
     }
+    // This frame's skinned crowd (the settlers): its matrices go into one texture buffer that
+    // the instanced skinned shader path reads by instance, four texels per matrix; every pass
+    // draws it until the next call. Groups that would overflow the buffer's limit are cut.
+    // Keeps its storage from frame to frame. Without a GL context it does nothing.
+    void setCrowd(const SkinnedCrowd& crowd);
     // Seconds on the wind's clock (grass and crops lean with it).
     void setWindTime(float seconds) { windTime_ = seconds; }
 
@@ -108,7 +113,7 @@ class ModelRenderer final : public ModelDrawer {
               sunColor = -1, sunI = -1, hemiSky = -1, hemiGround = -1, hemiI = -1, ambI = -1,
               envI = -1, fogColor = -1, fogDensity = -1, camPos = -1, shadow = -1, shadowTexel = -1,
               glow = -1, sway = -1, time = -1, color = -1, maskValue = -1, sceneDepth = -1,
-              nearFar = -1;
+              nearFar = -1, crowd = -1, crowdData = -1, crowdFirst = -1, crowdStride = -1;
         void find(const GlProgram& p);
     };
 
@@ -119,6 +124,7 @@ class ModelRenderer final : public ModelDrawer {
     void fillBatch(Batch& b, const InstancedBatch& batch);
     ModelDrawStats drawAll(const Uniforms& u, const glm::mat4& viewProj, bool shadowPass,
                            bool materials);
+    void drawCrowd(const Uniforms& u, bool shadowPass, bool materials, ModelDrawStats& stats) const;
     void drawInstance(const Uniforms& u, const ModelInstance& inst, bool materials,
                       ModelDrawStats& stats) const;
     void drawMesh(const Uniforms& u, const GpuModel& m, const GpuMesh& mesh, GLuint vao,
@@ -135,6 +141,11 @@ class ModelRenderer final : public ModelDrawer {
     std::vector<const ModelInstance*> frame_;
     std::vector<OverlayDraw> overlays_;
     std::vector<Outlined> outlined_;
+    // The crowd's texture buffer and the groups it holds this frame.
+    GLuint crowdBuffer_ = 0, crowdTexture_ = 0;
+    GLsizeiptr crowdBytes_ = 0;
+    GLint crowdTexelLimit_ = 65536;
+    std::vector<SkinnedCrowd::Group> crowdGroups_;
     float glow_ = 0.0f;
     float windTime_ = 0.0f;
 };

@@ -131,6 +131,32 @@ ModelData unitBoxModel(std::string name) {
     return m;
 }
 
+ModelData logBundleModel() {
+    ModelData m = single("code/log_bundle", glm::vec3(1.0f), true);
+    ModelMesh& mesh = m.meshes[0];
+    const glm::vec3 bark = glm::pow(glm::vec3(0.45f, 0.3f, 0.18f), glm::vec3(2.2f));
+    const glm::vec3 cut = glm::pow(glm::vec3(0.86f, 0.72f, 0.5f), glm::vec3(2.2f));
+    constexpr int SIDES = 6;
+    constexpr float R = 0.065f, HALF = 0.3f;
+    const glm::vec2 centres[3] = {{-0.068f, R}, {0.068f, R}, {0.0f, R * 2.7f}};
+    for (const glm::vec2& c : centres) {
+        auto rim = [&](int i, float x) {
+            const float a = TAU * static_cast<float>(i) / SIDES;
+            return glm::vec3(x, c.y + std::sin(a) * R, c.x + std::cos(a) * R);
+        };
+        const glm::vec3 left(-HALF, c.y, c.x), right(HALF, c.y, c.x);
+        for (int i = 0; i < SIDES; ++i) {
+            const int j = (i + 1) % SIDES;
+            triangle(mesh, rim(i, -HALF), rim(j, -HALF), rim(j, HALF), bark, bark, bark);
+            triangle(mesh, rim(i, -HALF), rim(j, HALF), rim(i, HALF), bark, bark, bark);
+            triangle(mesh, left, rim(j, -HALF), rim(i, -HALF), cut, cut, cut);
+            triangle(mesh, right, rim(i, HALF), rim(j, HALF), cut, cut, cut);
+        }
+    }
+    finish(m);
+    return m;
+}
+
 ModelData groundRingModel(std::string name, double cx, double cz, double radius, double width,
                           double lift, const std::function<double(double, double)>& heightAt,
                           int segments) {

@@ -19,6 +19,9 @@ ModelData ripeConeModel();
 ModelData flatRingModel(std::string name, float inner, int segments = 64);
 // A box from (-0.5, 0, -0.5) to (0.5, 1, 0.5).
 ModelData unitBoxModel(std::string name);
+// Three logs lying along x, two below and one on top, 0.6 m long and about 0.24 m tall, bark
+// brown with pale cut ends; the foot on y = 0 (a settler's armful of wood, a pile of it).
+ModelData logBundleModel();
 // A band `width` metres wide around (cx, cz) at `radius`, each vertex `lift` over the ground.
 ModelData groundRingModel(std::string name, double cx, double cz, double radius, double width,
                           double lift, const std::function<double(double, double)>& heightAt,

@@ -148,6 +148,7 @@ std::vector<std::string> WorldView::preload() {
     for (std::size_t i = 0; i < petModel_.size(); ++i)
         petModel_[i] = lib_.id(petModelName(PET_SPECS[i].kind));
     preloadBuildings(errors);
+    preloadSettlers(errors);
     cropSlots_.assign(lib_.size(), Slot{});
     cropSlotsInUse_.reserve(lib_.size());
     return errors;
@@ -188,6 +189,7 @@ void WorldView::sync(const Game& game) {
     syncPlots(game, dt);
     syncCritters(game);
     syncBuildings(game);
+    syncSettlers(game);
     syncHighlights(game, dt);
     drawBuildGhost(game);
     drawDemolishHover(game);
@@ -643,6 +645,13 @@ void WorldView::outlineSelection(const Game& game, const Selection& s,
         ++stats_.outlined;
     } else if (s.kind == SelectionKind::Building || s.kind == SelectionKind::Site) {
         outlineBuilding(game, s, channel);
+    } else if (s.kind == SelectionKind::Settler) {
+        // The settler's own instance, in this frame's pose (drawn alone in the mask pass).
+        for (const SettlerVisual& v : settlerVisuals_)
+            if (v.id == s.id && v.drawn) {
+                gpu_.outline(v.inst, channel);
+                ++stats_.outlined;
+            }
     }
 }
 

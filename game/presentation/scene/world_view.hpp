@@ -44,7 +44,17 @@ struct WorldViewStats {
     bool ghostShowing = false;
     bool demolishHoverShowing = false;
     bool gatherRingShowing = false;
+    // Settlers (settler_view.cpp).
+    std::size_t settlerInstances = 0; // drawn this frame (the hidden ones are not)
+    std::size_t settlerBatches = 0;   // instanced skinned groups, one per character model
+    std::size_t settlerVisuals = 0;   // animation states kept, one per settler on the roster
+    std::size_t carriedProps = 0;     // goods in settlers' hands
+    std::size_t groundPiles = 0;      // goods lying on the ground
+    bool campShowing = false;         // the founding camp's wagon and barrel
+    bool hallRingShowing = false;     // a selected town hall's golden ring
 };
+
+struct Settler;
 
 class WorldView {
   public:
@@ -53,6 +63,14 @@ class WorldView {
     static constexpr double THIRST_HEIGHT = 1.7;
     static constexpr double RING_SECONDS = 0.5;
     static constexpr double CRITTER_FADE = 0.25;
+    // Settlers: the cross-fade on every change of clip; a newborn grows from POP_FROM of its
+    // size to full over POP_GROW seconds of its SPAWN_SECONDS pop-in.
+    static constexpr float SETTLER_FADE = 0.25f;
+    static constexpr double SPAWN_SECONDS = 0.6;
+    static constexpr double POP_GROW = 0.5;
+    static constexpr double POP_FROM = 0.4;
+    // The founding camp's barrel stands this far from the wagon.
+    static constexpr double BARREL_DX = -1.15, BARREL_DZ = 0.95;
 
     explicit WorldView(AssetReader reader);
     ~WorldView();
@@ -85,6 +103,16 @@ class WorldView {
     // The batch drawing one look in one forest square, as last built (for tests and tools).
     const InstancedBatch& forestBatch(int square, int look) const;
 
+    // The clip a settler's record asks for: walking plays "walk" ("carry" with goods in hand),
+    // a work action its own clip, sleeping "sleep", anything else "idle".
+    static std::string_view settlerClipFor(const Settler& s);
+    // A settler's visual as last synced, or null when the view keeps none for that id.
+    const ModelInstance* settlerInstance(int id) const;
+    // The name of the clip a settler's visual plays (empty when none).
+    std::string_view settlerClip(int id) const;
+    // The size a settler is drawn at, pop-in included (tests, tools).
+    float settlerScale(int id) const;
+
   private:
     // One instanced batch and its handle on the GPU (-1 while not uploaded).
     struct Slot {
@@ -97,6 +125,13 @@ class WorldView {
         ModelInstance inst;
         std::string clip;
         float lift = 0; // raises the feet to the ground
+    };
+    struct SettlerVisual {
+        int id = 0;
+        int model = -1;
+        ModelInstance inst;
+        double popLeft = 0; // the view's own count of the pop-in
+        bool drawn = false; // drawn this frame (not hidden)
     };
     struct PlotVisual {
         std::int64_t key = 0;
@@ -114,6 +149,17 @@ class WorldView {
     void syncPlots(const Game& game, double dt);
     void syncCritters(const Game& game);
     void syncHighlights(const Game& game, double dt);
+    // Settlers, their carried goods, the founding camp, goods on the ground and the town
+    // halls' rings (settler_view.cpp).
+    void preloadSettlers(std::vector<std::string>& errors);
+    void syncSettlers(const Game& game);
+    void buildCrowd();
+    void syncCarried(const Settler& s, const SettlerVisual& v);
+    void syncCamp(const Game& game);
+    void syncHallRings(const Game& game);
+    // The batch of one prop model for this frame, emptied when the settler sync begins.
+    InstancedBatch* settlerProp(int model);
+    int settlerModelFor(const Settler& s) const;
     // Buildings, blueprints and build mode's ghost (building_view.cpp).
     void preloadBuildings(std::vector<std::string>& errors);
     void syncBuildings(const Game& game);
@@ -190,6 +236,17 @@ class WorldView {
     std::vector<int> buildingSlotsInUse_;
     Slot foundationSlot_; // stone blocks under decor on uneven ground
     Slot propSlot_;       // storages' filling crates and sites' material piles
+
+    // Settlers: a visual per settler in roster order; the crowd the renderer draws them with.
+    std::vector<int> characterModel_; // every character model that loaded
+    std::vector<SettlerVisual> settlerVisuals_, settlerScratch_;
+    SkinnedCrowd crowd_;
+    std::vector<int> crowdGroupOf_;      // by model id: the group in crowd_, -1 when none
+    std::vector<Slot> settlerPropSlots_; // by model id: carried goods, piles, the camp
+    std::vector<int> settlerPropsInUse_;
+    int logsModel_ = -1, sackModel_ = -1, crateModel_ = -1, carryBoxModel_ = -1;
+    int wagonModel_ = -1, barrelModel_ = -1;
+    std::array<int, 3> stoneModel_{-1, -1, -1};
 
     WorldViewStats stats_;
 };

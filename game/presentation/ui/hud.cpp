@@ -104,6 +104,9 @@ void Hud::draw(Game& game, const FrameTimes& times, const glm::mat4& viewProj) {
     floatingTexts(game, viewProj);
     ghostLabel(game);
     siteLabels(game, viewProj);
+    settlerLabels(game, viewProj);
+    campGauge(game, viewProj);
+    routeWarnings(game, viewProj);
     topBar(game);
     speedPanel(game);
     actionBar(game);

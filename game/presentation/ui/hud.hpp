@@ -74,6 +74,11 @@ class Hud {
     void ghostLabel(const Game& game);
     void siteLabels(const Game& game, const glm::mat4& viewProj);
     void floatingTexts(const Game& game, const glm::mat4& viewProj);
+    // Settlers' name tags and emote bubbles, the camp's barrel gauge, route warning signs
+    // (world_labels.cpp).
+    void settlerLabels(const Game& game, const glm::mat4& viewProj);
+    void campGauge(const Game& game, const glm::mat4& viewProj);
+    void routeWarnings(const Game& game, const glm::mat4& viewProj);
 
     // Every text drawn goes through this, so emoji come out of the colour atlas.
     const char* t(std::string_view text) { return emoji_(text); }
