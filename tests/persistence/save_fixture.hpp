@@ -3,6 +3,7 @@
 // stores that fail on purpose.
 #pragma once
 
+#include "game/buildings/founding.hpp"
 #include "game/core/game.hpp"
 #include "game/persistence/key_value_store.hpp"
 #include "game/persistence/save_document.hpp"
@@ -21,6 +22,10 @@ inline void playSomeFarm(Game& g) {
     g.worldReady = true;
     g.farmActive = true;
     g.launcherShowing = false;
+    // The founding camp: its wagon, two settlers and goods on the ground.
+    buildings::placeFoundingCamp(g);
+    g.settlers.workers.front().hunger = 61.5;
+    g.settlers.workers.front().friendId = g.settlers.workers.back().id;
     // A pit two blocks deep over one cell and a stone wall on another: both change levels.
     for (int x : {7, 8})
         for (int z : {9, 10}) {
