@@ -37,6 +37,10 @@ struct PanelRow {
     std::vector<std::string> lines; // small lines under the title
     bool active = false;            // the current choice: outlined and lifted
     bool locked = false;            // drawn dimmed; the click still runs (it says why)
+    // Layout of buttons and bars: beside the row before instead of under it, and a width in
+    // font heights (0: the whole line).
+    bool sameLine = false;
+    float widthEm = 0;
 
     static PanelRow make(Kind kind, std::string text = {}, std::string tooltip = {}) {
         PanelRow r;
@@ -99,6 +103,15 @@ struct PanelDocument {
         r.lines = std::move(lines);
         r.action = std::move(action);
         rows.push_back(std::move(r));
+        return *this;
+    }
+    // The row just added: this many font heights wide, and (with `beside`) on the line of the
+    // row before it. For strips of small buttons and bars.
+    PanelDocument& narrow(float widthEm, bool beside = false) {
+        if (!rows.empty()) {
+            rows.back().widthEm = widthEm;
+            rows.back().sameLine = beside;
+        }
         return *this;
     }
     PanelDocument& separator() {

@@ -3,6 +3,7 @@
 // (planting in farming, gathering in the world).
 #include "game/base/catalog/items.hpp"
 #include "game/core/game.hpp"
+#include "game/settlers/roster.hpp"
 
 namespace bramble {
 
@@ -129,6 +130,14 @@ void Game::setSelected(Selection s) {
     selected = std::move(s);
     ++selectionPulses;
     outbox.sound("click");
+    if (selected->kind == SelectionKind::Settler)
+        if (const Settler* w = settlers::findSettler(*this, static_cast<int>(selected->id))) {
+            // A selected adult says a line now and then, in its own voice.
+            const std::string line = settlers::settlerLine(*this, *w);
+            if (!line.empty())
+                toast(std::string(w->gender == 'm' ? "🧑‍🌾 " : "👩‍🌾 ") + w->name +
+                      ": “" + line + "”");
+        }
 }
 
 void Game::clearSelection() {

@@ -71,7 +71,10 @@ Out settlersOut(const Game& g) {
         rec["growth01"] = s.growth01;
         rec["x"] = round2(s.x);
         rec["z"] = round2(s.z);
-        for (const char* k : {"hasSword", "hasShield", "hasHelmet", "hasStarBlade"}) rec[k] = false;
+        rec["hasSword"] = s.hasSword;
+        rec["hasShield"] = s.hasShield;
+        rec["hasHelmet"] = s.hasHelmet;
+        rec["hasStarBlade"] = s.hasStarBlade;
         if (const Settler* f = s.friendId != 0 ? settlers::findSettler(g, s.friendId) : nullptr)
             rec["friend"] = f->name;
         rec["joinedDay"] = s.joinedDay;
@@ -106,6 +109,10 @@ void readSettlers(Game& g, const In* v, const In&) {
             o.carryQty = std::clamp(number(rec, "carryQty").value_or(0), 0.0, 1000.0);
         }
         o.child = flag(rec, "child");
+        o.hasSword = flag(rec, "hasSword");
+        o.hasShield = flag(rec, "hasShield");
+        o.hasHelmet = flag(rec, "hasHelmet");
+        o.hasStarBlade = flag(rec, "hasStarBlade");
         o.growth01 = number(rec, "growth01");
         const auto x = number(rec, "x"), z = number(rec, "z");
         if (x && z && inTerrain(worldToCell(*x), worldToCell(*z))) {
@@ -115,8 +122,9 @@ void readSettlers(Game& g, const In* v, const In&) {
         if (auto day = number(rec, "joinedDay")) {
             o.joinedDay = static_cast<int>(std::clamp(std::floor(*day), 0.0, MAX_FARM_DAYS));
         } else if (o.name) { // older saves kept join days by name only
-            for (const auto& [name, day] : g.settlers.settlerJoinDays)
-                if (name == *o.name) o.joinedDay = day;
+            if (const auto it = g.settlers.settlerJoinDays.find(*o.name);
+                it != g.settlers.settlerJoinDays.end())
+                o.joinedDay = it->second;
         }
         o.home = 0; // houses restore their residents once they have records
         Settler* s = settlers::addFarmhand(g, 0, o);
@@ -143,8 +151,8 @@ void readJoinDays(Game& g, const In* v, const In&) {
     for (const auto& [name, day] : v->items()) {
         if (!day.is_number() || !std::isfinite(day.get<double>()) || name.size() > 160) continue;
         if (g.settlers.settlerJoinDays.size() >= MAX_SETTLERS) break;
-        g.settlers.settlerJoinDays.emplace_back(
-            name, static_cast<int>(std::clamp(std::floor(day.get<double>()), 0.0, MAX_FARM_DAYS)));
+        g.settlers.settlerJoinDays[name] =
+            static_cast<int>(std::clamp(std::floor(day.get<double>()), 0.0, MAX_FARM_DAYS));
     }
 }
 

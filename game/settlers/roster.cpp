@@ -133,13 +133,7 @@ void assignCharacter(Game& g, Settler& s) {
         // The join day by name is kept for older saves; the settler's own day wins, so a
         // newcomer who shares a name with someone long gone starts its own count.
         s.joinedDay = g.clock.farmDay;
-        auto& days = g.settlers.settlerJoinDays;
-        const auto it = std::find_if(days.begin(), days.end(),
-                                     [&](const auto& e) { return e.first == s.name; });
-        if (it == days.end())
-            days.emplace_back(s.name, s.joinedDay);
-        else
-            it->second = s.joinedDay;
+        g.settlers.settlerJoinDays[s.name] = s.joinedDay;
     }
     if (!s.traits.empty()) return;
     const auto traitAt = [](double h) {
@@ -222,6 +216,10 @@ Settler* addFarmhand(Game& g, int post, const FarmhandOptions& o) {
         s.state = "toStorage";
     }
     if (o.joinedDay) s.joinedDay = *o.joinedDay;
+    s.hasSword = o.hasSword;
+    s.hasShield = o.hasShield;
+    s.hasHelmet = o.hasHelmet;
+    s.hasStarBlade = o.hasStarBlade;
     g.settlers.workers.push_back(std::move(s));
     Settler& added = g.settlers.workers.back();
     if (!o.silent) {
@@ -397,6 +395,10 @@ std::string activityLabel(const Game& g, const Settler& s) {
         for (const Settler& o : g.settlers.workers)
             if (o.id != s.id && o.state == "eating" && std::hypot(o.x - s.x, o.z - s.z) < 5.5)
                 return "🍲 Sharing a meal";
+    // A builder's state has no row of its own: it reads as hauling or working by its step.
+    if (s.buildSite != 0)
+        return std::string(
+            *activityText(s.buildPhase == BuildPhase::Build ? "working" : "toStorage"));
     if (auto label = activityText(s.state)) return std::string(*label);
     return s.state;
 }

@@ -37,6 +37,7 @@ struct FarmhandOptions {
     int well = 0;
     std::optional<double> growth01;
     std::optional<int> joinedDay;
+    bool hasSword = false, hasShield = false, hasHelmet = false, hasStarBlade = false;
     bool silent = false;
 };
 

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -60,6 +61,9 @@ struct Settler {
     BuildPhase buildPhase = BuildPhase::None;
     std::string action; // the work pose being played ("hammer"), empty when none
 
+    // Guard equipment (kept for the night watch).
+    bool hasSword = false, hasShield = false, hasHelmet = false, hasStarBlade = false;
+
     // ---- Movement ----
     double x = 0, y = 0, z = 0; // position; y follows the ground
     double speed = 2.4;         // base walking speed, m/s (children 2)
@@ -97,8 +101,8 @@ struct SettlerState {
     int nextWorkerId = 1;
     int workStart = 6;
     int workEnd = 20;
-    std::vector<std::pair<std::string, int>> settlerJoinDays; // name -> day joined, by name
-    std::vector<Designation> designations;                    // creation order
+    std::map<std::string, int> settlerJoinDays; // name -> day joined (older saves count on it)
+    std::vector<Designation> designations;      // creation order
     int nextDesigId = 1;
     double separationT = 0; // game seconds to the next push-apart pass
     double lastSpeechT = -1e9;

@@ -108,11 +108,13 @@ PanelDocument renderWorkforceBoard(const Game& g) {
     doc.text("⏰ Work hours " + hourLabel(g.settlers.workStart) + "–" +
              hourLabel(g.settlers.workEnd));
     doc.button(
-        "−", [](Game& game) { game.shiftSchedule(-1); }, true, "Shift work hours earlier",
-        PanelRow::Style::Secondary);
+           "−", [](Game& game) { game.shiftSchedule(-1); }, true, "Shift work hours earlier",
+           PanelRow::Style::Secondary)
+        .narrow(2, true);
     doc.button(
-        "+", [](Game& game) { game.shiftSchedule(1); }, true, "Shift work hours later",
-        PanelRow::Style::Secondary);
+           "+", [](Game& game) { game.shiftSchedule(1); }, true, "Shift work hours later",
+           PanelRow::Style::Secondary)
+        .narrow(2, true);
     // Tasks arrive with work posts; the shared list is empty until then.
     doc.muted("🌱0 💧0 🌾0");
     if (snap.settlers == 0) {
@@ -127,17 +129,23 @@ PanelDocument renderWorkforceBoard(const Game& g) {
             s.name + (first ? " " + std::string(first->emoji) : std::string()) + " · " + s.role +
                 " · " + activityLabel(g, s) + (s.home == 0 ? " · 🏚️" : ""),
             [id](Game& game) {
-                game.selected = Selection{SelectionKind::Settler, id};
+                game.setSelected(Selection{SelectionKind::Settler, id});
             },
             true, {}, PanelRow::Style::Secondary);
-        needBars(doc, s);
+        // The four needs as small bars on one line, the pin buttons beside them.
+        for (const auto& [label, v] : {std::pair<const char*, double>{"🍖", s.hunger},
+                                       {"💧", s.thirst},
+                                       {"😊", s.happiness},
+                                       {"⚡", s.energy}})
+            doc.bar(label, v, 100, needColor(v)).narrow(3.5f, std::string_view(label) != "🍖");
         for (const auto& [label, pin] : {std::pair<const char*, const char*>{"⭐ All", ""},
                                          {"🌾 Farm", "Farmer"},
                                          {"🔨 Build", "Builder"}}) {
             const std::string p = pin;
             doc.button(
-                label, [id, p](Game& game) { setPinnedRole(game, id, p); }, s.pinnedRole != p, {},
-                PanelRow::Style::Secondary);
+                   label, [id, p](Game& game) { setPinnedRole(game, id, p); }, s.pinnedRole != p,
+                   {}, PanelRow::Style::Secondary)
+                .narrow(4.5f, true);
         }
     }
     return doc;

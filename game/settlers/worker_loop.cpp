@@ -27,10 +27,13 @@ void updateWorkers(Game& g, double dt) {
             continue;
         }
         if (s.emoteT > 0) s.emoteT = std::max(0.0, s.emoteT - dt);
-        if (s.buildSite != 0)
+        if (s.buildSite != 0) {
             buildings::updateBuilder(g, s, dt);
-        else if (s.state == "idle")
-            buildings::assignToNearbyBuild(g, s);
+        } else if (s.state == "idle" && !buildings::assignToNearbyBuild(g, s) &&
+                   !walkableCell(g, worldToCell(s.x), worldToCell(s.z))) {
+            // Left standing inside a building (a site it raised, say): out to its idle spot.
+            navTo(g, s, s.idleX, s.idleZ, s.speed, dt);
+        }
     }
     tickSeparation(g, dt);
 }

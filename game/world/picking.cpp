@@ -71,6 +71,13 @@ PickCylinder critterShape(const Critter& c) {
     return {c.x, c.z, c.y, std::max(0.2, 0.8 * h), h};
 }
 
+// A settler's pick shape: a little wider than the figure, as tall as it is drawn (the model
+// stands 1.45 m before its scale).
+PickCylinder settlerShape(const Settler& s) {
+    const double h = 1.45 * s.restScale;
+    return {s.x, s.z, s.y, std::max(0.35, 0.45 * h), h};
+}
+
 ObjectBox plotSlab(const Plot& p) {
     return {p.x - PLOT_HALF, p.baseY - PLOT_BOTTOM, p.z - PLOT_HALF,
             p.x + PLOT_HALF, p.baseY + PLOT_TOP,    p.z + PLOT_HALF};
@@ -130,6 +137,9 @@ std::optional<Selection> pickAt(const Game& g, Point3 o, Point3 d) {
     for (std::size_t i = 0; i < g.world.critters.size(); ++i)
         best.offer(rayHitsCylinder(critterShape(g.world.critters[i]), o, d), SelectionKind::Animal,
                    static_cast<std::int64_t>(i));
+    for (const Settler& s : g.settlers.workers)
+        if (!s.hidden)
+            best.offer(rayHitsCylinder(settlerShape(s), o, d), SelectionKind::Settler, s.id);
     return best.sel;
 }
 
@@ -205,6 +215,11 @@ std::optional<ObjectBox> Game::objectBounds(const Selection& s) const {
         const Site* site = buildings::siteById(*this, static_cast<int>(s.id));
         if (site == nullptr || site->cells.empty()) return std::nullopt;
         return buildingBox(*site);
+    }
+    if (s.kind == SelectionKind::Settler) {
+        for (const Settler& w : settlers.workers)
+            if (w.id == s.id) return boxOf(settlerShape(w));
+        return std::nullopt;
     }
     return std::nullopt;
 }

@@ -1,5 +1,6 @@
 // Window, input and the frame loop.
 #include "host/app/app.hpp"
+#include "game/buildings/founding.hpp"
 #include "game/core/game.hpp"
 
 #include "game/base/format.hpp"
@@ -191,6 +192,7 @@ bool App::start() {
     if (options_.worldSeed) {
         g.freshStart(*options_.worldSeed);
         g.newFarmLand(); // a fresh farm on that map: its scenery, nodes, grass and forest
+        buildings::placeFoundingCamp(g);
         g.worldReady = true;
         g.farmActive = true;
         g.launcherShowing = false;

@@ -148,6 +148,11 @@ void App::worldPress(int button, int x, int y) {
         return;
     }
     if (button != SDL_BUTTON_LEFT) return;
+    // A warning sign under the pointer explains itself instead of letting the click through.
+    if (const auto& sign = hud_.hoveredWarning()) {
+        g.alert(*sign, "warn");
+        return;
+    }
     std::array<double, 3> origin{}, dir{};
     if (!pointerRay(x, y, origin, dir)) return;
     if (!m.plantCrop.empty()) {

@@ -47,6 +47,7 @@ TEST(SaveDocument, KeysInWritingOrder) {
                                                "frontierSeeded",
                                                "nodeRespawns",
                                                "groundItems",
+                                               "founding",
                                                "marketFactor",
                                                "rankIdx",
                                                "accoladeAnnounced",

@@ -43,8 +43,8 @@ void usage() {
         "       [--target X,Z] [--distance D] [--polar RAD] [--azimuth RAD] [--effects on|off]\n"
         "       [--stats] [--list-assets]\n"
         "       [--contact-sheet DIR] [--field] [--select-plot] [--gather]\n"
-        "       [--hover-plot] [--screen "
-        "launcher|news|pause|newfarm|plant[-crops|-trees|-supplies]]\n");
+        "       [--hover-plot] [--names] [--select-settler N] [--screen "
+        "launcher|news|pause|newfarm|plant[-crops|-trees|-supplies]|workers]\n");
 }
 
 // A field of plots east of (x, z), made through the game's own operations: rows of crops at
@@ -267,6 +267,8 @@ int main(int argc, char** argv) {
     bool grid = false;
     std::string screen; // launcher, news, pause or newfarm
     bool field = false, selectPlot = false, gather = false, hoverPlot = false, village = false;
+    bool names = false;
+    int selectSettler = -1; // index in the roster
     std::optional<double> distance, polar, azimuth, effects;
     std::optional<std::pair<double, double>> target;
 
@@ -328,6 +330,10 @@ int main(int argc, char** argv) {
             field = true;
         } else if (a == "--village") {
             village = true;
+        } else if (a == "--names") {
+            names = true;
+        } else if (a == "--select-settler" && i + 1 < argc) {
+            selectSettler = std::atoi(argv[++i]);
         } else if (a == "--select-plot") {
             selectPlot = true;
         } else if (a == "--gather") {
@@ -336,7 +342,7 @@ int main(int argc, char** argv) {
             screen = argv[++i];
             if (screen != "launcher" && screen != "news" && screen != "pause" &&
                 screen != "newfarm" && screen != "plant" && screen != "plant-crops" &&
-                screen != "plant-trees" && screen != "plant-supplies" &&
+                screen != "plant-trees" && screen != "plant-supplies" && screen != "workers" &&
                 screen.rfind("build", 0) != 0) {
                 usage();
                 return 2;
@@ -386,6 +392,11 @@ int main(int argc, char** argv) {
         populateCamp(g, 5, -1);
     }
     if (gather) g.enterGatherMode();
+    if (names) g.switches.showNames = true;
+    if (selectSettler >= 0 && static_cast<std::size_t>(selectSettler) < g.settlers.workers.size())
+        g.setSelected(
+            bramble::Selection{bramble::SelectionKind::Settler,
+                               g.settlers.workers[static_cast<std::size_t>(selectSettler)].id});
     if (screen == "launcher" || screen == "news") {
         bramble::showLauncher(g);
         bramble::setLauncherTab(g, screen == "news" ? bramble::LauncherTab::News
@@ -399,6 +410,8 @@ int main(int argc, char** argv) {
         app.hud().openPlantPanel();
         g.plantPanelPage = screen.size() > 6 ? screen.substr(6) : std::string();
         if (g.plantPanelPage == "crops") g.enterPlantMode("wheat");
+    } else if (screen == "workers") {
+        app.hud().openWorkersPanel();
     } else if (screen.rfind("build", 0) == 0) {
         // "build" shows the categories, "build-Housing" and the like a category's cards.
         app.hud().openBuildPanel();

@@ -184,15 +184,18 @@ void registerSettlerOps(OpTable& ops) {
         if (!(seconds >= 0 && seconds <= MAX_NAV_SECONDS))
             throw AutomationError("seconds must be 0..3600");
         bool arrived = false;
-        double t = 0;
-        while (t < seconds - 1e-9 && !arrived) {
+        const auto steps = static_cast<long>(std::ceil(seconds / NAV_STEP - 1e-9));
+        long done = 0;
+        for (; done < steps && !arrived; ++done) {
             Settler* s = settlers::findSettler(g, id);
             if (s == nullptr) break;
             arrived = settlers::navTo(g, *s, x, z, s->speed, NAV_STEP);
-            t += NAV_STEP;
         }
         const Settler* s = settlers::findSettler(g, id);
-        return Json{{"arrived", arrived}, {"x", s ? s->x : 0}, {"z", s ? s->z : 0}, {"seconds", t}};
+        return Json{{"arrived", arrived},
+                    {"x", s ? s->x : 0},
+                    {"z", s ? s->z : 0},
+                    {"seconds", static_cast<double>(done) * NAV_STEP}};
     });
     ops.add("unreachable", [](Automation& a, const Json&) {
         settlers::checkRoutes(a.game());

@@ -9,6 +9,7 @@
 #include "game/buildings/storage.hpp"
 #include "game/core/game.hpp"
 #include "game/farming/farm_panels.hpp"
+#include "game/settlers/roster.hpp"
 
 #include <imgui.h>
 
@@ -112,6 +113,8 @@ void Hud::draw(Game& game, const FrameTimes& times, const glm::mat4& viewProj) {
     actionBar(game);
     plantPanel(game);
     buildPanel(game);
+    workersPanel(game);
+    renamePrompt(game);
     if (inspector_.draw(game, *panels_, viewProj)) click_ = true;
     toasts(game);
     if (game.showFps) overlay(game, times);
@@ -218,6 +221,15 @@ void Hud::topBar(Game& game) {
         ImGui::AlignTextToFramePadding();
         // The resource line: storage, water and settler counts join it with their buildings.
         ImGui::TextUnformatted(t(game.resourceLine()));
+        // The labour indicator: a warning colour when the idle match or outnumber the busy.
+        if (const std::string labor = settlers::laborIndicator(game); !labor.empty()) {
+            ImGui::SameLine(0, 18);
+            const bool warn = settlers::idleWorkerCount(game) >= settlers::activeWorkerCount(game);
+            if (warn)
+                ImGui::TextColored(hex(0xC0502A), "%s", t(labor));
+            else
+                ImGui::TextUnformatted(t(labor));
+        }
         ImGui::SameLine(0, 18);
         const DifficultyDef& d = game.diff();
         ImGui::TextUnformatted(t(std::string(d.emoji) + " " + std::string(d.label)));

@@ -14,8 +14,10 @@
 
 #include <glm/glm.hpp>
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,6 +50,8 @@ class Hud {
     Screens& screens() { return *screens_; }
 
     bool wantsClickSound() { return std::exchange(click_, false); }
+    // The explanation of the route warning sign under the pointer, if any (as of the last frame).
+    const std::optional<std::string>& hoveredWarning() const { return hoveredWarning_; }
     // Seed cards show thumbnails of these models from now on. Needs the current GL context;
     // both must outlive the thumbnails (release them first).
     void useModelThumbnails(const ModelLibrary& library, ModelRenderer& renderer);
@@ -60,6 +64,7 @@ class Hud {
     // Opens the Plant or Build panel as its tab does (screenshots).
     void openPlantPanel() { actionTab_ = 1; }
     void openBuildPanel() { actionTab_ = 0; }
+    void openWorkersPanel() { actionTab_ = WORKERS_TAB; }
 
   private:
     void topBar(Game& game);
@@ -67,6 +72,9 @@ class Hud {
     void actionBar(Game& game);
     void plantPanel(Game& game);
     void buildPanel(Game& game);
+    // The Workers tab's roster and the settler card's rename prompt (workers_panel.cpp).
+    void workersPanel(Game& game);
+    void renamePrompt(Game& game);
     // Draws a tab's panel document above the action bar; true when one of its cards was pressed.
     bool drawTabPanel(Game& game, const char* id, const PanelDocument& doc);
     void toasts(const Game& game);
@@ -103,6 +111,14 @@ class Hud {
     std::string buildDocCategory_, buildDocKey_, buildDocPath_, buildDocTool_;
     int buildDocLevel_ = -1, buildDocRank_ = -1;
     bool buildDocStale_ = true;
+    // The Workers tab's document, rebuilt a few times a second while open.
+    static constexpr int WORKERS_TAB = 2;
+    PanelDocument workersDoc_;
+    double workersDocAge_ = 0;
+    bool workersDocStale_ = true;
+    std::optional<std::string> hoveredWarning_;
+    int renameFor_ = 0; // the settler whose rename prompt is open
+    std::array<char, 96> renameBuf_{};
     int ripePopsSeen_ = 0;
     float ripePop_ = 0;
     bool click_ = false;

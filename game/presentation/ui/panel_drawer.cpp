@@ -189,6 +189,8 @@ void PanelDrawer::draw(Game& game, const PanelDocument& doc) {
             if (right < ImGui::GetIO().DisplaySize.x - 48) ImGui::SameLine(0, 8);
         }
         cardBefore = row.kind == PanelRow::Kind::Card;
+        if (row.sameLine) ImGui::SameLine(0, 6);
+        const float rowWidth = row.widthEm > 0 ? row.widthEm * ImGui::GetFontSize() : -1.0f;
         switch (row.kind) {
         case PanelRow::Kind::Card:
             card(game, row);
@@ -221,7 +223,7 @@ void PanelDrawer::draw(Game& game, const PanelDocument& doc) {
             ImGui::PushStyleColor(ImGuiCol_PlotHistogram,
                                   ImVec4(((c >> 16) & 0xFF) / 255.0f, ((c >> 8) & 0xFF) / 255.0f,
                                          (c & 0xFF) / 255.0f, 1));
-            ImGui::ProgressBar(frac, ImVec2(-1, 0), emoji_(row.text));
+            ImGui::ProgressBar(frac, ImVec2(rowWidth, 0), emoji_(row.text));
             ImGui::PopStyleColor();
             break;
         }
@@ -254,7 +256,7 @@ void PanelDrawer::draw(Game& game, const PanelDocument& doc) {
                                   ImVec4(c.x * 1.06f, c.y * 1.06f, c.z * 1.06f, 1.0f));
             ImGui::PushStyleColor(ImGuiCol_ButtonActive,
                                   ImVec4(c.x * 0.9f, c.y * 0.9f, c.z * 0.9f, 1.0f));
-            if (ImGui::Button(emoji_(label), ImVec2(-1, 0)) && row.action) {
+            if (ImGui::Button(emoji_(label), ImVec2(rowWidth, 0)) && row.action) {
                 row.action(game);
                 clicked_ = true;
             }

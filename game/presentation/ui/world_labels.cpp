@@ -4,6 +4,7 @@
 
 #include "game/core/game.hpp"
 #include "game/presentation/scene/world_view.hpp"
+#include "game/settlers/route_check.hpp"
 
 #include <imgui.h>
 
@@ -122,11 +123,16 @@ void Hud::campGauge(const Game& game, const glm::mat4& viewProj) {
 }
 
 // An orange warning sign with a dark "!" at each building no settler can reach, facing the
-// camera and over everything else.
+// camera, bobbing and over everything else. Hovering one explains it beside the pointer;
+// clicking one raises the same words as a warning instead of selecting what lies behind (the
+// window asks `hoveredWarning` before it picks).
 void Hud::routeWarnings(const Game& game, const glm::mat4& viewProj) {
     ImDrawList* dl = ImGui::GetForegroundDrawList();
+    const ImVec2 mouse = ImGui::GetIO().MousePos;
+    const RouteWarning* hovered = nullptr;
     for (const RouteWarning& r : game.settlers.routeWarnings) {
-        const auto at = project(viewProj, r.x, r.y, r.z);
+        const double bob = 0.18 * std::sin(3 * game.timeAcc + r.x);
+        const auto at = project(viewProj, r.x, r.y + bob, r.z);
         if (!at) continue;
         const float side = std::max(14.0f, WARNING_WIDTH * pixelsPerMetre(viewProj, at->w));
         const float h = side * 0.866f;
@@ -140,7 +146,18 @@ void Hud::routeWarnings(const Game& game, const glm::mat4& viewProj) {
         dl->AddRectFilled(ImVec2(c.x - bw, c.y - h * 0.3f), ImVec2(c.x + bw, c.y + h * 0.1f),
                           colour(0x2A1A0C), bw);
         dl->AddCircleFilled(ImVec2(c.x, c.y + h * 0.24f), bw * 1.2f, colour(0x2A1A0C));
+        if (mouse.x >= left.x && mouse.x <= right.x && mouse.y >= top.y && mouse.y <= left.y)
+            hovered = &r;
     }
+    hoveredWarning_.reset();
+    if (hovered == nullptr || ImGui::GetIO().WantCaptureMouse) return;
+    hoveredWarning_ = settlers::warnMarkerText(hovered->label);
+    ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+    ImGui::BeginTooltip();
+    ImGui::PushTextWrapPos(ImGui::GetFontSize() * 22);
+    ImGui::TextUnformatted(t(*hoveredWarning_));
+    ImGui::PopTextWrapPos();
+    ImGui::EndTooltip();
 }
 
 } // namespace bramble
