@@ -86,6 +86,20 @@ std::unique_ptr<Game> village() {
     return g;
 }
 
+// Refilling the walking grid after the world changed (a path cell laid, a site placed).
+void BM_NavGridRefill(benchmark::State& state) {
+    auto g = village();
+    int flip = 0;
+    for (auto _ : state) {
+        if (flip++ % 2 == 0)
+            g->world.pathCells.insert(3, 3);
+        else
+            g->world.pathCells.erase(3, 3);
+        benchmark::DoNotOptimize(&settlers::navGrid(*g));
+    }
+}
+BENCHMARK(BM_NavGridRefill)->Unit(benchmark::kMillisecond);
+
 // A settler asking again for a goal it cannot reach: answered from memory.
 void BM_UnreachableGoalAskedAgain(benchmark::State& state) {
     auto g = village();

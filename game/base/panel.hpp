@@ -15,7 +15,7 @@ namespace bramble {
 class Game;
 
 struct PanelRow {
-    enum class Kind { Text, Field, Bar, Items, Button, Separator, Card };
+    enum class Kind { Text, Field, Bar, Items, Button, Separator, Card, Portrait };
     // Buttons: gold for the main action, blue for a secondary one, grey for cancelling.
     enum class Style { Primary, Secondary, Cancel };
     Kind kind = Kind::Text;
@@ -41,6 +41,9 @@ struct PanelRow {
     // font heights (0: the whole line).
     bool sameLine = false;
     float widthEm = 0;
+    // Portraits: a round face in `color` (skin) with hair, a smile from -1 to 1 in `value`, and
+    // a ring; `widthEm` is its size.
+    std::uint32_t hair = 0, ring = 0;
 
     static PanelRow make(Kind kind, std::string text = {}, std::string tooltip = {}) {
         PanelRow r;
@@ -112,6 +115,17 @@ struct PanelDocument {
             rows.back().widthEm = widthEm;
             rows.back().sameLine = beside;
         }
+        return *this;
+    }
+    PanelDocument& portrait(std::uint32_t skin, std::uint32_t hair, std::uint32_t ring,
+                            double smile, float sizeEm, std::string tip = {}) {
+        PanelRow r = PanelRow::make(PanelRow::Kind::Portrait, {}, std::move(tip));
+        r.color = skin;
+        r.hair = hair;
+        r.ring = ring;
+        r.value = smile;
+        r.widthEm = sizeEm;
+        rows.push_back(std::move(r));
         return *this;
     }
     PanelDocument& separator() {

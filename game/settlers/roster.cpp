@@ -196,7 +196,6 @@ Settler* addFarmhand(Game& g, int post, const FarmhandOptions& o) {
         s.growth01 = std::clamp(*o.growth01, 0.0, 1.0);
         s.child = o.child && s.growth01 < 1;
         s.restScale = scaleForGrowth(s.growth01);
-        if (!s.child && s.role == "Child") s.role = s.post != 0 ? "Farmhand" : "Settler";
     }
     if (!s.child && s.role == "Child") s.role = s.post != 0 ? "Farmhand" : "Settler";
     // Wells and workplaces come with the water network and production; a link to one that
@@ -237,9 +236,9 @@ void removeWorker(Game& g, int id) {
     if (it == roster.end()) return;
     for (GroundItem& gi : g.buildings.groundItems)
         if (gi.claimedBy == id) gi.claimedBy = 0;
-    if (it->buildSite != 0) buildings::releaseBuilder(g, *it);
     it->carrying.clear(); // what it carried is lost with it
     it->carryQty = 0;
+    if (it->buildSite != 0) buildings::releaseBuilder(g, *it);
     for (Settler& other : roster) {
         if (other.id == id) continue;
         if (other.friendId == id) other.friendId = 0;
@@ -475,6 +474,21 @@ std::string dayRole(const Settler& s) {
 
 int daysWithUs(const Game& g, const Settler& s) {
     return std::max(0, g.clock.farmDay - std::max(0, s.joinedDay));
+}
+
+PortraitLook portraitOf(const Settler& s) {
+    static constexpr std::array<std::uint32_t, 6> SKIN = {0xF6D7B8, 0xEDC19A, 0xD9A47A,
+                                                          0xB97D56, 0x8D5A3B, 0x6A4028};
+    static constexpr std::array<std::uint32_t, 8> HAIR = {0x2B1D14, 0x4A2F1E, 0x7A4A26, 0xB5793A,
+                                                          0xE0C07A, 0xA8452A, 0x6B6B6B, 0x1F1F2A};
+    const auto pick = [](double h, std::size_t n) { return std::min(n - 1, std::size_t(h * n)); };
+    PortraitLook p;
+    p.skin = SKIN[pick(strHash(s.name, 7), SKIN.size())];
+    p.hair = HAIR[pick(strHash(s.name, 8), HAIR.size())];
+    const TraitDef* first = s.traits.empty() ? nullptr : traitByKey(s.traits.front());
+    p.ring = first != nullptr ? first->tint : 0xC8A05A;
+    p.smile = std::clamp((s.happiness - 50) / 50, -1.0, 1.0);
+    return p;
 }
 
 // ---- Player edits -------------------------------------------------------------------------

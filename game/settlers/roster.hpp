@@ -85,6 +85,14 @@ std::string laborIndicator(const Game& g);
 std::string dayRole(const Settler& s);
 int daysWithUs(const Game& g, const Settler& s);
 
+// A settler's portrait: skin and hair from its name, a smile from its mood, a ring in its
+// first trait's tint.
+struct PortraitLook {
+    std::uint32_t skin = 0, hair = 0, ring = 0;
+    double smile = 0; // -1 to 1
+};
+PortraitLook portraitOf(const Settler& s);
+
 // Player edits. A rename trims first, refuses an empty answer and keeps 18 characters.
 bool renameSettler(Game& g, int id, std::string_view answer);
 bool setPinnedRole(Game& g, int id, std::string_view pin);

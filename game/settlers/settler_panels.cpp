@@ -39,6 +39,8 @@ PanelDocument renderSettlerCard(const Game& g, int id) {
                               : (s->role == "Settler" || s->post == 0) ? "🧍"
                                                                        : "🧑‍🌾";
     doc.title = emoji + " " + s->name + (s->sick ? " 🤒" : "");
+    const PortraitLook face = portraitOf(*s);
+    doc.portrait(face.skin, face.hair, face.ring, face.smile, 3.2f);
     if (s->child) {
         doc.text("🧒 A child — still growing up. Their character shows when they come of age.");
     } else {
@@ -125,13 +127,16 @@ PanelDocument renderWorkforceBoard(const Game& g) {
     for (const Settler& s : g.settlers.workers) {
         const TraitDef* first = s.traits.empty() ? nullptr : traitByKey(s.traits.front());
         const int id = s.id;
+        const PortraitLook face = portraitOf(s);
+        doc.portrait(face.skin, face.hair, face.ring, face.smile, 1.6f);
         doc.button(
-            s.name + (first ? " " + std::string(first->emoji) : std::string()) + " · " + s.role +
-                " · " + activityLabel(g, s) + (s.home == 0 ? " · 🏚️" : ""),
-            [id](Game& game) {
-                game.setSelected(Selection{SelectionKind::Settler, id});
-            },
-            true, {}, PanelRow::Style::Secondary);
+               s.name + (first ? " " + std::string(first->emoji) : std::string()) + " · " + s.role +
+                   " · " + activityLabel(g, s) + (s.home == 0 ? " · 🏚️" : ""),
+               [id](Game& game) {
+                   game.setSelected(Selection{SelectionKind::Settler, id});
+               },
+               true, {}, PanelRow::Style::Secondary)
+            .narrow(0, true);
         // The four needs as small bars on one line, the pin buttons beside them.
         for (const auto& [label, v] : {std::pair<const char*, double>{"🍖", s.hunger},
                                        {"💧", s.thirst},

@@ -108,8 +108,8 @@ Json countsJson(const ItemCounts& counts) {
 namespace {
 
 Json rowJson(const PanelRow& r) {
-    static constexpr const char* KINDS[] = {"text",   "field",     "bar", "items",
-                                            "button", "separator", "card"};
+    static constexpr const char* KINDS[] = {"text",   "field",     "bar",  "items",
+                                            "button", "separator", "card", "portrait"};
     Json j = {{"kind", KINDS[static_cast<int>(r.kind)]}, {"text", r.text}};
     if (!r.tooltip.empty()) j["tooltip"] = r.tooltip;
     switch (r.kind) {
@@ -132,6 +132,9 @@ Json rowJson(const PanelRow& r) {
     case PanelRow::Kind::Bar:
         j["value"] = r.value;
         j["max"] = r.max;
+        break;
+    case PanelRow::Kind::Portrait:
+        j["smile"] = r.value;
         break;
     default:
         break;

@@ -216,6 +216,9 @@ void PanelDrawer::draw(Game& game, const PanelDocument& doc) {
         case PanelRow::Kind::Separator:
             ImGui::Separator();
             break;
+        case PanelRow::Kind::Portrait:
+            portrait(row);
+            break;
         case PanelRow::Kind::Bar: {
             const float frac =
                 row.max > 0 ? static_cast<float>(std::clamp(row.value / row.max, 0.0, 1.0)) : 0.0f;
@@ -271,6 +274,33 @@ void PanelDrawer::draw(Game& game, const PanelDocument& doc) {
             ImGui::SetTooltip("%s", emoji_(row.tooltip));
         ImGui::PopID();
     }
+}
+
+void PanelDrawer::portrait(const PanelRow& row) {
+    const auto col = [](std::uint32_t c, float a = 1.0f) {
+        return ImGui::GetColorU32(ImVec4(((c >> 16) & 0xFF) / 255.0f, ((c >> 8) & 0xFF) / 255.0f,
+                                         (c & 0xFF) / 255.0f, a));
+    };
+    const float size = (row.widthEm > 0 ? row.widthEm : 2.2f) * ImGui::GetFontSize();
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    ImGui::Dummy(ImVec2(size, size));
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    const float r = size * 0.5f;
+    const ImVec2 c(at.x + r, at.y + r);
+    dl->AddCircleFilled(c, r, col(row.ring));
+    dl->AddCircleFilled(c, r * 0.84f, col(0xFFF6E4));
+    // Hair: a cap over the top of the head, then the face over its lower part.
+    dl->AddCircleFilled(ImVec2(c.x, c.y - r * 0.12f), r * 0.62f, col(row.hair));
+    dl->AddCircleFilled(ImVec2(c.x, c.y + r * 0.08f), r * 0.52f, col(row.color));
+    const float eyeY = c.y + r * 0.02f, eyeDx = r * 0.2f, eyeR = std::max(1.0f, r * 0.07f);
+    dl->AddCircleFilled(ImVec2(c.x - eyeDx, eyeY), eyeR, col(0x2A1A0C));
+    dl->AddCircleFilled(ImVec2(c.x + eyeDx, eyeY), eyeR, col(0x2A1A0C));
+    // The mouth bends up with a good mood and down with a bad one.
+    const float smile = static_cast<float>(std::clamp(row.value, -1.0, 1.0));
+    const float mouthY = c.y + r * 0.3f, w = r * 0.24f, bend = r * 0.16f * smile;
+    dl->AddBezierQuadratic(ImVec2(c.x - w, mouthY - bend * 0.3f), ImVec2(c.x, mouthY + bend),
+                           ImVec2(c.x + w, mouthY - bend * 0.3f), col(0x5A2A1C),
+                           std::max(1.0f, r * 0.07f));
 }
 
 } // namespace bramble

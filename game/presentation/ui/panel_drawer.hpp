@@ -57,6 +57,8 @@ class PanelDrawer {
   private:
     void richText(const Game& game, const std::string& text, bool muted);
     void card(Game& game, const PanelRow& row);
+    // A settler's round face: ring, skin, hair, eyes and a smile that follows its mood.
+    void portrait(const PanelRow& row);
     void tooltipCard(const Game& game, const std::string& key);
 
     ItemIcons& icons_;
