@@ -236,9 +236,12 @@ void removeWorker(Game& g, int id) {
     if (it == roster.end()) return;
     for (GroundItem& gi : g.buildings.groundItems)
         if (gi.claimedBy == id) gi.claimedBy = 0;
-    it->carrying.clear(); // what it carried is lost with it
-    it->carryQty = 0;
+    // What it carried goes to the loose stock: goods never vanish with a settler.
     if (it->buildSite != 0) buildings::releaseBuilder(g, *it);
+    if (!it->carrying.empty() && it->carryQty > 0)
+        g.economy.inventory.add(it->carrying, it->carryQty);
+    it->carrying.clear();
+    it->carryQty = 0;
     for (Settler& other : roster) {
         if (other.id == id) continue;
         if (other.friendId == id) other.friendId = 0;

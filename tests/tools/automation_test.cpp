@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 namespace bramble {
 namespace {
 
@@ -62,6 +64,22 @@ TEST(Automation, OutOfRangeInputIsRefusedWithTheRange) {
     }
     EXPECT_EQ(a.game().clock.gameHour, hour);
     EXPECT_EQ(a.game().clock.dayNum, 1);
+}
+
+// Requests are read into sorted maps: 200,000 keys in one object took 42 s when each key was
+// appended to an insertion-ordered list with a search for duplicates.
+TEST(Automation, ARequestWithVeryManyKeysParsesQuickly) {
+    Automation a(1);
+    std::string line = R"({"op":"set","args":[{)";
+    for (int i = 0; i < 200000; ++i) line += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":1";
+    line += "}]}";
+    const auto start = std::chrono::steady_clock::now();
+    const Json reply = ask(a, line);
+    const double secs =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(reply["ok"], false);
+    EXPECT_EQ(reply["error"], "unknown field: k0");
+    EXPECT_LT(secs, 15.0);
 }
 
 TEST(Automation, NewFarmIsActiveWithFreshValues) {

@@ -36,7 +36,7 @@ Automation::Automation(std::optional<std::uint64_t> rngSeed)
 
 Automation::~Automation() = default;
 
-Json Automation::call(std::string_view op, const Json& args) {
+Json Automation::call(std::string_view op, const Args& args) {
     const AutomationOp* fn = ops_.find(op);
     if (fn == nullptr) throw AutomationError("unknown op: " + std::string(op));
     if (!args.is_array()) throw AutomationError("args must be an array");
@@ -49,14 +49,14 @@ std::string Automation::handleLine(std::string_view line) {
         if (!jsonNestingWithin(line))
             throw AutomationError("request nests deeper than " + std::to_string(MAX_JSON_DEPTH) +
                                   " levels");
-        const Json request = Json::parse(line);
+        const Args request = Args::parse(line);
         if (!request.is_object()) throw AutomationError("request must be a JSON object");
         const auto op = request.find("op");
         if (op == request.end() || !op->is_string()) throw AutomationError("missing \"op\"");
-        Json args = Json::array();
+        Args args = Args::array();
         if (auto a = request.find("args"); a != request.end() && !a->is_null()) args = *a;
         response = {{"ok", true}, {"result", call(op->get<std::string>(), args)}};
-    } catch (const Json::parse_error& e) {
+    } catch (const Args::parse_error& e) {
         response = {{"ok", false}, {"error", std::string("bad JSON: ") + e.what()}};
     } catch (const std::exception& e) {
         response = {{"ok", false}, {"error", e.what()}};
@@ -64,28 +64,28 @@ std::string Automation::handleLine(std::string_view line) {
     return response.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-const Json& argAt(const Json& args, std::size_t i, std::string_view what) {
+const Args& argAt(const Args& args, std::size_t i, std::string_view what) {
     if (i >= args.size())
         throw AutomationError("missing argument " + std::to_string(i + 1) + ": " +
                               std::string(what));
     return args[i];
 }
 
-double numberArg(const Json& args, std::size_t i, std::string_view what) {
-    const Json& v = argAt(args, i, what);
+double numberArg(const Args& args, std::size_t i, std::string_view what) {
+    const Args& v = argAt(args, i, what);
     if (!v.is_number()) throw AutomationError(std::string(what) + " must be a number");
     const double d = v.get<double>();
     if (!std::isfinite(d)) throw AutomationError(std::string(what) + " must be finite");
     return d;
 }
 
-std::optional<double> optionalNumberArg(const Json& args, std::size_t i, std::string_view what) {
+std::optional<double> optionalNumberArg(const Args& args, std::size_t i, std::string_view what) {
     if (i >= args.size() || args[i].is_null()) return std::nullopt;
     return numberArg(args, i, what);
 }
 
-std::string stringArg(const Json& args, std::size_t i, std::string_view what) {
-    const Json& v = argAt(args, i, what);
+std::string stringArg(const Args& args, std::size_t i, std::string_view what) {
+    const Args& v = argAt(args, i, what);
     if (v.is_string()) return v.get<std::string>();
     if (v.is_number()) return v.dump();
     throw AutomationError(std::string(what) + " must be text");

@@ -17,7 +17,10 @@
 
 namespace bramble {
 
+// Answers keep their keys in the order they were written; requests are read into plain
+// objects (sorted maps), so a request with very many keys parses in n log n, not n squared.
 using Json = nlohmann::ordered_json;
+using Args = nlohmann::json;
 
 // An operation refused its arguments or its request; the message goes back to the caller.
 struct AutomationError : std::runtime_error {
@@ -27,7 +30,7 @@ struct AutomationError : std::runtime_error {
 class Automation;
 class ItemCounts;
 struct PanelDocument;
-using AutomationOp = std::function<Json(Automation&, const Json& args)>;
+using AutomationOp = std::function<Json(Automation&, const Args& args)>;
 
 class OpTable {
   public:
@@ -53,7 +56,7 @@ class Automation {
     void useStore(std::unique_ptr<KeyValueStore> store) { store_ = std::move(store); }
 
     // Runs one operation; throws AutomationError on bad arguments or an unknown name.
-    Json call(std::string_view op, const Json& args = Json::array());
+    Json call(std::string_view op, const Args& args = Args::array());
     // One request line {"op": NAME, "args": [...]} -> one response line (no newline).
     std::string handleLine(std::string_view line);
 
@@ -65,10 +68,10 @@ class Automation {
 };
 
 // Argument helpers: positional arguments of a request, with clear errors.
-const Json& argAt(const Json& args, std::size_t i, std::string_view what);
-double numberArg(const Json& args, std::size_t i, std::string_view what);
-std::optional<double> optionalNumberArg(const Json& args, std::size_t i, std::string_view what);
-std::string stringArg(const Json& args, std::size_t i, std::string_view what);
+const Args& argAt(const Args& args, std::size_t i, std::string_view what);
+double numberArg(const Args& args, std::size_t i, std::string_view what);
+std::optional<double> optionalNumberArg(const Args& args, std::size_t i, std::string_view what);
+std::string stringArg(const Args& args, std::size_t i, std::string_view what);
 
 // Answer helpers shared by the operations: empty text as null, item counts as an object, and a
 // panel document as {title, rows} in the one shape every panel operation answers with.

@@ -20,7 +20,7 @@ bool isCategory(const std::string& cat) {
 } // namespace
 
 void registerBuildPanelOps(OpTable& ops) {
-    ops.add("buildPanel", [](Automation& a, const Json& args) {
+    ops.add("buildPanel", [](Automation& a, const Args& args) {
         if (args.is_array() && !args.empty()) {
             const std::string cat = args[0].is_null() ? "" : stringArg(args, 0, "category");
             if (!cat.empty() && !isCategory(cat))

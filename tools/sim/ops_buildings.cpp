@@ -15,7 +15,7 @@ namespace bramble {
 
 namespace {
 
-int wholeArg(const Json& args, std::size_t i, std::string_view what, int limit = 1000000) {
+int wholeArg(const Args& args, std::size_t i, std::string_view what, int limit = 1000000) {
     const double v = numberArg(args, i, what);
     if (std::abs(v) > limit) throw AutomationError(std::string(what) + " is out of range");
     return static_cast<int>(std::floor(v));
@@ -34,7 +34,7 @@ Json cellsJson(std::span<const Cell> cells) {
 }
 
 // The row named by [key, ..., level?] (the level at `levelAt`).
-const BuildDef& defArg(const Json& args, std::size_t levelAt) {
+const BuildDef& defArg(const Args& args, std::size_t levelAt) {
     const std::string key = stringArg(args, 0, "key");
     const std::optional<double> level = optionalNumberArg(args, levelAt, "level");
     const BuildDef* def =
@@ -70,14 +70,14 @@ void registerBuildingOps(OpTable& ops) {
                             {"desc", d.desc}});
         return rows;
     });
-    ops.add("canPlace", [](Automation& a, const Json& args) {
+    ops.add("canPlace", [](Automation& a, const Args& args) {
         const BuildDef& def = defArg(args, 4);
         const auto v =
             buildings::ghostAt(a.game(), def, wholeArg(args, 1, "cx"), wholeArg(args, 2, "cz"),
                                static_cast<int>(optionalNumberArg(args, 3, "rot").value_or(0)));
         return Json{{"state", buildings::ghostStateName(v.state)}, {"text", v.text}};
     });
-    ops.add("place", [](Automation& a, const Json& args) {
+    ops.add("place", [](Automation& a, const Args& args) {
         Game& g = a.game();
         const BuildDef& def = defArg(args, 4);
         const int rot = static_cast<int>(optionalNumberArg(args, 3, "rot").value_or(0));
@@ -101,7 +101,7 @@ void registerBuildingOps(OpTable& ops) {
         }
         return out;
     });
-    ops.add("placePath", [](Automation& a, const Json& args) {
+    ops.add("placePath", [](Automation& a, const Args& args) {
         Game& g = a.game();
         const auto& v = buildings::pathVariantOr(stringArg(args, 0, "key"));
         const Json& cols = argAt(args, 1, "blocks");
@@ -136,7 +136,7 @@ void registerBuildingOps(OpTable& ops) {
         for (const DecorItem& d : g.buildings.decor) out.push_back(placedJson(d, "decor"));
         return out;
     });
-    ops.add("demolishAt", [](Automation& a, const Json& args) {
+    ops.add("demolishAt", [](Automation& a, const Args& args) {
         const auto r =
             buildings::demolishAt(a.game(), numberArg(args, 0, "x"), numberArg(args, 1, "z"));
         return Json{{"removed", r.removed},
@@ -144,7 +144,7 @@ void registerBuildingOps(OpTable& ops) {
                     {"refund", countsJson(r.refund)},
                     {"message", orNull(r.message)}};
     });
-    ops.add("rotatePlaced", [](Automation& a, const Json& args) {
+    ops.add("rotatePlaced", [](Automation& a, const Args& args) {
         Game& g = a.game();
         const int id = wholeArg(args, 0, "id");
         if (buildings::buildingById(g, id) == nullptr)
@@ -156,7 +156,7 @@ void registerBuildingOps(OpTable& ops) {
                     {"rot", b->rot},
                     {"cells", cellsJson(b->cells)}};
     });
-    ops.add("hasPathAccess", [](Automation& a, const Json& args) {
+    ops.add("hasPathAccess", [](Automation& a, const Args& args) {
         return Json(
             buildings::hasPathAccess(a.game(), numberArg(args, 0, "x"), numberArg(args, 1, "z")));
     });

@@ -16,13 +16,13 @@ namespace bramble {
 
 namespace {
 
-int idArg(const Json& args, std::size_t i) {
+int idArg(const Args& args, std::size_t i) {
     const double v = numberArg(args, i, "id");
     if (std::abs(v) > 1e9) throw AutomationError("id is out of range");
     return static_cast<int>(std::floor(v));
 }
 
-Site& siteArg(Game& g, const Json& args) {
+Site& siteArg(Game& g, const Args& args) {
     Site* s = buildings::findSite(g, idArg(args, 0));
     if (s == nullptr) throw AutomationError("no site with that id");
     return *s;
@@ -76,7 +76,7 @@ void registerConstructionOps(OpTable& ops) {
         for (const Site& s : a.game().buildings.sites) out.push_back(siteJson(a.game(), s));
         return out;
     });
-    ops.add("deliverToSite", [](Automation& a, const Json& args) {
+    ops.add("deliverToSite", [](Automation& a, const Args& args) {
         Game& g = a.game();
         Site& s = siteArg(g, args);
         const std::string material = stringArg(args, 1, "material");
@@ -85,7 +85,7 @@ void registerConstructionOps(OpTable& ops) {
         if (!(qty > 0) || qty > 1e6) throw AutomationError("qty must be a positive amount");
         return Json{{"delivered", buildings::deliverToSite(g, s, material, qty)}};
     });
-    ops.add("workSite", [](Automation& a, const Json& args) {
+    ops.add("workSite", [](Automation& a, const Args& args) {
         Game& g = a.game();
         Site& s = siteArg(g, args);
         const double secs = numberArg(args, 1, "seconds");
@@ -105,14 +105,14 @@ void registerConstructionOps(OpTable& ops) {
         }
         return Json{{"progress", s.progress}, {"finished", false}};
     });
-    ops.add("cancelSite", [](Automation& a, const Json& args) {
+    ops.add("cancelSite", [](Automation& a, const Args& args) {
         Game& g = a.game();
         const Site& s = siteArg(g, args);
         const ItemCounts refund = s.delivered;
         const auto message = buildings::cancelSite(g, s.id);
         return Json{{"refund", countsJson(refund)}, {"message", orNull(message)}};
     });
-    ops.add("setSitePriority", [](Automation& a, const Json& args) {
+    ops.add("setSitePriority", [](Automation& a, const Args& args) {
         Game& g = a.game();
         Site& s = siteArg(g, args);
         const double p = numberArg(args, 1, "p");
@@ -121,7 +121,7 @@ void registerConstructionOps(OpTable& ops) {
         return siteJson(g, *buildings::findSite(g, s.id));
     });
     ops.add("stock", [](Automation& a, const Json&) { return stockJson(a.game()); });
-    ops.add("storeItem", [](Automation& a, const Json& args) {
+    ops.add("storeItem", [](Automation& a, const Args& args) {
         Game& g = a.game();
         const std::string item = stringArg(args, 0, "item");
         const double qty = numberArg(args, 1, "qty");
@@ -143,18 +143,18 @@ void registerConstructionOps(OpTable& ops) {
                     {"storageId", storageId > 0 ? Json(storageId) : Json(nullptr)},
                     {"overflow", overflow}};
     });
-    ops.add("takeStock", [](Automation& a, const Json& args) {
+    ops.add("takeStock", [](Automation& a, const Args& args) {
         const double qty = numberArg(args, 1, "qty");
         if (!(qty >= 0) || qty > 1e12) throw AutomationError("qty out of range");
         return Json{{"taken", economy::takeStock(a.game(), stringArg(args, 0, "item"), qty)}};
     });
-    ops.add("tickSpoilage", [](Automation& a, const Json& args) {
+    ops.add("tickSpoilage", [](Automation& a, const Args& args) {
         const double secs = numberArg(args, 0, "seconds");
         if (!(secs >= 0) || secs > 1e7) throw AutomationError("seconds out of range");
         buildings::tickSpoilage(a.game(), secs);
         return stockJson(a.game());
     });
-    ops.add("toggleStorageFilter", [](Automation& a, const Json& args) {
+    ops.add("toggleStorageFilter", [](Automation& a, const Args& args) {
         Game& g = a.game();
         const int index = buildings::storageIndexOf(g, idArg(args, 0));
         if (index < 0) throw AutomationError("no storage with that id");

@@ -183,7 +183,7 @@ Json propsJson(const std::vector<Prop>& props) {
 
 // ---- Operations -------------------------------------------------------------------------
 
-Json newFarm(Automation& a, const Json& args) {
+Json newFarm(Automation& a, const Args& args) {
     Game& g = a.game();
     clearFarmWorld(g); // the old farm's buildings and settlers go, as when a player starts anew
     if (auto seed = optionalNumberArg(args, 0, "worldSeed")) {
@@ -202,12 +202,12 @@ Json newFarm(Automation& a, const Json& args) {
     return {{"worldSeed", g.world.worldSeed}};
 }
 
-Json frame(Automation& a, const Json& args) {
+Json frame(Automation& a, const Args& args) {
     a.game().frame(numberArg(args, 0, "realSeconds"));
     return {{"gameHour", a.game().clock.gameHour}, {"dayNum", a.game().clock.dayNum}};
 }
 
-Json simSteps(Automation& a, const Json& args) {
+Json simSteps(Automation& a, const Args& args) {
     const double n = numberArg(args, 0, "n");
     if (n < 0 || n > 10'000'000 || n != std::floor(n))
         throw AutomationError("n must be a whole number 0..10000000");
@@ -218,7 +218,7 @@ Json simSteps(Automation& a, const Json& args) {
     return {{"timeAcc", a.game().timeAcc}};
 }
 
-Json get(Automation& a, const Json& args) {
+Json get(Automation& a, const Args& args) {
     Json out = Json::object();
     if (args.empty()) {
         for (const Field& f : fields()) out[std::string(f.name)] = f.get(a.game());
@@ -231,7 +231,7 @@ Json get(Automation& a, const Json& args) {
     return out;
 }
 
-Json set(Automation& a, const Json& args) {
+Json set(Automation& a, const Args& args) {
     const Json& obj = argAt(args, 0, "fields");
     if (!obj.is_object()) throw AutomationError("set takes an object of fields");
     // Check every field first so a bad request changes nothing.
@@ -248,7 +248,7 @@ Json set(Automation& a, const Json& args) {
     }());
 }
 
-Json item(Automation&, const Json& args) {
+Json item(Automation&, const Args& args) {
     const std::string key = stringArg(args, 0, "item key");
     const ItemDescription d = describeItem(key);
     return {{"name", d.name},          {"emoji", d.emoji},
@@ -273,19 +273,19 @@ void registerCoreOps(OpTable& ops) {
     ops.add("newFarm", newFarm);
     ops.add("frame", frame);
     ops.add("simSteps", simSteps);
-    ops.add("setHour", [](Automation& a, const Json& args) {
+    ops.add("setHour", [](Automation& a, const Args& args) {
         a.game().setHour(numberArg(args, 0, "h"));
         return Json{{"gameHour", a.game().clock.gameHour}};
     });
-    ops.add("setGameSpeed", [](Automation& a, const Json& args) {
+    ops.add("setGameSpeed", [](Automation& a, const Args& args) {
         a.game().setGameSpeed(stringArg(args, 0, "speed"));
         return Json{{"timeScale", a.game().timeScale}, {"paused", a.game().paused}};
     });
-    ops.add("toast", [](Automation& a, const Json& args) {
+    ops.add("toast", [](Automation& a, const Args& args) {
         a.game().toast(stringArg(args, 0, "text"));
         return Json(nullptr);
     });
-    ops.add("alert", [](Automation& a, const Json& args) {
+    ops.add("alert", [](Automation& a, const Args& args) {
         const std::string kind = args.size() > 1 ? stringArg(args, 1, "kind") : "info";
         a.game().alert(stringArg(args, 0, "text"), kind);
         return Json(nullptr);
@@ -301,7 +301,7 @@ void registerCoreOps(OpTable& ops) {
     });
     ops.add("isWorkHour", [](Automation& a, const Json&) { return Json(a.game().isWorkHour()); });
     ops.add("clockText", [](Automation& a, const Json&) { return Json(a.game().makeClockText()); });
-    ops.add("shiftSchedule", [](Automation& a, const Json& args) {
+    ops.add("shiftSchedule", [](Automation& a, const Args& args) {
         a.game().shiftSchedule(static_cast<int>(numberArg(args, 0, "d")));
         return Json{{"workStart", a.game().settlers.workStart},
                     {"workEnd", a.game().settlers.workEnd}};

@@ -16,7 +16,7 @@ namespace bramble {
 
 namespace {
 
-int cellArg(const Json& args, std::size_t i, std::string_view what) {
+int cellArg(const Args& args, std::size_t i, std::string_view what) {
     const double v = numberArg(args, i, what);
     if (std::abs(v) > 1e6) throw AutomationError(std::string(what) + " is out of range");
     return static_cast<int>(std::floor(v));
@@ -36,7 +36,7 @@ Json plotJson(const Plot& p) {
             {"careGood", p.careGood}};
 }
 
-Plot& plotAt(Automation& a, const Json& args) {
+Plot& plotAt(Automation& a, const Args& args) {
     const int cx = cellArg(args, 0, "cx"), cz = cellArg(args, 1, "cz");
     Plot* p = a.game().findPlot(cx, cz);
     if (p == nullptr)
@@ -58,7 +58,7 @@ double numberField(const Json& v, std::string_view name) {
     return v.get<double>();
 }
 
-Json setPlot(Automation& a, const Json& args) {
+Json setPlot(Automation& a, const Args& args) {
     Plot& p = plotAt(a, args);
     const Json& fields = argAt(args, 2, "fields");
     if (!fields.is_object()) throw AutomationError("fields must be an object");
@@ -151,7 +151,7 @@ Json critterJson(const Critter& c) {
 
 // The selection an `inspect` request names: ["node", id], ["plot", cx, cz],
 // ["tree" | "rock", x, z] (the item nearest that point, within 1.5 m) or ["animal", index].
-Selection inspectTarget(Automation& a, const Json& args) {
+Selection inspectTarget(Automation& a, const Args& args) {
     const std::string name = stringArg(args, 0, "kind");
     const std::optional<SelectionKind> kind = selectionKindNamed(name);
     const Game& g = a.game();
@@ -178,7 +178,7 @@ Selection inspectTarget(Automation& a, const Json& args) {
     throw AutomationError("kind must be node, plot, tree, rock or animal");
 }
 
-Json gatherAtOp(Automation& a, const Json& args) {
+Json gatherAtOp(Automation& a, const Args& args) {
     Game& g = a.game();
     const double x = numberArg(args, 0, "x"), z = numberArg(args, 1, "z");
     const ToastWatch watch(g);
@@ -196,7 +196,7 @@ Json gatherAtOp(Automation& a, const Json& args) {
 } // namespace
 
 void registerNatureOps(OpTable& ops) {
-    ops.add("placePlot", [](Automation& a, const Json& args) {
+    ops.add("placePlot", [](Automation& a, const Args& args) {
         const int cx = cellArg(args, 0, "cx"), cz = cellArg(args, 1, "cz");
         std::string key;
         if (args.size() > 2 && !args[2].is_null()) {
@@ -213,7 +213,7 @@ void registerNatureOps(OpTable& ops) {
         return list;
     });
     ops.add("setPlot", setPlot);
-    ops.add("manualHarvest", [](Automation& a, const Json& args) {
+    ops.add("manualHarvest", [](Automation& a, const Args& args) {
         Game& g = a.game();
         const double coinsBefore = g.economy.coins, seedsBefore = g.economy.inventory.get("seeds");
         Plot& p = plotAt(a, args);
@@ -266,7 +266,7 @@ void registerNatureOps(OpTable& ops) {
                             {"z", d.z}});
         return list;
     });
-    ops.add("placeCritters", [](Automation& a, const Json& args) {
+    ops.add("placeCritters", [](Automation& a, const Args& args) {
         if (!args.is_array()) throw AutomationError("args must be a list of kinds");
         std::vector<std::string> names;
         for (std::size_t i = 0; i < args.size(); ++i) names.push_back(stringArg(args, i, "kind"));
@@ -279,13 +279,13 @@ void registerNatureOps(OpTable& ops) {
         for (const Critter& c : a.game().world.critters) list.push_back(critterJson(c));
         return list;
     });
-    ops.add("pick", [](Automation& a, const Json& args) {
+    ops.add("pick", [](Automation& a, const Args& args) {
         Point3 o{}, d{};
         for (std::size_t i = 0; i < 3; ++i) o[i] = numberArg(args, i, "origin");
         for (std::size_t i = 0; i < 3; ++i) d[i] = numberArg(args, 3 + i, "dir");
         return selectionJson(pickAt(a.game(), o, d));
     });
-    ops.add("plantPanel", [](Automation& a, const Json& args) {
+    ops.add("plantPanel", [](Automation& a, const Args& args) {
         if (args.is_array() && !args.empty()) {
             const std::string page = args[0].is_null() ? "" : stringArg(args, 0, "page");
             if (page != "" && page != "crops" && page != "trees" && page != "supplies")
@@ -295,13 +295,13 @@ void registerNatureOps(OpTable& ops) {
         return Json{{"page", orNull(a.game().plantPanelPage)},
                     {"document", documentJson(renderPlantPanel(a.game()))}};
     });
-    ops.add("inspect", [](Automation& a, const Json& args) {
+    ops.add("inspect", [](Automation& a, const Args& args) {
         Game& g = a.game();
         g.setSelected(inspectTarget(a, args));
         return Json{{"card", inspectUsesCard(g.selected->kind)},
                     {"document", documentJson(renderInspect(g))}};
     });
-    ops.add("press", [](Automation& a, const Json& args) {
+    ops.add("press", [](Automation& a, const Args& args) {
         Game& g = a.game();
         const std::string where = stringArg(args, 0, "panel");
         const std::string label = stringArg(args, 1, "label");

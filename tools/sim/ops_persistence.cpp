@@ -17,7 +17,7 @@ namespace bramble {
 
 namespace {
 
-int slotArg(Automation& a, const Json& args, std::size_t i) {
+int slotArg(Automation& a, const Args& args, std::size_t i) {
     const auto n = optionalNumberArg(args, i, "slot");
     if (!n) return a.game().saveSlot;
     if (*n != std::floor(*n) || *n < 1 || *n > SAVE_SLOTS)
@@ -53,7 +53,7 @@ const char* enterResultName(EnterResult r) {
 
 void registerPersistenceOps(OpTable& ops) {
     ops.add("save", [](Automation& a, const Json&) { return serializeFarm(a.game(), nowMs()); });
-    ops.add("load", [](Automation& a, const Json& args) {
+    ops.add("load", [](Automation& a, const Args& args) {
         Game& g = a.game();
         std::optional<SaveDocument> doc;
         if (args.empty() || args[0].is_null()) {
@@ -70,7 +70,7 @@ void registerPersistenceOps(OpTable& ops) {
         return Json{
             {"worldSeed", g.world.worldSeed}, {"dayNum", g.clock.dayNum}, {"farmName", g.farmName}};
     });
-    ops.add("saveSlot", [](Automation& a, const Json& args) {
+    ops.add("saveSlot", [](Automation& a, const Args& args) {
         Game& g = a.game();
         g.saveSlot = slotArg(a, args, 0);
         const SaveResult r = SaveSlots(g, a.store()).saveFarm();
@@ -79,7 +79,7 @@ void registerPersistenceOps(OpTable& ops) {
                     {"slot", g.saveSlot},
                     {"key", slotKey(g.saveSlot)}};
     });
-    ops.add("enterSlot", [](Automation& a, const Json& args) {
+    ops.add("enterSlot", [](Automation& a, const Args& args) {
         Game& g = a.game();
         const EnterOutcome out = SaveSlots(g, a.store()).enterSlot(slotArg(a, args, 0));
         return Json{{"result", enterResultName(out.result)},
@@ -88,7 +88,7 @@ void registerPersistenceOps(OpTable& ops) {
                     {"dayNum", g.clock.dayNum},
                     {"farmName", g.farmName}};
     });
-    ops.add("slotMeta", [](Automation& a, const Json& args) {
+    ops.add("slotMeta", [](Automation& a, const Args& args) {
         const auto m = SaveSlots(a.game(), a.store()).slotMeta(slotArg(a, args, 0));
         return m ? metaJson(*m) : Json(nullptr);
     });
@@ -102,7 +102,7 @@ void registerPersistenceOps(OpTable& ops) {
                     {"dayNum", g.clock.dayNum},
                     {"farmName", g.farmName}};
     });
-    ops.add("startFarming", [](Automation& a, const Json& args) {
+    ops.add("startFarming", [](Automation& a, const Args& args) {
         Game& g = a.game();
         NewFarmDialog& d = g.frontEnd.newFarm;
         if (!d.open) throw AutomationError("the new-farm dialog is not open");

@@ -20,20 +20,20 @@ namespace {
 constexpr double NAV_STEP = 0.05;
 constexpr double MAX_NAV_SECONDS = 3600;
 
-int idArg(const Json& args, std::size_t i) {
+int idArg(const Args& args, std::size_t i) {
     const double v = numberArg(args, i, "id");
     if (std::abs(v) > 1e9) throw AutomationError("id is out of range");
     return static_cast<int>(std::floor(v));
 }
 
-int cellArg(const Json& args, std::size_t i, std::string_view what) {
+int cellArg(const Args& args, std::size_t i, std::string_view what) {
     const double v = numberArg(args, i, what);
     if (std::abs(v) > 1e6 || v != std::floor(v))
         throw AutomationError(std::string(what) + " must be a whole cell");
     return static_cast<int>(v);
 }
 
-Settler& settlerArg(Game& g, const Json& args) {
+Settler& settlerArg(Game& g, const Args& args) {
     Settler* s = settlers::findSettler(g, idArg(args, 0));
     if (s == nullptr) throw AutomationError("no settler with that id");
     return *s;
@@ -71,14 +71,14 @@ Json settlerJson(const Game& g, const Settler& s) {
             {"joinedDay", s.joinedDay}};
 }
 
-std::optional<std::string> optString(const Json& o, const char* key) {
+std::optional<std::string> optString(const Args& o, const char* key) {
     const auto it = o.find(key);
     if (it == o.end() || it->is_null()) return std::nullopt;
     if (!it->is_string()) throw AutomationError(std::string(key) + " must be text");
     return it->get<std::string>();
 }
 
-std::optional<double> optNumber(const Json& o, const char* key) {
+std::optional<double> optNumber(const Args& o, const char* key) {
     const auto it = o.find(key);
     if (it == o.end() || it->is_null()) return std::nullopt;
     if (!it->is_number() || !std::isfinite(it->get<double>()))
@@ -86,7 +86,7 @@ std::optional<double> optNumber(const Json& o, const char* key) {
     return it->get<double>();
 }
 
-settlers::FarmhandOptions farmhandOptions(const Json& o) {
+settlers::FarmhandOptions farmhandOptions(const Args& o) {
     settlers::FarmhandOptions out;
     if (!o.is_object()) return out;
     out.name = optString(o, "name");
@@ -124,24 +124,24 @@ void registerSettlerOps(OpTable& ops) {
         for (const Settler& s : a.game().settlers.workers) out.push_back(settlerJson(a.game(), s));
         return out;
     });
-    ops.add("addFarmhand", [](Automation& a, const Json& args) {
-        const Json opts = args.is_array() && !args.empty() ? args[0] : Json::object();
+    ops.add("addFarmhand", [](Automation& a, const Args& args) {
+        const Args opts = args.is_array() && !args.empty() ? args[0] : Args::object();
         Settler* s = settlers::addFarmhand(a.game(), 0, farmhandOptions(opts));
         if (s == nullptr) throw AutomationError("the post is full");
         return settlerJson(a.game(), *s);
     });
-    ops.add("removeWorker", [](Automation& a, const Json& args) {
+    ops.add("removeWorker", [](Automation& a, const Args& args) {
         settlers::removeWorker(a.game(), settlerArg(a.game(), args).id);
         return Json(nullptr);
     });
-    ops.add("renameSettler", [](Automation& a, const Json& args) {
+    ops.add("renameSettler", [](Automation& a, const Args& args) {
         Settler& s = settlerArg(a.game(), args);
         const int id = s.id;
         if (!settlers::renameSettler(a.game(), id, stringArg(args, 1, "name")))
             throw AutomationError("a name needs at least one letter");
         return Json{{"name", settlers::findSettler(a.game(), id)->name}};
     });
-    ops.add("setPinnedRole", [](Automation& a, const Json& args) {
+    ops.add("setPinnedRole", [](Automation& a, const Args& args) {
         const int id = settlerArg(a.game(), args).id;
         const Json& pin = argAt(args, 1, "role");
         const std::string p = pin.is_null() ? std::string() : stringArg(args, 1, "role");
@@ -149,7 +149,7 @@ void registerSettlerOps(OpTable& ops) {
             throw AutomationError("role must be null, \"Farmer\" or \"Builder\"");
         return Json{{"pinnedRole", orNull(p)}};
     });
-    ops.add("strHash", [](Automation&, const Json& args) {
+    ops.add("strHash", [](Automation&, const Args& args) {
         const double seed = numberArg(args, 1, "seed");
         if (seed < 0 || seed > 4294967295.0 || seed != std::floor(seed))
             throw AutomationError("seed must be a whole number 0..2^32-1");
@@ -159,7 +159,7 @@ void registerSettlerOps(OpTable& ops) {
     ops.add("uniqueFarmhandName", [](Automation& a, const Json&) {
         return Json(settlers::uniqueFarmhandName(a.game()));
     });
-    ops.add("findPath", [](Automation& a, const Json& args) {
+    ops.add("findPath", [](Automation& a, const Args& args) {
         const Route r =
             settlers::findRoute(a.game(), numberArg(args, 0, "x0"), numberArg(args, 1, "z0"),
                                 numberArg(args, 2, "x1"), numberArg(args, 3, "z1"));
@@ -168,15 +168,15 @@ void registerSettlerOps(OpTable& ops) {
         return Json{
             {"status", statusName(r.status)}, {"points", points}, {"expansions", r.expansions}};
     });
-    ops.add("walkableCell", [](Automation& a, const Json& args) {
+    ops.add("walkableCell", [](Automation& a, const Args& args) {
         return Json(
             settlers::walkableCell(a.game(), cellArg(args, 0, "cx"), cellArg(args, 1, "cz")));
     });
-    ops.add("canStep", [](Automation& a, const Json& args) {
+    ops.add("canStep", [](Automation& a, const Args& args) {
         return Json(settlers::canStep(a.game(), cellArg(args, 0, "cx"), cellArg(args, 1, "cz"),
                                       cellArg(args, 2, "nx"), cellArg(args, 3, "nz")));
     });
-    ops.add("navTo", [](Automation& a, const Json& args) {
+    ops.add("navTo", [](Automation& a, const Args& args) {
         Game& g = a.game();
         const int id = settlerArg(g, args).id;
         const double x = numberArg(args, 1, "x"), z = numberArg(args, 2, "z");
