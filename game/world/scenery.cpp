@@ -59,6 +59,7 @@ void Game::dropRemovedScenery() {
 void Game::buildGrass() {
     world.grass.clear();
     world.grass.reserve(GRASS_TUFTS);
+    world.grassReach = -1;
     for (int i = 0; i < GRASS_TUFTS; ++i) {
         const double ang = i * 2.399;
         const double dist = 2 + std::sqrt(i / 1240.0) * 48;
@@ -67,14 +68,18 @@ void Game::buildGrass() {
         t.z = std::sin(ang) * dist + ((7 * i % 7) - 3) * 0.18;
         t.cx = worldToCell(t.x);
         t.cz = worldToCell(t.z);
+        world.grassReach = std::max({world.grassReach, std::abs(t.cx), std::abs(t.cz)});
         world.grass.push_back(t);
     }
 }
 
 void Game::clearGrassCells(std::span<const Cell> cells) {
     for (const Cell& c : cells) {
-        for (GrassTuft& t : world.grass)
-            if (t.cx == c.cx && t.cz == c.cz) t.hidden = true;
+        // The tufts grow near home: a cell beyond them needs no search (a big farm's load
+        // clears tens of thousands of cells).
+        if (std::abs(c.cx) <= world.grassReach && std::abs(c.cz) <= world.grassReach)
+            for (GrassTuft& t : world.grass)
+                if (t.cx == c.cx && t.cz == c.cz) t.hidden = true;
         world.forest.removeTreeAt(c.cx * TILE, c.cz * TILE);
     }
 }

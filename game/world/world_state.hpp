@@ -42,6 +42,7 @@ struct WorldState {
     std::vector<SceneryItem> trees;
     std::vector<SceneryItem> rocks;
     std::vector<GrassTuft> grass;
+    int grassReach = -1; // the farthest cell (either axis) any tuft stands on; -1 with none
     Forest forest;
     std::vector<std::uint8_t> forestGaps; // 4 m squares the forest keeps clear
 
