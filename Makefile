@@ -46,7 +46,7 @@ fuzz: deps
 	cmake --build build-fuzz -j $(JOBS) --target bramble_save_fuzz
 	mkdir -p build-fuzz/corpus
 	build-fuzz/bin/bramble_save_fuzz build-fuzz/corpus tools/fuzz/corpus \
-	  -dict=tools/fuzz/save.dict -max_total_time=$(FUZZ_SECONDS) -max_len=262144 \
+	  -dict=tools/fuzz/save.dict -max_total_time=$(FUZZ_SECONDS) -max_len=16777216 -len_control=0 \
 	  -rss_limit_mb=4096 -print_final_stats=1
 
 check-includes:

@@ -132,11 +132,13 @@ void readSettlers(Game& g, const In* v, const In&) {
         if (auto f = text(rec, "friend")) friends.emplace_back(s->id, *f);
     }
     // Friends by name, once everyone is back; the first settler of a name is the one meant.
-    for (const auto& [id, name] : friends) {
-        const auto it = std::find_if(g.settlers.workers.begin(), g.settlers.workers.end(),
-                                     [&](const Settler& o) { return o.name == name; });
-        Settler* s = settlers::findSettler(g, id);
-        if (s != nullptr && it != g.settlers.workers.end() && it->id != id) s->friendId = it->id;
+    for (const auto& link : friends) {
+        const auto it =
+            std::find_if(g.settlers.workers.begin(), g.settlers.workers.end(),
+                         [&](const Settler& o) { return o.name == link.second; });
+        Settler* s = settlers::findSettler(g, link.first);
+        if (s != nullptr && it != g.settlers.workers.end() && it->id != link.first)
+            s->friendId = it->id;
     }
 }
 

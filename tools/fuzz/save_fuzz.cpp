@@ -3,6 +3,11 @@
 // would on a player's machine. Beyond "no crash, no sanitizer report", the loaded farm must be
 // within its ranges and must save again as a document that loads.
 //
+// Generating a map is most of a load's cost, and a changed seed regenerates it; almost every
+// mutated document carries its own seed. So most inputs load on the farm's standing map (their
+// seed is set to it before applying), and one in SEED_SAMPLE keeps its own: the seed reader
+// is still fuzzed, and the rest of the loader gets many times the inputs per second.
+//
 //   make fuzz                      (builds in build-fuzz with clang and runs for a while)
 //   build-fuzz/bin/bramble_save_fuzz CORPUS_DIR tools/fuzz/corpus -dict=tools/fuzz/save.dict
 #include "game/core/game.hpp"
@@ -18,6 +23,16 @@
 namespace {
 
 using bramble::Game;
+
+constexpr std::uint32_t STANDING_SEED = 424242;
+constexpr std::uint32_t SEED_SAMPLE = 32;
+
+// FNV-1a: which inputs keep their own seed, stable for an input across runs.
+std::uint32_t inputHash(std::string_view text) {
+    std::uint32_t h = 2166136261u;
+    for (const char c : text) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    return h;
+}
 
 // A broken promise of the loader: report it as a crash so libFuzzer keeps the input.
 void require(bool ok, const char* what) {
@@ -65,13 +80,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // behind by an earlier document is part of what is being tested.
     static Game* game = [] {
         auto* g = new Game(1);
-        g->freshStart(424242);
+        g->freshStart(STANDING_SEED);
         g->newFarmLand();
         return g;
     }();
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const auto doc = bramble::parseSave(text);
+    auto doc = bramble::parseSave(text);
     if (!doc) return 0;
+    if (doc->is_object() && doc->contains("worldSeed") && inputHash(text) % SEED_SAMPLE != 0)
+        (*doc)["worldSeed"] = STANDING_SEED;
     if (!bramble::applyFarm(*game, *doc)) return 0;
     checkRanges(*game);
     // What was loaded saves again as a document that loads.
