@@ -53,7 +53,7 @@ void BM_GrowCrops1000Plots(benchmark::State& state) {
 BENCHMARK(BM_GrowCrops1000Plots)->Unit(benchmark::kMicrosecond);
 
 void BM_PickForestTree(benchmark::State& state) {
-    const bramble::Forest& f = mapGame().forest;
+    const bramble::Forest& f = mapGame().world.forest;
     // Camera rays from 40 m up looking down at a spread of forest points.
     std::size_t i = 0, hits = 0;
     for (auto _ : state) {
