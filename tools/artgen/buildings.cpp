@@ -71,17 +71,34 @@ Model townhall() {
     k.block({0, 3.3f, -0.6f}, {1.3f, 1.5f, 1.3f});
     k.color = pal::woodDark;
     k.block({0, 4.1f, -0.6f}, {1.35f, 0.12f, 1.35f});
-    k.color = pal::gold;
-    k.with(move({0, 4.35f, -0.6f}), [&] { k.cylinder({0, 0, 0}, 0.28f, 0.18f, 0.4f, 8); });
+    // The bell hangs from a beam here (its own model swings below it).
+    k.block({0, 4.62f, -0.6f}, {1.2f, 0.08f, 0.08f});
     k.color = pal::roofRed;
     k.pyramid({0, 4.8f, -0.6f}, 1.6f, 1.6f, 1.3f);
     k.color = pal::woodDark;
     k.block({0, 6.0f, -0.6f}, {0.06f, 1.3f, 0.06f});
-    k.color = pal::blue;
-    k.box({0.35f, 7.05f, -0.6f}, {0.65f, 0.4f, 0.03f});
-    k.color = pal::yellow;
-    k.box({0.35f, 7.05f, -0.58f}, {0.2f, 0.2f, 0.03f});
     chimney(k, {-1.6f, 3.2f, -1.2f}, 1.2f);
+    return finish(k);
+}
+
+// The town hall's moving parts, each about its own pivot: the flag about its pole (it stands
+// 7.05 m up the pole, 0.6 m behind the hall's centre), the bell about the beam it hangs from
+// (4.62 m up, in the tower).
+Model townhallFlag() {
+    Kit k;
+    k.color = pal::blue;
+    k.box({0.35f, 0, 0}, {0.65f, 0.4f, 0.03f});
+    k.color = pal::yellow;
+    k.box({0.35f, 0, 0.02f}, {0.2f, 0.2f, 0.03f});
+    return finish(k);
+}
+
+Model townhallBell() {
+    Kit k;
+    k.color = pal::gold;
+    k.with(move({0, -0.4f, 0}), [&] { k.cylinder({0, 0, 0}, 0.28f, 0.18f, 0.32f, 8); });
+    k.color = pal::woodDark;
+    k.block({0, -0.08f, 0}, {0.05f, 0.08f, 0.05f});
     return finish(k);
 }
 
@@ -676,6 +693,8 @@ Model gear() {
 
 void addBuildingModels(ModelTable& t) {
     t["bld_townhall"] = [] { return townhall(); };
+    t["bld_townhall_flag"] = [] { return townhallFlag(); };
+    t["bld_townhall_bell"] = [] { return townhallBell(); };
     t["bld_post"] = [] { return farmingHut(); };
     t["bld_lumbercamp"] = [] { return lumberCamp(); };
     t["bld_miningcamp"] = [] { return miningCamp(); };

@@ -20,6 +20,9 @@ namespace {
 
 constexpr float QUARTER = static_cast<float>(std::numbers::pi / 2);
 
+constexpr const char* TOWNHALL_FLAG = "bld_townhall_flag";
+constexpr const char* TOWNHALL_BELL = "bld_townhall_bell";
+
 glm::mat4 standAt(const Placed& p) {
     const float turn = QUARTER * static_cast<float>(p.rot);
     const float c = std::cos(turn), s = std::sin(turn);
@@ -63,6 +66,8 @@ void WorldView::preloadBuildings(std::vector<std::string>& errors) {
         if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end())
             names.push_back(std::move(name));
     }
+    names.emplace_back(TOWNHALL_FLAG);
+    names.emplace_back(TOWNHALL_BELL);
     for (std::string& e : lib_.preload(names, true).errors) errors.push_back(std::move(e));
     buildingModel_.clear();
     for (const BuildDef& d : buildDefs()) {
@@ -97,6 +102,31 @@ void WorldView::syncBuildings(const Game& game) {
     };
     for (const Building& b : game.buildings.finished) add(b);
     for (const DecorItem& d : game.buildings.decor) add(d);
+    // Town halls: the flag sways about its pole and the bell swings on its beam, as the core
+    // animates them.
+    const auto addPart = [&](int model, const glm::mat4& m) {
+        if (model < 0) return;
+        Slot& slot = buildingSlots_[static_cast<std::size_t>(model)];
+        if (slot.batch.model < 0) {
+            slot.batch.model = model;
+            slot.batch.castShadow = true;
+            buildingSlotsInUse_.push_back(model);
+        }
+        slot.batch.matrices.push_back(m);
+    };
+    const int flagModel = lib_.id(TOWNHALL_FLAG), bellModel = lib_.id(TOWNHALL_BELL);
+    for (const TownHall& h : game.buildings.townHalls) {
+        const Building* b = buildings::buildingById(game, h.buildingId);
+        if (b == nullptr) continue;
+        const glm::mat4 hall = standAt(*b);
+        glm::mat4 flag = glm::translate(hall, glm::vec3(0, 7.05f, -0.6f));
+        flag = glm::rotate(flag, static_cast<float>(h.flagYaw), glm::vec3(0, 1, 0));
+        flag = glm::rotate(flag, static_cast<float>(h.flagRoll), glm::vec3(1, 0, 0));
+        addPart(flagModel, flag);
+        const glm::mat4 bell = glm::rotate(glm::translate(hall, glm::vec3(0, 4.62f, -0.6f)),
+                                           static_cast<float>(h.bellAngle), glm::vec3(1, 0, 0));
+        addPart(bellModel, bell);
+    }
     // Decor on uneven ground stands on a stone block reaching 0.4 m below the lowest ground.
     InstancedBatch& base = foundationSlot_.batch;
     base.model = boxModel_;
