@@ -11,6 +11,7 @@
 #include "game/buildings/placement.hpp"
 #include "game/core/game.hpp"
 #include "game/presentation/scene/scene_meshes.hpp"
+#include "game/presentation/scene/variation.hpp"
 #include "game/presentation/scene/world_view.hpp"
 
 #include <algorithm>
@@ -28,18 +29,6 @@ const char* const CHARACTER_NAMES[] = {"kc/kc_female_a", "kc/kc_female_b", "kc/k
 const char* const PROP_NAMES[] = {"prop_wagon",        "prop_barrel",      "prop_crate",
                                   "prop_sack",         "prop_carry_box",   "prop_rock_small_a",
                                   "prop_rock_small_b", "prop_rock_small_c"};
-
-std::uint32_t mixId(std::uint32_t h) {
-    h ^= h >> 16;
-    h *= 0x7FEB352Du;
-    h ^= h >> 15;
-    h *= 0x846CA68Bu;
-    h ^= h >> 16;
-    return h;
-}
-float unitOf(std::uint32_t h) { // [0, 1)
-    return static_cast<float>(h >> 8) / 16777216.0f;
-}
 
 // translate * turn about y * uniform scale.
 glm::mat4 standing(glm::vec3 at, float turn, float k) {
@@ -88,7 +77,7 @@ int WorldView::settlerModelFor(const Settler& s) const {
             if (lib_.model(id).name == s.charKey) return id;
     // No character of that name: one picked by id, so it keeps its looks from frame to frame.
     if (characterModel_.empty()) return -1;
-    return characterModel_[mixId(static_cast<std::uint32_t>(s.id) * 2654435761u) %
+    return characterModel_[variation::mix(static_cast<std::uint32_t>(s.id) * 2654435761u) %
                            characterModel_.size()];
 }
 
@@ -165,7 +154,8 @@ void WorldView::syncSettlers(const Game& game) {
                         lib_.play(v.inst, "idle", 0.0f);
                     if (v.inst.anim.clip >= 0)
                         v.inst.anim.time =
-                            unitOf(mixId(static_cast<std::uint32_t>(s.id) + 0x51u)) *
+                            variation::unit(
+                                variation::mix(static_cast<std::uint32_t>(s.id) + 0x51u)) *
                             m.clips[static_cast<std::size_t>(v.inst.anim.clip)].duration;
                 }
             }
@@ -298,8 +288,8 @@ void WorldView::syncCamp(const Game& game) {
     // Goods on the ground: a few logs, a heap of stones, or a crate, each turned its own way.
     stats_.groundPiles = 0;
     for (const GroundItem& it : game.buildings.groundItems) {
-        const std::uint32_t h = mixId(static_cast<std::uint32_t>(it.id) * 40503u + 7u);
-        const float turn = unitOf(h) * 2.0f * std::numbers::pi_v<float>;
+        const std::uint32_t h = variation::mix(static_cast<std::uint32_t>(it.id) * 40503u + 7u);
+        const float turn = variation::unit(h) * 2.0f * std::numbers::pi_v<float>;
         const float y = static_cast<float>(game.heightAt(it.x, it.z));
         const glm::vec3 at(static_cast<float>(it.x), y, static_cast<float>(it.z));
         if (it.item == "stone" && stoneModel_[0] >= 0) {

@@ -1,5 +1,6 @@
 // The world view: forest squares, scenery, nodes, grass, plots, animals and highlights.
 #include "game/presentation/scene/world_view.hpp"
+#include "game/presentation/scene/variation.hpp"
 
 #include "game/base/catalog/items.hpp"
 #include "game/core/game.hpp"
@@ -37,21 +38,9 @@ std::string petModelName(std::string_view kind) {
     return "pets/animal-" + std::string(kind);
 }
 
-// A well-mixed 32-bit hash for per-thing variation that stays put from frame to frame.
-std::uint32_t mix(std::uint32_t h) {
-    h ^= h >> 16;
-    h *= 0x7FEB352Du;
-    h ^= h >> 15;
-    h *= 0x846CA68Bu;
-    h ^= h >> 16;
-    return h;
-}
-float unit(std::uint32_t h) { // [0, 1)
-    return static_cast<float>(h >> 8) / 16777216.0f;
-}
-float signedUnit(std::uint32_t h) { // [-1, 1)
-    return unit(h) * 2.0f - 1.0f;
-}
+using variation::mix;
+using variation::signedUnit;
+using variation::unit;
 
 std::uint64_t combine(std::uint64_t seed, std::uint64_t v) {
     return (seed ^ (v + 0x9E3779B97F4A7C15ull + (seed << 6) + (seed >> 2))) * 0x100000001B3ull;
