@@ -595,6 +595,7 @@ void clearFarmWorld(Game& g) {
     // Buildings, sites and landmarks join this list as their subsystems land; the ground's own
     // changes go with the map (see the seed reader).
     const int ripePops = g.farm.ripePops; // the HUD's pop counter runs on across farms
+    g.selected.reset();                   // whatever was selected belonged to the old farm
     g.farm = FarmState{};
     g.farm.ripePops = ripePops;
     // Standing orders name the old farm's nodes: they go with it.

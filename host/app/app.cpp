@@ -306,7 +306,8 @@ void App::frameOnce(double realSeconds) {
     times_.meshMs = g.lastFlushMs;
     times_.simMs -= times_.meshMs;
 
-    if (!g.launcherShowing) camera_.updateCameraMove(g.lastRealStep, keys_);
+    // The camera keys rest while the launcher or the pause menu covers the farm.
+    if (!g.launcherShowing && !g.escMenuOpen) camera_.updateCameraMove(g.lastRealStep, keys_);
     camera_.updateControls();
     playOutbox();
     drawFrame();

@@ -155,6 +155,22 @@ TEST_F(AppInput, EscapeLeavesTheModeThenOpensTheMenuWhereSpeedKeysRest) {
     EXPECT_EQ(g.timeScale, 3);
 }
 
+TEST_F(AppInput, CameraKeysRestWhileThePauseMenuIsOpen) {
+    Game& g = app->game();
+    g.openEscMenu();
+    ASSERT_TRUE(g.escMenuOpen);
+    const glm::dvec3 before = app->camera().target();
+    play({key(SDLK_w), key(SDLK_q)});
+    for (int i = 0; i < 10; ++i) app->frameOnce(1.0 / 30);
+    EXPECT_NEAR(app->camera().target().x, before.x, 1e-9);
+    EXPECT_NEAR(app->camera().target().z, before.z, 1e-9);
+    // The same held keys move it once the menu is closed.
+    g.closeEscMenu();
+    for (int i = 0; i < 10; ++i) app->frameOnce(1.0 / 30);
+    const glm::dvec3 after = app->camera().target();
+    EXPECT_GT(std::hypot(after.x - before.x, after.z - before.z), 0.1);
+}
+
 TEST_F(AppInput, ClickOnATreeSelectsItAndRightClickClears) {
     Game& g = app->game();
     ASSERT_FALSE(g.world.trees.empty());

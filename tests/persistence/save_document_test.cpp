@@ -27,70 +27,23 @@ TEST(SaveDocument, KeysInWritingOrder) {
     const auto doc = serializeFarm(g, 1);
     std::vector<std::string> written;
     for (const auto& [k, v] : doc.items()) written.push_back(k);
-    const std::vector<std::string> expected = {"version",
-                                               "savedAt",
-                                               "playerName",
-                                               "farmName",
-                                               "difficulty",
-                                               "worldSeed",
-                                               "mode",
-                                               "voxelEdits",
-                                               "pathBlocks",
-                                               "terraformJobs",
-                                               "rep",
-                                               "coins",
-                                               "rp",
-                                               "researched",
-                                               "rerollsToday",
-                                               "tutorialDone",
-                                               "tutGifted",
-                                               "frontierSeeded",
-                                               "nodeRespawns",
-                                               "groundItems",
-                                               "founding",
-                                               "marketFactor",
-                                               "rankIdx",
-                                               "accoladeAnnounced",
-                                               "inventory",
-                                               "gameHour",
-                                               "dayNum",
-                                               "settlerJoinDays",
-                                               "seasonIdx",
-                                               "farmDay",
-                                               "workStart",
-                                               "workEnd",
-                                               "nextPostId",
-                                               "nextWorkerId",
-                                               "nextHouseId",
-                                               "nextWellId",
-                                               "nextCookId",
-                                               "houses",
-                                               "townHalls",
-                                               "doneGoals",
-                                               "rankReqMet",
-                                               "firsts",
-                                               "paths",
-                                               "wells",
-                                               "cookhouses",
-                                               "nextReservoirId",
-                                               "nextTroughId",
-                                               "nextAutoWaterId",
-                                               "reservoirs",
-                                               "troughs",
-                                               "autowaterers",
-                                               "nextPowerId",
-                                               "powersources",
-                                               "posts",
-                                               "removedDecor",
-                                               "nodes",
-                                               "nextPoiId",
-                                               "sites",
-                                               "nextShellId",
-                                               "shells",
-                                               "settlers",
-                                               "storages",
-                                               "buildings",
-                                               "plots"};
+    const std::vector<std::string> expected = {
+        "version",      "savedAt",         "playerName",   "farmName",
+        "difficulty",   "worldSeed",       "mode",         "voxelEdits",
+        "pathBlocks",   "terraformJobs",   "rep",          "coins",
+        "rp",           "researched",      "rerollsToday", "tutorialDone",
+        "tutGifted",    "frontierSeeded",  "nodeRespawns", "groundItems",
+        "founding",     "marketFactor",    "rankIdx",      "accoladeAnnounced",
+        "inventory",    "gameHour",        "dayNum",       "settlerJoinDays",
+        "seasonIdx",    "farmDay",         "workStart",    "workEnd",
+        "nextPostId",   "nextWorkerId",    "nextHouseId",  "nextWellId",
+        "nextCookId",   "houses",          "townHalls",    "doneGoals",
+        "rankReqMet",   "firsts",          "paths",        "wells",
+        "cookhouses",   "nextReservoirId", "nextTroughId", "nextAutoWaterId",
+        "reservoirs",   "troughs",         "autowaterers", "nextPowerId",
+        "powersources", "posts",           "removedDecor", "nodes",
+        "nextPoiId",    "sites",           "nextShellId",  "shells",
+        "settlers",     "storages",        "buildings",    "plots"};
     EXPECT_EQ(written, expected);
     EXPECT_EQ(doc["version"], 11);
     EXPECT_EQ(doc["savedAt"], 1);
@@ -157,7 +110,7 @@ TEST(SaveDocument, SameSeedLoadDropsTheOldGround) {
 
 // Orders name nodes by id, and the loaded farm's node of that id is another node: loading
 // another farm (or the same one again) drops the running farm's orders.
-TEST(SaveDocument, LoadingDropsTheRunningFarmsOrders) {
+TEST(SaveDocument, LoadingDropsTheRunningFarmsOrdersAndSelection) {
     Game a(1);
     playSomeFarm(a);
     const std::string saved = farmText(a);
@@ -165,9 +118,11 @@ TEST(SaveDocument, LoadingDropsTheRunningFarmsOrders) {
     t.node = a.world.nodes.at(0).id;
     t.silent = true;
     settlers::addDesignation(a, "chop", t);
+    a.setSelected(Selection{SelectionKind::Node, t.node});
     ASSERT_TRUE(applyFarm(a, *parseSave(saved)));
     EXPECT_TRUE(a.settlers.designations.empty());
     EXPECT_EQ(a.settlers.nextDesigId, 1);
+    EXPECT_FALSE(a.selected.has_value()) << "the old farm's selection goes with it";
 }
 
 // An older or hand-edited document: one change to a saved farm, and what loading makes of it.
