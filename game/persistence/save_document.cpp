@@ -378,6 +378,10 @@ void layScenery(Game& g) {
     g.dropRemovedScenery();
     g.buildGrass();
     g.buildForest();
+    // Reshaped ground stays bare, as it was when it was dug or filled.
+    std::vector<Cell> reshaped;
+    for (const auto& [cell, level] : g.world.terraLevelOverride.entries()) reshaped.push_back(cell);
+    g.clearGrassCells(reshaped);
 }
 
 Out plotsOut(const Game& g) {

@@ -43,7 +43,10 @@ void Game::applyTerraformAt(int bx, int bz) {
         world.terraLevelOverride.erase(cx, cz);
     else
         world.terraLevelOverride.set(cx, cz, level);
-    // Grass tufts of the cell and settlers' routes follow here once those subsystems exist.
+    // Reshaped ground keeps no grass and no forest tree (a tree must not stand in a pit). The
+    // settlers' routes follow the changed level by themselves (the walking grid watches it).
+    const Cell cell{cx, cz};
+    clearGrassCells(std::span<const Cell>(&cell, 1));
 }
 
 void Game::layFoundation(std::span<const Cell> cells, double baseY) {

@@ -1,5 +1,6 @@
 // Terrain overrides from the blocks: tunnels, partial digs, filled water and foundations.
 #include "game/core/game.hpp"
+#include "game/persistence/save_document.hpp"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,32 @@ TEST_F(TerrainTerraform, TunnelUnderAllFourColumnsSetsTheFloor) {
     // A lower pit in one column does not pull the cell below the highest floor.
     dig(5, 5, {0}, -8, -7);
     EXPECT_EQ(g.cellLevel(5, 5), -4);
+}
+
+// Reshaped ground is bare: its grass goes when a column changes, and stays gone after a load
+// (the grass is laid anew then).
+TEST_F(TerrainTerraform, ReshapedCellsLoseTheirGrassForGood) {
+    g.freshStart(424242);
+    g.newFarmLand();
+    g.worldReady = true;
+    g.farmActive = true;
+    ASSERT_FALSE(g.world.grass.empty());
+    const GrassTuft tuft = g.world.grass.front();
+    const auto tuftsOn = [&](const Game& game) {
+        int shown = 0;
+        for (const GrassTuft& t : game.world.grass)
+            if (t.cx == tuft.cx && t.cz == tuft.cz && !t.hidden) ++shown;
+        return shown;
+    };
+    ASSERT_GT(tuftsOn(g), 0);
+    g.world.voxel.set(2 * tuft.cx, g.world.voxel.colTopY(2 * tuft.cx, 2 * tuft.cz) + 1, 2 * tuft.cz,
+                      Block::Dirt);
+    g.applyTerraformAt(2 * tuft.cx, 2 * tuft.cz);
+    ASSERT_TRUE(g.world.terraLevelOverride.contains(tuft.cx, tuft.cz));
+    EXPECT_EQ(tuftsOn(g), 0);
+    Game loaded(4);
+    ASSERT_TRUE(applyFarm(loaded, *parseSave(saveText(serializeFarm(g, 1)))));
+    EXPECT_EQ(tuftsOn(loaded), 0);
 }
 
 TEST_F(TerrainTerraform, FilledWaterBecomesLandAndBackAgain) {
