@@ -386,18 +386,21 @@ void layScenery(Game& g) {
 
 Out plotsOut(const Game& g) {
     Out list = Out::array();
-    for (const Plot& p : g.farm.plots)
-        list.push_back({{"cx", p.cx},
-                        {"cz", p.cz},
-                        {"cropType", p.cropType},
-                        {"assigned", p.assigned},
-                        {"stage", p.stage},
-                        {"growth", p.growth},
-                        {"ready", p.ready},
-                        {"moisture", p.moisture},
-                        {"fertility", p.fertility},
-                        {"careAll", p.careAll},
-                        {"careGood", p.careGood}});
+    for (const Plot& p : g.farm.plots) {
+        // An empty plot has no crop and no dedicated crop: those keys are left out (older saves
+        // wrote "", which still reads as none).
+        Out rec = {{"cx", p.cx}, {"cz", p.cz}};
+        if (!p.cropType.empty()) rec["cropType"] = p.cropType;
+        if (!p.assigned.empty()) rec["assigned"] = p.assigned;
+        rec["stage"] = p.stage;
+        rec["growth"] = p.growth;
+        rec["ready"] = p.ready;
+        rec["moisture"] = p.moisture;
+        rec["fertility"] = p.fertility;
+        rec["careAll"] = p.careAll;
+        rec["careGood"] = p.careGood;
+        list.push_back(std::move(rec));
+    }
     return list;
 }
 

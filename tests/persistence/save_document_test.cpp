@@ -268,6 +268,20 @@ TEST(SaveDocument, DefaultsAndOlderDocuments) {
              EXPECT_FALSE(g.farm.plots[1].planted());
              EXPECT_EQ(g.farm.plots[1].fertility, 100);
          }},
+        {"empty crop keys written as \"\" by older saves read as none",
+         [](auto& d) {
+             d["plots"] =
+                 SaveDocument::parse(R"([{"cx":3,"cz":3,"cropType":"","assigned":"","stage":-1}])");
+         },
+         [](const Game& g) {
+             ASSERT_EQ(g.farm.plots.size(), 1u);
+             EXPECT_FALSE(g.farm.plots[0].planted());
+             EXPECT_TRUE(g.farm.plots[0].assigned.empty());
+             // And the farm saves it without them.
+             const auto again = serializeFarm(g, 1);
+             EXPECT_FALSE(again["plots"][0].contains("cropType"));
+             EXPECT_FALSE(again["plots"][0].contains("assigned"));
+         }},
         {"malformed block edits skipped",
          [](auto& d) {
              d["voxelEdits"] = SaveDocument::parse(
