@@ -371,6 +371,27 @@ void readRemovedDecor(Game& g, const In* v, const In&) {
                 g.world.removedDecor.insert(*key);
 }
 
+// Forest trees felled on this farm, by where they stood (the forest is laid anew from the seed
+// on every load, so without them a felled tree would grow back).
+Out felledTreesOut(const Game& g) {
+    Out list = Out::array();
+    for (const ForestTree& t : g.world.forest.trees())
+        if (!t.alive) list.push_back({std::round(t.x * 100) / 100, std::round(t.z * 100) / 100});
+    return list;
+}
+
+constexpr std::size_t MAX_FELLED_TREES = 200000;
+
+// Read once the forest stands again (after the scenery is laid).
+void readFelledTrees(Game& g, const In* v, const In&) {
+    if (v == nullptr || !v->is_array() || v->size() > MAX_FELLED_TREES) return;
+    for (const In& p : *v) {
+        if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number()) continue;
+        const double x = p[0].get<double>(), z = p[1].get<double>();
+        if (std::isfinite(x) && std::isfinite(z)) g.world.forest.removeTreeAt(x, z, 0.05);
+    }
+}
+
 // The map's scenery, grass and forest laid again around what now stands; cleared scenery
 // stays cleared.
 void layScenery(Game& g) {
@@ -516,6 +537,7 @@ const std::vector<SaveField>& saveFields() {
         {"powersources", Stage::PowerSources, emptyList, nullptr},
         {"posts", Stage::Posts, emptyList, nullptr},
         {"removedDecor", Stage::Progress, FIELD_OUT(decorOut(g)), readRemovedDecor},
+        {"felledTrees", Stage::Plots, FIELD_OUT(felledTreesOut(g)), readFelledTrees},
         {"nodes", Stage::Nodes, FIELD_OUT(nodesOut(g)), readNodes},
         {"nextPoiId", Stage::Pois, firstId, nullptr},
         // Landmarks are omitted, not written empty, until they exist: a save without them gets

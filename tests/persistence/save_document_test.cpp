@@ -41,9 +41,10 @@ TEST(SaveDocument, KeysInWritingOrder) {
         "rankReqMet",   "firsts",          "paths",        "wells",
         "cookhouses",   "nextReservoirId", "nextTroughId", "nextAutoWaterId",
         "reservoirs",   "troughs",         "autowaterers", "nextPowerId",
-        "powersources", "posts",           "removedDecor", "nodes",
-        "nextPoiId",    "sites",           "nextShellId",  "shells",
-        "settlers",     "storages",        "buildings",    "plots"};
+        "powersources", "posts",           "removedDecor", "felledTrees",
+        "nodes",        "nextPoiId",       "sites",        "nextShellId",
+        "shells",       "settlers",        "storages",     "buildings",
+        "plots"};
     EXPECT_EQ(written, expected);
     EXPECT_EQ(doc["version"], 11);
     EXPECT_EQ(doc["savedAt"], 1);
@@ -110,6 +111,18 @@ TEST(SaveDocument, SameSeedLoadDropsTheOldGround) {
 
 // Orders name nodes by id, and the loaded farm's node of that id is another node: loading
 // another farm (or the same one again) drops the running farm's orders.
+TEST(SaveDocument, FelledForestTreesStayFelled) {
+    Game a(1);
+    playSomeFarm(a);
+    const ForestTree first = a.world.forest.trees().front();
+    ASSERT_TRUE(a.world.forest.removeTreeAt(first.x, first.z, 1e-3));
+    const std::size_t alive = a.world.forest.aliveCount();
+    Game b(2);
+    ASSERT_TRUE(applyFarm(b, reparse(a)));
+    EXPECT_EQ(b.world.forest.aliveCount(), alive);
+    EXPECT_FALSE(b.world.forest.trees().front().alive);
+}
+
 TEST(SaveDocument, LoadingDropsTheRunningFarmsOrdersAndSelection) {
     Game a(1);
     playSomeFarm(a);
