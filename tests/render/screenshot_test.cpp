@@ -71,6 +71,18 @@ TEST(Screenshot, TheWorldIsLitByTheHour) {
     EXPECT_GT(noon.meanLuma(60, 380), night.meanLuma(60, 380) + 40);
 }
 
+// Each screen is its own picture: the pause menu over the farm is not the launcher, nor the
+// farm without its menu.
+TEST(Screenshot, EachScreenIsItsOwnPicture) {
+    const Image launcher = shoot("screen_launcher", "--screen launcher");
+    const Image pause = shoot("screen_pause", "--screen pause");
+    const Image farm = shoot("screen_farm", "--seed 424242");
+    ASSERT_EQ(launcher.px.size(), pause.px.size());
+    ASSERT_EQ(farm.px.size(), pause.px.size());
+    EXPECT_NE(launcher.px, pause.px);
+    EXPECT_NE(farm.px, pause.px);
+}
+
 TEST(Screenshot, TheGatherTargetIsOutlined) {
     // The same field in gather mode with and without a target under the pointer: the outline
     // pass traces the target in red (it cannot be gathered).

@@ -361,6 +361,9 @@ int main(int argc, char** argv) {
     }
 
     if (!contactSheet.empty()) return bramble::runContactSheet(contactSheet, options);
+    // Every screen but the launcher's stands over a farm: without a chosen map, the usual one
+    // (the pause menu refuses to open over the launcher).
+    if (!options.worldSeed && screen != "launcher" && screen != "news") options.worldSeed = 424242;
 
     bramble::App app(options);
     if (!app.start()) {
