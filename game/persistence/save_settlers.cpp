@@ -41,11 +41,6 @@ double round2(double v) {
     return std::round(v * 100) / 100;
 }
 
-bool knownRole(std::string_view r) {
-    return r == "Settler" || r == "Farmhand" || r == "Child" || r == "Cook" || r == "Pumper" ||
-           r == "Guard";
-}
-
 } // namespace
 
 Out settlersOut(const Game& g) {
@@ -97,7 +92,7 @@ void readSettlers(Game& g, const In* v, const In&) {
             if (!cut.empty()) o.name = std::move(cut);
         }
         if (auto slot = number(rec, "slot")) o.slot = static_cast<int>(std::clamp(*slot, 0.0, 3.0));
-        if (auto role = text(rec, "role"); role && knownRole(*role)) o.role = *role;
+        o.role = text(rec, "role"); // a role the game does not know is dropped
         if (auto pin = text(rec, "pinnedRole"); pin && (*pin == "Farmer" || *pin == "Builder"))
             o.pinnedRole = *pin;
         o.hunger = number(rec, "hunger");
@@ -133,9 +128,8 @@ void readSettlers(Game& g, const In* v, const In&) {
     }
     // Friends by name, once everyone is back; the first settler of a name is the one meant.
     for (const auto& link : friends) {
-        const auto it =
-            std::find_if(g.settlers.workers.begin(), g.settlers.workers.end(),
-                         [&](const Settler& o) { return o.name == link.second; });
+        const auto it = std::find_if(g.settlers.workers.begin(), g.settlers.workers.end(),
+                                     [&](const Settler& o) { return o.name == link.second; });
         Settler* s = settlers::findSettler(g, link.first);
         if (s != nullptr && it != g.settlers.workers.end() && it->id != link.first)
             s->friendId = it->id;

@@ -188,7 +188,7 @@ Settler* addFarmhand(Game& g, int post, const FarmhandOptions& o) {
                      o.charKey ? std::optional<std::string_view>(*o.charKey) : std::nullopt);
     if (o.posX && o.posZ && std::isfinite(*o.posX) && std::isfinite(*o.posZ))
         placeOnGround(g, s, *o.posX, *o.posZ);
-    if (o.role) s.role = *o.role;
+    if (o.role && isSettlerRole(*o.role)) s.role = *o.role;
     if (o.pinnedRole &&
         (o.pinnedRole->empty() || *o.pinnedRole == "Farmer" || *o.pinnedRole == "Builder"))
         s.pinnedRole = *o.pinnedRole;
@@ -268,10 +268,9 @@ const Settler* findSettler(const Game& g, int id) {
     return nullptr;
 }
 
-int workersOnPost(const Game& g, int post) {
-    if (post == 0) return 0;
-    return static_cast<int>(std::count_if(g.settlers.workers.begin(), g.settlers.workers.end(),
-                                          [&](const Settler& s) { return s.post == post; }));
+bool isSettlerRole(std::string_view role) {
+    return role == "Settler" || role == "Farmhand" || role == "Child" || role == "Cook" ||
+           role == "Pumper" || role == "Guard";
 }
 
 // ---- Children ----------------------------------------------------------------------------

@@ -55,8 +55,8 @@ void removeWorker(Game& g, int id);
 
 Settler* findSettler(Game& g, int id);
 const Settler* findSettler(const Game& g, int id);
-// Everyone a post lists, whatever their role: staffing and loading count the same way.
-int workersOnPost(const Game& g, int post);
+// One of the six roles a settler may hold.
+bool isSettlerRole(std::string_view role);
 
 // Children.
 double scaleForGrowth(double growth01);
