@@ -2,6 +2,7 @@
 // emote bubbles, the founding camp's barrel gauge, and the route warning signs.
 #include "game/presentation/ui/hud.hpp"
 
+#include "game/buildings/founding.hpp"
 #include "game/core/game.hpp"
 #include "game/presentation/scene/world_view.hpp"
 #include "game/settlers/route_check.hpp"
@@ -101,10 +102,8 @@ void Hud::settlerLabels(const Game& game, const glm::mat4& viewProj) {
 // The founding camp's barrel: a drop and a bar of what water is left, while there is some and
 // no well stands yet.
 void Hud::campGauge(const Game& game, const glm::mat4& viewProj) {
+    if (!buildings::foundingGaugeVisible(game)) return;
     const auto& camp = game.buildings.founding;
-    if (!camp || camp->barrelWater <= 0) return;
-    for (const Building& b : game.buildings.finished)
-        if (b.key == "well") return;
     const double x = camp->x + WorldView::BARREL_DX, z = camp->z + WorldView::BARREL_DZ;
     const auto at = project(viewProj, x, game.heightAt(x, z) + 1.25, z);
     if (!at) return;
@@ -117,7 +116,8 @@ void Hud::campGauge(const Game& game, const glm::mat4& viewProj) {
     dl->AddRectFilled(box, ImVec2(at->at.x + w * 0.5f + 6, at->at.y), colour(0x1A120C, 0.6f), 6.0f);
     dl->AddText(ImVec2(box.x + 6, box.y + 3), colour(0xFFFFFF), drop);
     const ImVec2 bar(box.x + 6 + size.x + 6, box.y + 3 + (size.y - TALL) * 0.5f);
-    const float fill = static_cast<float>(std::clamp(camp->barrelWater / 20.0, 0.0, 1.0));
+    const float fill =
+        static_cast<float>(std::clamp(camp->barrelWater / buildings::BARREL_CAPACITY, 0.0, 1.0));
     dl->AddRectFilled(bar, ImVec2(bar.x + BAR, bar.y + TALL), colour(0x2A3440), 3.0f);
     dl->AddRectFilled(bar, ImVec2(bar.x + BAR * fill, bar.y + TALL), colour(0x4FA8E8), 3.0f);
 }
