@@ -38,13 +38,6 @@ std::optional<std::array<int, 2>> parsePair(const SaveIn& v) {
     return std::array<int, 2>{a, b};
 }
 
-std::optional<double> number(const SaveIn& rec, const char* key) {
-    const auto it = rec.find(key);
-    if (it == rec.end() || !it->is_number()) return std::nullopt;
-    const double d = it->get<double>();
-    return std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
-}
-
 SaveOut cellsOut(const std::vector<Cell>& cells) {
     SaveOut out = SaveOut::array();
     for (const Cell& c : cells) out.push_back(pairKey(c.cx, c.cz));
@@ -127,6 +120,13 @@ ItemCounts materialCounts(const SaveIn& rec, const char* field) {
 }
 
 } // namespace
+
+std::optional<double> number(const SaveIn& rec, const char* key) {
+    const auto it = rec.find(key);
+    if (it == rec.end() || !it->is_number()) return std::nullopt;
+    const double d = it->get<double>();
+    return std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
+}
 
 bool isItemKey(std::string_view key) {
     return key == "seeds" || findProduceName(key) != nullptr || findCrop(key) != nullptr ||

@@ -35,6 +35,8 @@ std::optional<SaveOut> foundingOut(const Game& g);
 void readFounding(Game& g, const SaveIn* v, const SaveIn& doc);
 SaveOut groundItemsOut(const Game& g);
 void readGroundItems(Game& g, const SaveIn* v, const SaveIn& doc);
+// A record's field as a finite number; nothing when it is missing, not a number or not finite.
+std::optional<double> number(const SaveIn& rec, const char* key);
 // A key the stock may hold: seeds, produce, crops and materials.
 bool isItemKey(std::string_view key);
 

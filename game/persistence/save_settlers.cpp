@@ -19,13 +19,6 @@ using In = nlohmann::json;
 constexpr std::size_t MAX_SETTLERS = 2000;
 constexpr double MAX_FARM_DAYS = 1e7;
 
-std::optional<double> number(const In& rec, const char* key) {
-    const auto it = rec.find(key);
-    if (it == rec.end() || !it->is_number()) return std::nullopt;
-    const double d = it->get<double>();
-    return std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
-}
-
 std::optional<std::string> text(const In& rec, const char* key) {
     const auto it = rec.find(key);
     if (it == rec.end() || !it->is_string()) return std::nullopt;
