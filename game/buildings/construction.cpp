@@ -14,6 +14,7 @@
 #include "game/core/game.hpp"
 #include "game/economy/stock.hpp"
 #include "game/settlers/nav.hpp"
+#include "game/settlers/posts.hpp"
 #include "game/settlers/roster.hpp"
 
 #include <algorithm>
@@ -285,7 +286,8 @@ void updateBuilder(Game& g, Settler& s, double dt) {
             return;
         }
         // Deliver.
-        if (!settlers::navWithin(g, s, site->x, site->z, s.speed * DELIVER_SPEED, dt, WORK_DISTANCE))
+        if (!settlers::navWithin(g, s, site->x, site->z, s.speed * DELIVER_SPEED, dt,
+                                 WORK_DISTANCE))
             return;
         deliverToSite(g, *site, s.carrying, s.carryQty);
         s.carrying.clear();
@@ -350,6 +352,13 @@ int finishConstruction(Game& g, int siteId) {
     if (siteSelected(g, siteId)) g.selected = Selection{SelectionKind::Building, id};
     if (isStorageKind(done.key)) placeStorage(g, done, storageKindOf(done.key), false);
     if (done.key == "townhall") placeTownHall(g, id, false);
+    if (!done.job.empty()) {
+        PostOptions o;
+        o.level = std::max(1, done.level);
+        o.job = done.job;
+        o.rot = done.rot;
+        settlers::placeWorkerPost(g, id, x, z, done.baseY, cells, done.cost, o);
+    }
     if (const std::string_view word = narratorWord(def->key); !word.empty())
         g.outbox.narrator(word);
     afterBuild(g, *def, x, z, cells);

@@ -10,6 +10,7 @@
 #include "game/buildings/placement.hpp"
 #include "game/buildings/storage.hpp"
 #include "game/core/game.hpp"
+#include "game/settlers/posts.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -108,8 +109,13 @@ DemolishResult demolishAt(Game& g, double x, double z) {
             const std::string name = removedName(*it);
             // A storage's goods are kept: they go to the village's loose stock.
             kept = removeStorage(g, it->id);
-            releaseCells(g, it->cells, owner);
-            list.erase(it);
+            const int id = it->id;
+            // A post's listed settlers leave with it.
+            settlers::removePostOfBuilding(g, id);
+            const auto gone = std::find_if(list.begin(), list.end(),
+                                           [&](const Building& b) { return b.id == id; });
+            releaseCells(g, gone->cells, owner);
+            list.erase(gone);
             removedBurst(g, bx, bz, refund);
             r.removed = true;
             r.kind = "building";

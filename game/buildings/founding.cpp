@@ -88,7 +88,8 @@ void maybeNudgeFounding(Game& g, double dt) {
     b.foundingNudgeTimer -= dt;
     if (b.foundingNudgeTimer > 0) return;
     b.foundingNudgeShown = true;
-    g.toast("🏛️ Found your settlement! Open 🔨 Build → Civic → Town Hall and raise it — it "
+    g.toast("🏛️ Found your settlement! Open 🔨 Build → Civic → Town Hall and raise it — "
+            "it "
             "homes "
             "your Rank, Goals + Population.");
 }

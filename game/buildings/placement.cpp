@@ -13,6 +13,7 @@
 #include "game/buildings/water.hpp"
 #include "game/core/game.hpp"
 #include "game/economy/stock.hpp"
+#include "game/settlers/posts.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -38,14 +39,6 @@ std::vector<CellOwner>& ownersOf(Game& g) {
 }
 
 // The job of a work post's kind; empty for kinds that are no post.
-std::string jobOf(std::string_view key) {
-    if (key == "lumbercamp") return "lumber";
-    if (key == "miningcamp") return "mining";
-    if (key == "pumphouse") return "water";
-    if (key == "post") return "farm";
-    return {};
-}
-
 // Adults of the settlement, for founding a second district.
 int settlementAdults(const Game& g) {
     return static_cast<int>(std::count_if(g.settlers.workers.begin(), g.settlers.workers.end(),
@@ -422,7 +415,7 @@ PlaceResult commitBuildAt(Game& g, const BuildDef& def, int cx, int cz, int rot)
     plan.baseY = groundExtent(g, centre[0], centre[1], fw, fd).second;
     plan.rot = rot;
     plan.doorRot = fw == fd ? doorRotForPathCells(g, cells, rot) : rot;
-    plan.job = jobOf(def.key);
+    plan.job = std::string(settlers::jobOfKind(def.key));
     plan.fw = fw;
     plan.fd = fd;
     plan.cells = std::move(cells);

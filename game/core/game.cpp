@@ -8,7 +8,10 @@
 #include "game/buildings/founding.hpp"
 #include "game/buildings/storage.hpp"
 #include "game/buildings/town_hall.hpp"
+#include "game/settlers/needs.hpp"
+#include "game/settlers/posts.hpp"
 #include "game/settlers/route_check.hpp"
+#include "game/settlers/tasks.hpp"
 #include "game/settlers/worker_loop.hpp"
 
 #include <algorithm>
@@ -36,10 +39,14 @@ constexpr Tick FRAME_TICKS[] = {
     {"tickToasts", [](Game& g, double t) { g.tickToasts(t); }},
     // 13. Animals.
     {"tickCritters", [](Game& g, double t) { g.tickCritters(t); }},
-    // 14. Settlers' errands, then construction sites and spoilage.
+    // 14. The posts' tasks, the settlers' errands and needs, then construction sites,
+    // spoilage and the posts' upgrade bounces.
+    {"tickTasks", [](Game& g, double t) { settlers::tickTasks(g, t); }},
     {"updateWorkers", [](Game& g, double t) { settlers::updateWorkers(g, t); }},
+    {"tickNeeds", [](Game& g, double t) { settlers::tickNeeds(g, t); }},
     {"tickConstruction", [](Game& g, double t) { buildings::tickConstruction(g, t); }},
     {"tickSpoilage", [](Game& g, double t) { buildings::tickSpoilage(g, t); }},
+    {"tickPosts", [](Game& g, double t) { settlers::tickPosts(g, t); }},
     // Town hall flags and bells, and the reachability check of every door.
     {"tickTownHall", [](Game& g, double t) { buildings::tickTownHall(g, t); }},
     {"tickRouteStatus", [](Game& g, double t) { settlers::tickRouteStatus(g, t); }},
@@ -61,9 +68,12 @@ constexpr Tick FRAME_TICKS[] = {
 constexpr Tick SIM_STEP_TICKS[] = {
     {"growCrops", [](Game& g, double t) { g.growCrops(t); }},
     {"updateRipeCount", [](Game& g, double) { g.updateRipeCount(); }},
+    {"tickTasks", [](Game& g, double t) { settlers::tickTasks(g, t); }},
     {"updateWorkers", [](Game& g, double t) { settlers::updateWorkers(g, t); }},
     {"tickConstruction", [](Game& g, double t) { buildings::tickConstruction(g, t); }},
+    {"tickNeeds", [](Game& g, double t) { settlers::tickNeeds(g, t); }},
     {"tickSpoilage", [](Game& g, double t) { buildings::tickSpoilage(g, t); }},
+    {"tickPosts", [](Game& g, double t) { settlers::tickPosts(g, t); }},
     {"tickTownHall", [](Game& g, double t) { buildings::tickTownHall(g, t); }},
     {"tickRouteStatus", [](Game& g, double t) { settlers::tickRouteStatus(g, t); }},
     {"tickWaterHints", [](Game& g, double t) { g.tickWaterHints(t); }},

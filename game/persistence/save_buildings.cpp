@@ -11,6 +11,9 @@
 #include "game/buildings/storage.hpp"
 #include "game/buildings/town_hall.hpp"
 #include "game/core/game.hpp"
+#include "game/persistence/save_settlers.hpp"
+#include "game/settlers/posts.hpp"
+#include "game/settlers/roster.hpp"
 #include "game/world/voxel_world.hpp"
 
 #include <algorithm>
@@ -83,24 +86,6 @@ std::optional<int> levelOf(const SaveIn& rec) {
     return static_cast<int>(std::clamp(std::floor(*level), 0.0, 5.0));
 }
 
-Building* readBuilding(Game& g, const SaveIn& rec, const std::string& key) {
-    const BuildDef* def = buildDefByKey(key, levelOf(rec));
-    Building b;
-    if (def == nullptr || !readPlaced(g, rec, b)) return nullptr;
-    b.id = g.buildings.nextBuildingId++;
-    b.key = std::string(def->key);
-    b.level = def->level;
-    b.cost = def->cost;
-    b.doorRot =
-        static_cast<int>(std::clamp(std::floor(number(rec, "doorRot").value_or(b.rot)), 0.0, 3.0));
-    const auto job = rec.find("job");
-    if (job != rec.end() && job->is_string()) b.job = job->get<std::string>();
-    buildings::claimCells(g, b.cells, {OwnerKind::Building, b.id});
-    g.clearGrassCells(b.cells);
-    g.buildings.finished.push_back(std::move(b));
-    return &g.buildings.finished.back();
-}
-
 SaveOut countsOut(const ItemCounts& counts) {
     SaveOut out = SaveOut::object();
     for (const auto& [k, n] : counts) out[k] = n;
@@ -120,6 +105,23 @@ ItemCounts materialCounts(const SaveIn& rec, const char* field) {
 }
 
 } // namespace
+
+Building* readBuilding(Game& g, const SaveIn& rec, const std::string& key) {
+    const BuildDef* def = buildDefByKey(key, levelOf(rec));
+    Building b;
+    if (def == nullptr || !readPlaced(g, rec, b)) return nullptr;
+    b.id = g.buildings.nextBuildingId++;
+    b.key = std::string(def->key);
+    b.level = def->level;
+    b.cost = def->cost;
+    b.doorRot =
+        static_cast<int>(std::clamp(std::floor(number(rec, "doorRot").value_or(b.rot)), 0.0, 3.0));
+    b.job = std::string(settlers::jobOfKind(b.key)); // the kind says, not the record
+    buildings::claimCells(g, b.cells, {OwnerKind::Building, b.id});
+    g.clearGrassCells(b.cells);
+    g.buildings.finished.push_back(std::move(b));
+    return &g.buildings.finished.back();
+}
 
 std::optional<double> number(const SaveIn& rec, const char* key) {
     const auto it = rec.find(key);
@@ -174,6 +176,7 @@ SaveOut decorOut(const Game& g) {
     // Finished buildings whose kinds have no record of their own yet stand in this list too.
     for (const Building& b : g.buildings.finished) {
         if (buildings::storageOfBuilding(g, b.id) != nullptr) continue; // saved as storages
+        if (settlers::postOfBuilding(g, b.id) != nullptr) continue;     // saved as posts
         out.push_back({{"key", b.key},
                        {"level", b.level},
                        {"job", b.job},
@@ -203,7 +206,13 @@ void readDecor(Game& g, const SaveIn* v, const SaveIn&) {
         const auto key = rec.find("key");
         if (key == rec.end() || !key->is_string()) continue;
         if (isSiteBuilt(key->get<std::string>())) {
-            readBuilding(g, rec, key->get<std::string>());
+            // Older saves kept work posts here, before they had records of their own.
+            if (Building* b = readBuilding(g, rec, key->get<std::string>()); b && !b->job.empty()) {
+                PostOptions o;
+                o.job = b->job;
+                o.rot = b->rot;
+                settlers::placeWorkerPost(g, b->id, b->x, b->z, b->baseY, b->cells, b->cost, o);
+            }
             continue;
         }
         if (!isDecorKind(key->get<std::string>())) continue;
@@ -424,6 +433,61 @@ void readGroundItems(Game& g, const SaveIn* v, const SaveIn&) {
             !qty || *qty <= 0 || !x || !z || !inTerrain(worldToCell(*x), worldToCell(*z)))
             continue;
         buildings::spawnGroundItem(g, item->get<std::string>(), std::min(*qty, 1e6), *x, *z);
+    }
+}
+
+SaveOut postsOut(const Game& g) {
+    SaveOut out = SaveOut::array();
+    for (const WorkPost& p : g.settlers.posts) {
+        SaveOut workers = SaveOut::array();
+        for (int id : p.workers)
+            if (const Settler* s = settlers::findSettler(g, id))
+                workers.push_back(settlerOut(g, *s));
+        out.push_back({{"x", p.x},
+                       {"z", p.z},
+                       {"baseY", p.baseY},
+                       {"rot", p.rot},
+                       {"level", p.level},
+                       {"cropKey", p.cropKey},
+                       {"job", p.job},
+                       {"priority", p.priority},
+                       {"paused", p.paused},
+                       {"showRadius", p.showRadius},
+                       {"cells", cellsOut(p.cells)},
+                       {"cost", p.cost},
+                       {"workers", std::move(workers)}});
+    }
+    return out;
+}
+
+void readPosts(Game& g, const SaveIn* v, const SaveIn&) {
+    if (v == nullptr || !v->is_array()) return;
+    for (const SaveIn& rec : *v) {
+        if (!rec.is_object()) continue;
+        const auto job = rec.find("job");
+        std::string_view key = "post";
+        for (std::string_view k : {"post", "lumbercamp", "miningcamp", "pumphouse"})
+            if (job != rec.end() && job->is_string() && settlers::jobOfKind(k) == *job) key = k;
+        Building* b = readBuilding(g, rec, std::string(key));
+        if (b == nullptr) continue;
+        PostOptions o;
+        o.job = b->job;
+        o.rot = b->rot;
+        o.level = static_cast<int>(std::clamp(number(rec, "level").value_or(1), 1.0, 3.0));
+        if (const auto crop = rec.find("cropKey"); crop != rec.end() && crop->is_string())
+            o.cropKey = crop->get<std::string>();
+        o.priority = static_cast<int>(std::clamp(number(rec, "priority").value_or(2), 1.0, 3.0));
+        const auto flagOf = [&](const char* k) {
+            const auto it = rec.find(k);
+            return it != rec.end() && it->is_boolean() && it->get<bool>();
+        };
+        o.paused = flagOf("paused");
+        o.showRadius = flagOf("showRadius");
+        const WorkPost& p =
+            settlers::placeWorkerPost(g, b->id, b->x, b->z, b->baseY, b->cells, b->cost, o);
+        const int postId = p.id;
+        if (const auto workers = rec.find("workers"); workers != rec.end() && workers->is_array())
+            for (const SaveIn& w : *workers) readSettlerRecord(g, w, postId);
     }
 }
 

@@ -10,6 +10,7 @@
 namespace bramble {
 
 class Game;
+struct Building;
 
 namespace persistence {
 
@@ -33,8 +34,14 @@ void readTownHalls(Game& g, const SaveIn* v, const SaveIn& doc);
 // The camp while it exists; nothing otherwise.
 std::optional<SaveOut> foundingOut(const Game& g);
 void readFounding(Game& g, const SaveIn* v, const SaveIn& doc);
+// Work posts with the settlers listed on them.
+SaveOut postsOut(const Game& g);
+void readPosts(Game& g, const SaveIn* v, const SaveIn& doc);
 SaveOut groundItemsOut(const Game& g);
 void readGroundItems(Game& g, const SaveIn* v, const SaveIn& doc);
+// A finished building of `key` from a saved record (cells claimed); nullptr when the kind is
+// unknown or the record does not fit the map.
+Building* readBuilding(Game& g, const SaveIn& rec, const std::string& key);
 // A record's field as a finite number; nothing when it is missing, not a number or not finite.
 std::optional<double> number(const SaveIn& rec, const char* key);
 // A key the stock may hold: seeds, produce, crops and materials.

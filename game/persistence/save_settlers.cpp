@@ -36,97 +36,103 @@ double round2(double v) {
 
 } // namespace
 
-Out settlersOut(const Game& g) {
-    Out out = Out::array();
-    for (const Settler& s : g.settlers.workers) {
-        Out rec = {{"name", s.name}, {"slot", s.slot}};
-        if (!s.carrying.empty()) {
-            rec["carrying"] = s.carrying;
-            rec["carryQty"] = s.carryQty;
-        }
-        rec["state"] = s.state;
-        rec["role"] = settlers::dayRole(s);
-        if (!s.pinnedRole.empty()) rec["pinnedRole"] = s.pinnedRole;
-        rec["hunger"] = s.hunger;
-        rec["thirst"] = s.thirst;
-        rec["happiness"] = s.happiness;
-        rec["energy"] = s.energy;
-        // Houses, cookhouses and wells are listed by index once they have records of their own.
-        rec["homeIdx"] = -1;
-        rec["cookIdx"] = -1;
-        rec["wellIdx"] = -1;
-        rec["child"] = s.child;
-        rec["growth01"] = s.growth01;
-        rec["x"] = round2(s.x);
-        rec["z"] = round2(s.z);
-        rec["hasSword"] = s.hasSword;
-        rec["hasShield"] = s.hasShield;
-        rec["hasHelmet"] = s.hasHelmet;
-        rec["hasStarBlade"] = s.hasStarBlade;
-        if (const Settler* f = s.friendId != 0 ? settlers::findSettler(g, s.friendId) : nullptr)
-            rec["friend"] = f->name;
-        rec["joinedDay"] = s.joinedDay;
-        out.push_back(std::move(rec));
+Out settlerOut(const Game& g, const Settler& s) {
+    Out rec = {{"name", s.name}, {"slot", s.slot}};
+    if (!s.carrying.empty()) {
+        rec["carrying"] = s.carrying;
+        rec["carryQty"] = s.carryQty;
     }
+    rec["state"] = s.state;
+    rec["role"] = settlers::dayRole(s);
+    if (!s.pinnedRole.empty()) rec["pinnedRole"] = s.pinnedRole;
+    rec["hunger"] = s.hunger;
+    rec["thirst"] = s.thirst;
+    rec["happiness"] = s.happiness;
+    rec["energy"] = s.energy;
+    // Houses, cookhouses and wells are listed by index once they have records of their own.
+    rec["homeIdx"] = -1;
+    rec["cookIdx"] = -1;
+    rec["wellIdx"] = -1;
+    rec["child"] = s.child;
+    rec["growth01"] = s.growth01;
+    rec["x"] = round2(s.x);
+    rec["z"] = round2(s.z);
+    rec["hasSword"] = s.hasSword;
+    rec["hasShield"] = s.hasShield;
+    rec["hasHelmet"] = s.hasHelmet;
+    rec["hasStarBlade"] = s.hasStarBlade;
+    if (const Settler* f = s.friendId != 0 ? settlers::findSettler(g, s.friendId) : nullptr)
+        rec["friend"] = f->name;
+    rec["joinedDay"] = s.joinedDay;
+    return rec;
+}
+
+Out settlersOut(const Game& g) {
+    // Settlers listed on a post are written with their post.
+    Out out = Out::array();
+    for (const Settler& s : g.settlers.workers)
+        if (s.post == 0) out.push_back(settlerOut(g, s));
     return out;
 }
 
-void readSettlers(Game& g, const In* v, const In&) {
-    if (v == nullptr || !v->is_array()) return;
-    std::vector<std::pair<int, std::string>> friends; // settler id, friend's name
-    std::size_t n = 0;
-    for (const In& rec : *v) {
-        if (!rec.is_object()) continue;
-        if (++n > MAX_SETTLERS) break;
-        settlers::FarmhandOptions o;
-        o.silent = true;
-        if (auto name = text(rec, "name")) {
-            std::string cut = cutToChars(*name, 40);
-            if (!cut.empty()) o.name = std::move(cut);
-        }
-        if (auto slot = number(rec, "slot")) o.slot = static_cast<int>(std::clamp(*slot, 0.0, 3.0));
-        o.role = text(rec, "role"); // a role the game does not know is dropped
-        if (auto pin = text(rec, "pinnedRole"); pin && (*pin == "Farmer" || *pin == "Builder"))
-            o.pinnedRole = *pin;
-        o.hunger = number(rec, "hunger");
-        o.thirst = number(rec, "thirst");
-        o.happiness = number(rec, "happiness");
-        o.energy = number(rec, "energy");
-        if (auto item = text(rec, "carrying"); item && isItemKey(*item)) {
-            o.carrying = *item;
-            o.carryQty = std::clamp(number(rec, "carryQty").value_or(0), 0.0, 1000.0);
-        }
-        o.child = flag(rec, "child");
-        o.hasSword = flag(rec, "hasSword");
-        o.hasShield = flag(rec, "hasShield");
-        o.hasHelmet = flag(rec, "hasHelmet");
-        o.hasStarBlade = flag(rec, "hasStarBlade");
-        o.growth01 = number(rec, "growth01");
-        const auto x = number(rec, "x"), z = number(rec, "z");
-        if (x && z && inTerrain(worldToCell(*x), worldToCell(*z))) {
-            o.posX = *x;
-            o.posZ = *z;
-        }
-        if (auto day = number(rec, "joinedDay")) {
-            o.joinedDay = static_cast<int>(std::clamp(std::floor(*day), 0.0, MAX_FARM_DAYS));
-        } else if (o.name) { // older saves kept join days by name only
-            if (const auto it = g.settlers.settlerJoinDays.find(*o.name);
-                it != g.settlers.settlerJoinDays.end())
-                o.joinedDay = it->second;
-        }
-        o.home = 0; // houses restore their residents once they have records
-        Settler* s = settlers::addFarmhand(g, 0, o);
-        if (s == nullptr) continue;
-        if (auto f = text(rec, "friend")) friends.emplace_back(s->id, *f);
+Settler* readSettlerRecord(Game& g, const In& rec, int post) {
+    if (!rec.is_object() || g.settlers.workers.size() >= MAX_SETTLERS) return nullptr;
+    settlers::FarmhandOptions o;
+    o.silent = true;
+    if (auto name = text(rec, "name")) {
+        std::string cut = cutToChars(*name, 40);
+        if (!cut.empty()) o.name = std::move(cut);
     }
-    // Friends by name, once everyone is back; the first settler of a name is the one meant.
-    for (const auto& link : friends) {
+    if (auto slot = number(rec, "slot")) o.slot = static_cast<int>(std::clamp(*slot, 0.0, 3.0));
+    o.role = text(rec, "role"); // a role the game does not know is dropped
+    if (auto pin = text(rec, "pinnedRole"); pin && (*pin == "Farmer" || *pin == "Builder"))
+        o.pinnedRole = *pin;
+    o.hunger = number(rec, "hunger");
+    o.thirst = number(rec, "thirst");
+    o.happiness = number(rec, "happiness");
+    o.energy = number(rec, "energy");
+    if (auto item = text(rec, "carrying"); item && isItemKey(*item)) {
+        o.carrying = *item;
+        o.carryQty = std::clamp(number(rec, "carryQty").value_or(0), 0.0, 1000.0);
+    }
+    o.child = flag(rec, "child");
+    o.hasSword = flag(rec, "hasSword");
+    o.hasShield = flag(rec, "hasShield");
+    o.hasHelmet = flag(rec, "hasHelmet");
+    o.hasStarBlade = flag(rec, "hasStarBlade");
+    o.growth01 = number(rec, "growth01");
+    const auto x = number(rec, "x"), z = number(rec, "z");
+    if (x && z && inTerrain(worldToCell(*x), worldToCell(*z))) {
+        o.posX = *x;
+        o.posZ = *z;
+    }
+    if (auto day = number(rec, "joinedDay")) {
+        o.joinedDay = static_cast<int>(std::clamp(std::floor(*day), 0.0, MAX_FARM_DAYS));
+    } else if (o.name) { // older saves kept join days by name only
+        if (const auto it = g.settlers.settlerJoinDays.find(*o.name);
+            it != g.settlers.settlerJoinDays.end())
+            o.joinedDay = it->second;
+    }
+    o.home = 0; // houses restore their residents once they have records
+    Settler* s = settlers::addFarmhand(g, post, o);
+    if (s == nullptr) return nullptr;
+    if (auto f = text(rec, "friend")) g.settlers.loadFriends.emplace_back(s->id, *f);
+    return s;
+}
+
+void readSettlers(Game& g, const In* v, const In&) {
+    if (v != nullptr && v->is_array())
+        for (const In& rec : *v) readSettlerRecord(g, rec, 0);
+    // Friends by name, once everyone is back (the posts' settlers came first); the first
+    // settler of a name is the one meant.
+    for (const auto& link : g.settlers.loadFriends) {
         const auto it = std::find_if(g.settlers.workers.begin(), g.settlers.workers.end(),
                                      [&](const Settler& o) { return o.name == link.second; });
         Settler* s = settlers::findSettler(g, link.first);
         if (s != nullptr && it != g.settlers.workers.end() && it->id != link.first)
             s->friendId = it->id;
     }
+    g.settlers.loadFriends.clear();
 }
 
 Out joinDaysOut(const Game& g) {

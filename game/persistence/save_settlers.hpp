@@ -8,10 +8,16 @@
 namespace bramble {
 
 class Game;
+struct Settler;
 
 namespace persistence {
 
+nlohmann::ordered_json settlerOut(const Game& g, const Settler& s);
+// The settlers on no post (those on a post are written with it).
 nlohmann::ordered_json settlersOut(const Game& g);
+// One saved settler back on the roster (on `post`, 0 for none); nullptr when the record is not
+// an object, the roster is full or the post has no room. Friends are linked by `readSettlers`.
+Settler* readSettlerRecord(Game& g, const nlohmann::json& rec, int post);
 void readSettlers(Game& g, const nlohmann::json* v, const nlohmann::json& doc);
 nlohmann::ordered_json joinDaysOut(const Game& g);
 void readJoinDays(Game& g, const nlohmann::json* v, const nlohmann::json& doc);

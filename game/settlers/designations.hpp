@@ -1,10 +1,11 @@
-// Standing orders ("designations") the player places on one target: fell this tree, mine this
-// rock or node. Gather mode and the node, tree and rock cards write them; settlers will take
-// them up as tasks once the settler behaviour lands (nothing carries them out yet). The record
-// keeps room for the block orders (dig, place, survey) of the terraform tools. The operations
-// live in namespace `settlers`.
+// Standing orders ("designations") the player (or a mining camp) places on one target: fell
+// this tree, mine this rock or node, dig out this block, place a block here, survey the ground
+// here. Gather mode, the cards and the terraform tools write them; a settler without a post of
+// its own takes the nearest one before any post's work. The operations live in namespace
+// `settlers`.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -16,12 +17,17 @@ namespace bramble {
 // "tree" or "stone").
 struct Designation {
     int id = 0;
-    std::string kind; // "chop" or "mine" (later also "dig", "place", "survey")
+    std::string kind; // "chop", "mine", "dig", "place" or "survey"
     int node = 0;     // resource node id, 0 for none
     std::int64_t ambient = 0;
     std::string ambientKind; // "tree", "stone" or empty when the order names a node
     double x = 0, z = 0;     // marker position and work target
     double baseY = 0;        // ground height under the marker
+    // Block orders ("dig", "place", "survey"): the block (1 m voxel) and, to place, its kind.
+    bool hasBlock = false;
+    int bx = 0, by = 0, bz = 0;
+    int blockType = 0;
+    int autoPost = 0; // the mining post that marked it (0: the player)
 
     bool onNode() const { return node > 0; }
     bool onScenery() const { return node == 0 && !ambientKind.empty(); }
@@ -34,15 +40,25 @@ struct DesignationTarget {
     std::int64_t ambient = 0;
     std::string_view ambientKind;
     double x = 0, z = 0, baseY = 0;
+    bool hasBlock = false;
+    int bx = 0, by = 0, bz = 0;
+    int blockType = 0;
+    int autoPost = 0;
     bool silent = false;
 };
 
 class Game;
 struct Selection;
+struct Settler;
+struct Task;
+struct TaskKey;
 
 namespace settlers {
 
 Designation& addDesignation(Game& g, std::string_view kind, const DesignationTarget& target);
+// A dig order on one block (terraform tools, mining camps): refused when the block already has
+// an order or could not be dug now.
+bool markDig(Game& g, const DesignationTarget& target);
 // The order on a selected node, scenery tree or rock; nothing for other kinds.
 const Designation* designationFor(const Game& g, const Selection& s);
 // The card buttons: order the selected node, tree or rock ("chop" or "mine"), or cancel its
@@ -50,11 +66,24 @@ const Designation* designationFor(const Game& g, const Selection& s);
 bool designateSelected(Game& g, std::string_view kind);
 bool undesignateSelected(Game& g);
 bool undesignate(Game& g, int id);
-bool desigValid(const Game& g, const Designation& d);
-std::string desigKey(const Designation& d);
+Designation* findDesignation(Game& g, int id);
+// `holder`: the settler holding the order, whose carried block keeps a place order valid.
+bool desigValid(const Game& g, const Designation& d, const Settler* holder = nullptr);
+TaskKey desigKey(const Designation& d);
+// The nearest valid order the settler may take, promoted and reserved, as its task.
+bool pickDesignation(Game& g, Settler& s, Task& out);
+// Where a settler stands to work a block: the neighbouring column nearest its height.
+std::array<double, 2> blockStandPoint(const Game& g, int bx, int by, int bz);
+// The pointer over a marker (screen picking is the view's; this keeps the hovered order).
+void setHoveredMarker(Game& g, int desigId);
+// A click on the hovered marker cancels its order ("✖ Order cancelled").
+bool clickHoveredMarker(Game& g);
+// The stock material a placeable block needs ("dirt", "sand", "gravel", "stone"), or empty.
+std::string_view placeMaterial(int blockType);
 // A settler taking an order on a scenery tree or rock turns it into a full node first.
 bool promoteDecorToNode(Game& g, int desigId);
-// Drops orders whose node is gone or worked out.
+// Drops orders whose node is gone or worked out, dug blocks already air, place targets no
+// longer open, and surveys over buildings.
 void gcDesignations(Game& g);
 
 } // namespace settlers

@@ -6,7 +6,9 @@
 #include "game/buildings/construction.hpp"
 #include "game/buildings/placement.hpp"
 #include "game/core/game.hpp"
+#include "game/settlers/behaviour.hpp"
 #include "game/settlers/nav.hpp"
+#include "game/settlers/posts.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -176,12 +178,14 @@ Settler makeFarmhand(Game& g, int post, int slot, std::string name, std::optiona
 }
 
 Settler* addFarmhand(Game& g, int post, const FarmhandOptions& o) {
-    // A post is a finished building with a job; an id that names none is no post. (The
-    // tiers' worker limits arrive with the staffing rules.)
-    if (post != 0)
-        if (const Building* b = buildings::buildingById(g, post); b == nullptr || b->job.empty())
-            post = 0;
-    const int slot = o.slot.value_or(0);
+    // An id that names no post is no post; a full post takes nobody.
+    WorkPost* onPost = post != 0 ? findPost(g, post) : nullptr;
+    if (onPost == nullptr) post = 0;
+    if (onPost != nullptr &&
+        static_cast<int>(onPost->workers.size()) >= postTier(onPost->level).maxWorkers)
+        return nullptr;
+    const int slot =
+        o.slot.value_or(onPost != nullptr ? static_cast<int>(onPost->workers.size()) : 0);
     std::string name = o.name ? *o.name : uniqueFarmhandName(g);
     Settler s =
         makeFarmhand(g, post, slot, std::move(name), o.gender, o.child,
@@ -219,6 +223,7 @@ Settler* addFarmhand(Game& g, int post, const FarmhandOptions& o) {
     s.hasShield = o.hasShield;
     s.hasHelmet = o.hasHelmet;
     s.hasStarBlade = o.hasStarBlade;
+    if (onPost != nullptr) onPost->workers.push_back(s.id);
     g.settlers.workers.push_back(std::move(s));
     Settler& added = g.settlers.workers.back();
     if (!o.silent) {
@@ -234,8 +239,9 @@ void removeWorker(Game& g, int id) {
     const auto it =
         std::find_if(roster.begin(), roster.end(), [&](const Settler& s) { return s.id == id; });
     if (it == roster.end()) return;
-    for (GroundItem& gi : g.buildings.groundItems)
-        if (gi.claimedBy == id) gi.claimedBy = 0;
+    // Reservations and free time first, so no target stays held by a settler who is gone.
+    divert(g, *it);
+    leaveHut(g, *it);
     // What it carried goes to the loose stock: goods never vanish with a settler.
     if (it->buildSite != 0) buildings::releaseBuilder(g, *it);
     if (!it->carrying.empty() && it->carryQty > 0)
@@ -372,10 +378,10 @@ std::array<double, 2> villageIdleSpot(const Game& g) {
 }
 
 std::array<double, 2> postHome(const Game& g, int post, int slot) {
-    const Building* b = buildings::buildingById(g, post);
-    if (b == nullptr) return villageIdleSpot(g);
+    const WorkPost* p = findPost(g, post);
+    if (p == nullptr) return villageIdleSpot(g);
     const auto& off = POST_OFFSETS[static_cast<std::size_t>(((slot % 4) + 4) % 4)];
-    return {b->x + off[0], b->z + off[1]};
+    return {p->x + off[0], p->z + off[1]};
 }
 
 // ---- Status words and counts ----------------------------------------------------------------
@@ -410,8 +416,8 @@ std::string boardRole(const Game& g, const Settler& s) {
     if (s.buildSite != 0) return "Builder";
     if (s.role == "Cook" || s.workplace != 0) return "Cook";
     if (s.post != 0) {
-        const Building* b = buildings::buildingById(g, s.post);
-        const std::string job = b != nullptr ? b->job : std::string();
+        const WorkPost* p = findPost(g, s.post);
+        const std::string job = p != nullptr ? p->job : std::string();
         if (job == "lumber") return "Lumberjack";
         if (job == "mining") return "Miner";
         if (job == "water") return "Water Carrier";
@@ -449,16 +455,25 @@ WorkforceSnapshot workforceSnapshot(const Game& g) {
     return snap;
 }
 
+namespace {
+
+bool onPausedPost(const Game& g, const Settler& s) {
+    const WorkPost* p = s.post != 0 ? findPost(g, s.post) : nullptr;
+    return p != nullptr && p->paused;
+}
+
+} // namespace
+
 int activeWorkerCount(const Game& g) {
-    // Paused posts arrive with work posts; until then every settler counts.
-    return static_cast<int>(g.settlers.workers.size());
+    return static_cast<int>(std::count_if(g.settlers.workers.begin(), g.settlers.workers.end(),
+                                          [&](const Settler& s) { return !onPausedPost(g, s); }));
 }
 
 int idleWorkerCount(const Game& g) {
     if (!g.isWorkHour()) return 0;
     int n = 0;
     for (const Settler& s : g.settlers.workers)
-        if (s.state == "idle" && s.buildSite == 0) ++n;
+        if (s.state == "idle" && !s.hasTask && s.buildSite == 0 && !onPausedPost(g, s)) ++n;
     return n;
 }
 

@@ -6,11 +6,14 @@
 
 #include "game/settlers/designations.hpp"
 #include "game/settlers/nav_grid.hpp"
+#include "game/settlers/posts.hpp"
+#include "game/settlers/tasks.hpp"
 
 #include <array>
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -60,6 +63,21 @@ struct Settler {
     int buildSite = 0;
     BuildPhase buildPhase = BuildPhase::None;
     std::string action; // the work pose being played ("hammer"), empty when none
+    // The task taken (a copy; the shared list is rebuilt under it) and the one reservation held.
+    bool hasTask = false;
+    Task task;
+    TaskKey reservedCell;
+    // The walk-to-task progress watch: seconds without progress, seconds in all, the best
+    // remaining route length so far.
+    double taskWatchT = 0, taskWatchTotal = 0, taskWatchBest = 0;
+    double taskBudget = 0; // seconds the walk may take, set when it starts (0: not yet)
+    double idleHintT = 0;  // idle seconds counted towards the "stuck" thought bubble
+    // Free time: where the activity leads, whether it has arrived and lingers, the next look
+    // for work, and chats had per partner (not saved).
+    double lifeX = 0, lifeZ = 0;
+    bool lifeLinger = false;
+    double lifeScanT = 0;
+    std::vector<std::pair<int, int>> chatCounts;
 
     // Guard equipment (kept for the night watch).
     bool hasSword = false, hasShield = false, hasHelmet = false, hasStarBlade = false;
@@ -104,6 +122,20 @@ struct SettlerState {
     std::map<std::string, int> settlerJoinDays; // name -> day joined (older saves count on it)
     std::vector<Designation> designations;      // creation order
     int nextDesigId = 1;
+    int hoveredMarker = 0; // the order whose marker the pointer rests on (0: none)
+
+    // Work posts and their tasks.
+    std::vector<WorkPost> posts; // placement order
+    int nextPostId = 1;
+    std::vector<Task> tasks; // the shared list, rebuilt every half second
+    int nextTaskId = 1;
+    double taskGenTimer = 0;
+    std::unordered_map<TaskKey, int, TaskKeyHash> reserved; // target -> settler id
+    std::vector<std::pair<TaskKey, double>> unreachable;    // target -> seconds skipped
+    double unreachableHintTimer = 0;
+    std::vector<Task> scratchTasks; // a post's own tasks built for a picking settler
+    // While a save loads: settler id -> its friend's name, linked once everyone is back.
+    std::vector<std::pair<int, std::string>> loadFriends;
     double separationT = 0; // game seconds to the next push-apart pass
     double lastSpeechT = -1e9;
     bool traitsExplained = false;

@@ -1,9 +1,12 @@
-// The settler loop.
+// The settler loop: every settler's step. Children play and grow up; a settler holding a site
+// builds; every other adult runs its state machine (behaviour.cpp). Crowded settlers are pushed
+// apart at the end.
 #include "game/settlers/worker_loop.hpp"
 
 #include "game/base/catalog/settlers.hpp"
 #include "game/buildings/construction.hpp"
 #include "game/core/game.hpp"
+#include "game/settlers/behaviour.hpp"
 #include "game/settlers/nav.hpp"
 #include "game/settlers/roster.hpp"
 
@@ -12,6 +15,7 @@
 namespace bramble::settlers {
 
 void updateWorkers(Game& g, double dt) {
+    tickUnreachable(g, dt);
     // Children may grow up during the pass; nobody joins or leaves it.
     for (Settler& s : g.settlers.workers) {
         s.spawnAnim = std::max(0.0, s.spawnAnim - dt);
@@ -29,11 +33,9 @@ void updateWorkers(Game& g, double dt) {
         if (s.emoteT > 0) s.emoteT = std::max(0.0, s.emoteT - dt);
         if (s.buildSite != 0) {
             buildings::updateBuilder(g, s, dt);
-        } else if (s.state == "idle" && !buildings::assignToNearbyBuild(g, s) &&
-                   !walkableCell(g, worldToCell(s.x), worldToCell(s.z))) {
-            // Left standing inside a building (a site it raised, say): out to its idle spot.
-            navTo(g, s, s.idleX, s.idleZ, s.speed, dt);
+            continue;
         }
+        stepAdult(g, s, dt, walkSpeed(g, s));
     }
     tickSeparation(g, dt);
 }

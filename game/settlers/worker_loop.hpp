@@ -1,7 +1,6 @@
-// The settler loop: every settler's frame. Children play and grow up; a settler holding a site
-// builds; an idle one looks for a site nearby, or steps out of a building it stands in. Work
-// posts, tasks, hauling and needs take their turns here as they land. Crowded settlers are
-// pushed apart at the end.
+// The settler loop: every settler's step, after the task rebuild and before the needs. Children
+// play and grow up; a settler holding a site builds; every other adult runs its state machine.
+// Crowded settlers are pushed apart at the end.
 #pragma once
 
 namespace bramble {

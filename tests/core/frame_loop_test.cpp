@@ -196,15 +196,16 @@ TEST(FrameLoop, TickOrdersArePinned) {
         return out;
     };
     EXPECT_EQ(names(frameTicks()),
-              (std::vector<std::string_view>{"updateDayNight", "growCrops", "updateRipeCount",
-                                             "tickToasts", "tickCritters", "updateWorkers",
-                                             "tickConstruction", "tickSpoilage", "tickTownHall",
-                                             "tickRouteStatus", "tickWaterHints", "tickReminders",
-                                             "updateFloaters"}));
-    EXPECT_EQ(names(simStepTicks()), (std::vector<std::string_view>{
-                                         "growCrops", "updateRipeCount", "updateWorkers",
-                                         "tickConstruction", "tickSpoilage", "tickTownHall",
-                                         "tickRouteStatus", "tickWaterHints"}));
+              (std::vector<std::string_view>{
+                  "updateDayNight", "growCrops", "updateRipeCount", "tickToasts", "tickCritters",
+                  "tickTasks", "updateWorkers", "tickNeeds", "tickConstruction", "tickSpoilage",
+                  "tickPosts", "tickTownHall", "tickRouteStatus", "tickWaterHints", "tickReminders",
+                  "updateFloaters"}));
+    EXPECT_EQ(
+        names(simStepTicks()),
+        (std::vector<std::string_view>{"growCrops", "updateRipeCount", "tickTasks", "updateWorkers",
+                                       "tickConstruction", "tickNeeds", "tickSpoilage", "tickPosts",
+                                       "tickTownHall", "tickRouteStatus", "tickWaterHints"}));
 }
 
 } // namespace

@@ -270,7 +270,7 @@ TEST(Orders, CardsPlaceCancelAndPromote) {
     EXPECT_FALSE(g.selected);
     EXPECT_EQ(lastToast(g), "🪓 Marked for chopping — a settler will get to it.");
     ASSERT_TRUE(settlers::designationFor(g, sel));
-    EXPECT_EQ(settlers::desigKey(*settlers::designationFor(g, sel)),
+    EXPECT_EQ(settlers::desigKey(*settlers::designationFor(g, sel)).text(),
               "desig:" + std::to_string(static_cast<long long>(std::floor(2 * s.x + 0.5))) + "," +
                   std::to_string(static_cast<long long>(std::floor(2 * s.z + 0.5))));
     g.setSelected(sel);
@@ -289,7 +289,8 @@ TEST(Orders, CardsPlaceCancelAndPromote) {
     EXPECT_EQ(n.kind, "tree");
     EXPECT_EQ(n.amount, 20);
     EXPECT_EQ(g.settlers.designations[0].node, n.id);
-    EXPECT_EQ(settlers::desigKey(g.settlers.designations[0]), "node:" + std::to_string(n.id));
+    EXPECT_EQ(settlers::desigKey(g.settlers.designations[0]).text(),
+              "node:" + std::to_string(n.id));
     EXPECT_TRUE(settlers::designationFor(g, {SelectionKind::Node, n.id}));
 
     // A node that is gone takes its order with it at the next clean-up.

@@ -1,0 +1,460 @@
+// An adult's step: the need overrides, then the handler of its state. Free time lives in
+// free_time.cpp, what a finished task produces in task_effects.cpp.
+#include "game/settlers/behaviour.hpp"
+
+#include "game/buildings/construction.hpp"
+#include "game/buildings/doors.hpp"
+#include "game/buildings/founding.hpp"
+#include "game/buildings/placement.hpp"
+#include "game/buildings/storage.hpp"
+#include "game/core/game.hpp"
+#include "game/economy/stock.hpp"
+#include "game/settlers/nav.hpp"
+#include "game/settlers/roster.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+namespace bramble::settlers {
+
+namespace {
+
+constexpr double DRINK_SECS = 1.2;
+constexpr double EAT_SECS = 1.5;
+constexpr double DRINK_RING = 1.45;
+constexpr double GOLDEN_ANGLE = 2.399963;
+constexpr double EMOTE_SECS = 1.6;
+constexpr double FIRST_EMOTE_AT_HOME_RANGE = 6;
+constexpr double MEAL_COMPANY_RANGE = 5.5;
+constexpr double REACH_HINT_SECS = 30;
+constexpr double IDLE_HINT_SECS = 20;
+constexpr const char* REACH_HINT = "🛣️ A settler can’t reach some work — build a path to "
+                                   "connect it (crops or buildings cut "
+                                   "off by water/walls need a route).";
+
+bool is(const Settler& s, std::string_view state) {
+    return s.state == state;
+}
+
+void go(Settler& s, std::string_view state, double timer = 0) {
+    s.state = std::string(state);
+    s.timer = timer;
+}
+
+// States a need does not interrupt: carrying goods or water, fetching a block, and the middle
+// of drinking, eating or sleeping.
+bool needsWait(const Settler& s) {
+    static constexpr std::string_view KEEP[] = {
+        "toStorage",     "depositing", "toReservoir", "fillingReservoir", "toTrough",
+        "fillingTrough", "toFetch",    "drinking",    "eating",           "sleeping"};
+    return std::find(std::begin(KEEP), std::end(KEEP), s.state) != std::end(KEEP);
+}
+
+std::optional<std::array<double, 2>> drinkingPlace(const Game& g) {
+    // Wells come with the water network; until then the wagon's barrel is the only one.
+    return buildings::foundingDrinkSource(g);
+}
+
+bool hasMeals(const Game& g) {
+    return g.economy.inventory.get("meals") > 0;
+}
+
+// The remaining walk to a point: along the route when one is being followed.
+double remainingWalk(const Settler& s, double x, double z) {
+    if (s.navPath.empty()) return std::hypot(x - s.x, z - s.z);
+    double len = std::hypot(s.navPath.front().x - s.x, s.navPath.front().z - s.z);
+    for (std::size_t i = 1; i < s.navPath.size(); ++i)
+        len += std::hypot(s.navPath[i].x - s.navPath[i - 1].x, s.navPath[i].z - s.navPath[i - 1].z);
+    return len + std::hypot(x - s.navPath.back().x, z - s.navPath.back().z);
+}
+
+// The goods a settler holds go back to the loose stock rather than vanishing.
+void returnCarried(Game& g, Settler& s) {
+    if (!s.carrying.empty() && s.carryQty > 0) g.economy.inventory.add(s.carrying, s.carryQty);
+    s.carrying.clear();
+    s.carryQty = 0;
+}
+
+void resetWatch(Settler& s, double best) {
+    s.taskWatchT = 0;
+    s.taskWatchTotal = 0;
+    s.taskWatchBest = best;
+    s.taskBudget = 0;
+}
+
+std::string_view workAction(const Game& g, const Task& t) {
+    switch (t.type) {
+    case TaskType::Plant:
+        return "plant";
+    case TaskType::Water:
+        return "water";
+    case TaskType::Harvest:
+        return "harvest";
+    case TaskType::Pump:
+        return "pump";
+    case TaskType::Terraform:
+    case TaskType::Survey:
+        return "dig";
+    case TaskType::Gather: {
+        for (const ResourceNode& n : g.world.nodes)
+            if (n.id == t.node) return isMiningKind(n.kind) ? "mine" : "chop";
+        return "chop";
+    }
+    }
+    return {};
+}
+
+// ---- Need overrides ---------------------------------------------------------------------
+
+void needOverrides(Game& g, Settler& s) {
+    if (needsWait(s)) return;
+    if (!g.isWorkHour() || s.energy <= TIRED_ENERGY) {
+        if (!is(s, "goingHome")) {
+            divert(g, s);
+            go(s, "goingHome");
+        }
+    } else if (s.thirst <= THIRSTY && drinkingPlace(g)) {
+        if (!is(s, "goingToDrink")) {
+            divert(g, s);
+            go(s, "goingToDrink");
+        }
+    } else if (s.hunger <= HUNGRY && hasMeals(g)) {
+        if (!is(s, "goingToEat")) {
+            divert(g, s);
+            go(s, "goingToEat");
+        }
+    }
+}
+
+// ---- Handlers ---------------------------------------------------------------------------
+
+void onIdle(Game& g, Settler& s, double dt, double v) {
+    // Left standing inside a building (a site it raised, say): out along a route.
+    if (!walkableCell(g, worldToCell(s.x), worldToCell(s.z)))
+        navTo(g, s, s.idleX, s.idleZ, v, dt);
+    else
+        stepFarmhand(g, s, s.idleX, s.idleZ, v, dt);
+    s.timer -= dt;
+    if (s.timer > 0) return;
+    s.timer = IDLE_DECIDE_SECS;
+    // Cooks and a well's own Pumper go to their workplace once those buildings stand.
+    if (s.well != 0 && !(s.tempWell && !needsWellWater(g, 0.75))) {
+        go(s, "toPump");
+        return;
+    }
+    releaseWellDuty(g, s);
+    if (pickWellDuty(g, s, true) || buildings::assignToNearbyBuild(g, s)) return;
+    if (s.pinnedRole == "Builder") {
+        pickLifeActivity(g, s);
+        return;
+    }
+    Task t;
+    if (pickTask(g, s, t)) {
+        startTask(g, s, t);
+        return;
+    }
+    // Ground items are carried in by hauling, which lands with the storage runs.
+    if (pickWellDuty(g, s, false)) return;
+    s.idleHintT += IDLE_DECIDE_SECS;
+    if (s.idleHintT > IDLE_HINT_SECS && !g.settlers.unreachable.empty()) {
+        s.idleHintT = 0;
+        showEmote(s, "💭");
+    }
+    pickLifeActivity(g, s);
+}
+
+void onToTask(Game& g, Settler& s, double dt, double v) {
+    if (!s.hasTask || !taskValid(g, s.task)) {
+        abandonTask(g, s);
+        return;
+    }
+    double sx = 0, sz = 0;
+    taskStandPoint(g, s.task, sx, sz);
+    // Progress is the remaining walk shrinking (a detour round a river is progress too); the
+    // budget is set from the walk's length at its start.
+    const double left = remainingWalk(s, sx, sz);
+    if (s.taskBudget <= 0 && (!s.navPath.empty() || s.taskWatchTotal > 0)) {
+        s.taskBudget = std::max(TASK_MIN_BUDGET, left / std::max(1.0, v) * 1.6 + 8);
+        s.taskWatchBest = left;
+    }
+    if (left < s.taskWatchBest - 0.12) {
+        s.taskWatchBest = left;
+        s.taskWatchT = 0;
+    } else {
+        s.taskWatchT += dt;
+    }
+    s.taskWatchTotal += dt;
+    const double budget = s.taskBudget > 0 ? s.taskBudget : TASK_MIN_BUDGET;
+    if (s.taskWatchT > TASK_STALL_SECS || s.taskWatchTotal > budget) {
+        markUnreachable(g, taskCell(s.task), UNREACHABLE_SECS);
+        resetWatch(s, left);
+        if (g.settlers.unreachableHintTimer <= 0 &&
+            findRoute(g, s.x, s.z, s.task.x, s.task.z).status == RouteStatus::None) {
+            g.settlers.unreachableHintTimer = REACH_HINT_SECS;
+            g.alert(REACH_HINT, "warn");
+        }
+        abandonTask(g, s);
+        return;
+    }
+    if (navTo(g, s, sx, sz, v, dt)) go(s, "working", taskWorkSecs(s.task.type));
+}
+
+void onToFetch(Game& g, Settler& s, double dt, double v) {
+    const std::string_view mat = s.hasTask ? placeMaterial(s.task.blockType) : std::string_view{};
+    if (!s.hasTask || !taskValid(g, s.task) || mat.empty()) {
+        abandonTask(g, s);
+        return;
+    }
+    const auto takeOne = [&] {
+        if (economy::takeStock(g, mat, 1) < 1) {
+            abandonTask(g, s);
+            return;
+        }
+        s.carrying = std::string(mat);
+        s.carryQty = 1;
+        go(s, "toTask");
+        resetWatch(s, std::numeric_limits<double>::infinity());
+    };
+    const int idx = buildings::nearestStorageWith(g, mat, s.x, s.z);
+    const Building* b =
+        idx >= 0 ? buildings::buildingById(g, g.storage.storages[std::size_t(idx)].buildingId)
+                 : nullptr;
+    if (b == nullptr) {
+        takeOne();
+        return;
+    }
+    const auto door = buildings::doorApproach(b->cells, b->doorRot);
+    if (navTo(g, s, door[0], door[1], v, dt)) takeOne();
+}
+
+void onWorking(Game& g, Settler& s, double dt) {
+    if (!s.hasTask) {
+        go(s, "idle");
+        return;
+    }
+    s.action = std::string(workAction(g, s.task));
+    s.timer -= dt;
+    if (s.timer > 0) return;
+    s.action.clear();
+    performTask(g, s);
+}
+
+void onReturning(Game& g, Settler& s, double dt, double v) {
+    if (navTo(g, s, s.idleX, s.idleZ, v, dt)) go(s, "idle");
+}
+
+void onGoingHome(Game& g, Settler& s, double dt, double v) {
+    // Houses come later: until then everyone sleeps at its standing place.
+    returnCarried(g, s);
+    if (s.emoteT <= 0 && g.rng.random() < 0.25 * dt)
+        for (const Settler& o : g.settlers.workers)
+            if (o.id != s.id && is(o, "goingHome") &&
+                std::hypot(o.x - s.x, o.z - s.z) < FIRST_EMOTE_AT_HOME_RANGE) {
+                static constexpr std::string_view PICK[] = {"💬", "🌙", "🙂"};
+                showEmote(s, PICK[std::size_t(g.rng.random() * 3) % 3]);
+                break;
+            }
+    if (navTo(g, s, s.idleX, s.idleZ, v, dt)) go(s, "sleeping");
+}
+
+void onSleeping(Game& g, Settler& s) {
+    s.action = "sleep";
+    if (g.isWorkHour() && s.energy >= WAKE_ENERGY) {
+        s.action.clear();
+        go(s, "idle");
+    }
+}
+
+void onGoingToDrink(Game& g, Settler& s, double dt, double v) {
+    const auto place = drinkingPlace(g);
+    if (!place) {
+        go(s, "idle");
+        return;
+    }
+    const double a = std::fmod(s.id * GOLDEN_ANGLE, 2 * std::numbers::pi);
+    const double x = (*place)[0] + DRINK_RING * std::cos(a);
+    const double z = (*place)[1] + DRINK_RING * std::sin(a);
+    if (navTo(g, s, x, z, v, dt)) go(s, "drinking", DRINK_SECS);
+}
+
+void onDrinking(Game& g, Settler& s, double dt) {
+    s.action = "drink";
+    s.timer -= dt;
+    if (s.timer > 0) return;
+    s.action.clear();
+    if (buildings::drinkFromBarrel(g)) {
+        s.thirst = 100;
+        g.floatText(s.x, s.y + 2.2, s.z, "💧 Drank");
+    } else {
+        g.noWaterNudge();
+    }
+    go(s, "idle");
+}
+
+void onGoingToEat(Game& g, Settler& s, double dt, double v) {
+    if (!hasMeals(g)) {
+        go(s, "idle");
+        return;
+    }
+    // Kitchens and homes come later: settlers eat at their standing place.
+    if (stepFarmhand(g, s, s.idleX, s.idleZ, v, dt)) go(s, "eating", EAT_SECS);
+}
+
+void onEating(Game& g, Settler& s, double dt) {
+    s.action = "eat";
+    bool company = false;
+    for (const Settler& o : g.settlers.workers)
+        if (o.id != s.id && (is(o, "eating") || is(o, "goingToEat")) &&
+            std::hypot(o.x - s.x, o.z - s.z) <= MEAL_COMPANY_RANGE) {
+            s.facing = std::atan2(o.x - s.x, o.z - s.z);
+            company = true;
+            break;
+        }
+    if (company && s.emoteT <= 0 && g.rng.random() < 0.5 * dt) {
+        static constexpr std::string_view PICK[] = {"😋", "💬", "🙂"};
+        showEmote(s, PICK[std::size_t(g.rng.random() * 3) % 3]);
+    }
+    s.timer -= dt;
+    if (s.timer > 0) return;
+    s.action.clear();
+    if (hasMeals(g)) {
+        g.economy.inventory.add("meals", -1);
+        s.hunger = 100;
+        if (company) s.happiness = std::min(100.0, s.happiness + 3);
+        g.floatText(s.x, s.y + 2.2, s.z, "🍖 Ate");
+    }
+    go(s, "idle");
+}
+
+// A well's Pumper or a settler on well duty: no wells stand before the water network, so the
+// duty falls away at once.
+void onWellWork(Game& g, Settler& s) {
+    s.well = 0;
+    s.tempWell = false;
+    makeFarmhandRole(g, s);
+}
+
+} // namespace
+
+// ---- Shared steps -----------------------------------------------------------------------
+
+double walkSpeed(const Game& g, Settler& s) {
+    double mood = s.happiness < 25 ? 0.7 : s.happiness > 75 ? 1.12 : 1.0;
+    if (s.sick) mood *= 0.5;
+    s.onPath = g.world.pathCells.contains(worldToCell(s.x), worldToCell(s.z));
+    return s.speed * mood * (s.onPath ? 1.6 : 1.0);
+}
+
+void taskStandPoint(const Game& g, const Task& t, double& x, double& z) {
+    if (t.type == TaskType::Terraform && t.hasBlock) {
+        const auto p = blockStandPoint(g, t.block[0], t.block[1], t.block[2]);
+        x = p[0];
+        z = p[1];
+        return;
+    }
+    x = t.x;
+    z = t.z - 0.9;
+}
+
+void startTask(Game&, Settler& s, const Task& t) {
+    s.task = t;
+    s.hasTask = true;
+    s.idleHintT = 0;
+    const bool fetch = t.type == TaskType::Terraform && t.desig != 0 && t.blockType != 0 &&
+                       !placeMaterial(t.blockType).empty() &&
+                       s.carrying != placeMaterial(t.blockType);
+    go(s, fetch ? "toFetch" : "toTask");
+    resetWatch(s, std::hypot(t.x - s.x, t.z - s.z));
+}
+
+void divert(Game& g, Settler& s) {
+    releaseReservation(g, s);
+    releaseWellDuty(g, s);
+    if (!s.lifeKind.empty() || s.lifePartner != 0) endLife(g, s);
+    for (GroundItem& gi : g.buildings.groundItems)
+        if (gi.claimedBy == s.id) gi.claimedBy = 0;
+    s.hasTask = false;
+    s.action.clear();
+}
+
+void abandonTask(Game& g, Settler& s) {
+    releaseReservation(g, s);
+    s.hasTask = false;
+    s.action.clear();
+    // A block fetched for a place order goes back to the loose stock.
+    if (s.state == "toTask" || s.state == "toFetch" || s.state == "working") returnCarried(g, s);
+    go(s, "idle");
+}
+
+void showEmote(Settler& s, std::string_view emoji) {
+    s.emote = std::string(emoji);
+    s.emoteT = EMOTE_SECS;
+}
+
+bool needsWellWater(const Game&, double) {
+    return false; // no water towers stand yet
+}
+
+// Refused with a well of its own, without a well, or while the towers are full enough; no
+// wells stand yet.
+bool pickWellDuty(Game&, Settler&, bool) {
+    return false;
+}
+
+void releaseWellDuty(Game& g, Settler& s) {
+    if (!s.tempWell) return;
+    s.well = 0;
+    s.tempWell = false;
+    const auto spot = s.post != 0 ? postHome(g, s.post, s.slot) : villageIdleSpot(g);
+    s.idleX = spot[0];
+    s.idleZ = spot[1];
+}
+
+void stepAdult(Game& g, Settler& s, double dt, double v) {
+    needOverrides(g, s);
+    const std::string& st = s.state;
+    if (st == "idle")
+        onIdle(g, s, dt, v);
+    else if (st == "living")
+        livingStep(g, s, dt, v);
+    else if (st == "toTask")
+        onToTask(g, s, dt, v);
+    else if (st == "toFetch")
+        onToFetch(g, s, dt, v);
+    else if (st == "working")
+        onWorking(g, s, dt);
+    else if (st == "returning")
+        onReturning(g, s, dt, v);
+    else if (st == "goingHome")
+        onGoingHome(g, s, dt, v);
+    else if (st == "sleeping")
+        onSleeping(g, s);
+    else if (st == "goingToDrink")
+        onGoingToDrink(g, s, dt, v);
+    else if (st == "drinking")
+        onDrinking(g, s, dt);
+    else if (st == "goingToEat")
+        onGoingToEat(g, s, dt, v);
+    else if (st == "eating")
+        onEating(g, s, dt);
+    else if (st == "toPump" || st == "pumping")
+        onWellWork(g, s);
+    else if (st == "toCook" || st == "cooking")
+        makeFarmhandRole(g, s); // no kitchens yet
+    else if (st == "toStorage" || st == "depositing" || st == "toPickup") {
+        // Hauling lands with the storage runs: goods go to the loose stock for now.
+        returnCarried(g, s);
+        go(s, "idle");
+    } else if (st == "toReservoir" || st == "fillingReservoir" || st == "toTrough" ||
+               st == "fillingTrough") {
+        s.carrying.clear();
+        s.carryQty = 0;
+        go(s, "idle");
+    } else {
+        go(s, "idle");
+    }
+}
+
+} // namespace bramble::settlers

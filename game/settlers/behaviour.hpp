@@ -1,0 +1,60 @@
+// What an adult settler does each step: the need overrides, then the handler of its state
+// (idle decisions, walking to work, working, fetching, eating, drinking, sleeping, cooking,
+// pumping, free time). `updateWorkers` (worker_loop.cpp) runs it for the roster. Operations
+// live in namespace `settlers`.
+#pragma once
+
+#include <string_view>
+
+namespace bramble {
+
+class Game;
+struct Settler;
+struct Task;
+
+namespace settlers {
+
+// Seconds between two idle decisions, and the need thresholds that override work.
+inline constexpr double IDLE_DECIDE_SECS = 0.35;
+inline constexpr double TIRED_ENERGY = 15;
+inline constexpr double THIRSTY = 30;
+inline constexpr double HUNGRY = 30;
+inline constexpr double WAKE_ENERGY = 85;
+// The walk-to-task watch: stall seconds, skip seconds, the least budget.
+inline constexpr double TASK_STALL_SECS = 3.5;
+inline constexpr double UNREACHABLE_SECS = 8;
+inline constexpr double TASK_MIN_BUDGET = 16;
+
+// One adult's step (need overrides, then its state's handler); `v` is its walking speed.
+void stepAdult(Game& g, Settler& s, double dt, double v);
+// The settler's walking speed now: base speed, mood, sickness, a path under its feet.
+double walkSpeed(const Game& g, Settler& s);
+
+// Takes a picked task: walks to it (or fetches a place order's block first).
+void startTask(Game& g, Settler& s, const Task& t);
+// Drops the task and everything reserved before a forced change of activity.
+void divert(Game& g, Settler& s);
+// Gives up the current task: the reservation goes, the settler stands idle.
+void abandonTask(Game& g, Settler& s);
+// The work timer ran out. What each task produces comes with hauling; until then the work is
+// done in place and the target released.
+void performTask(Game& g, Settler& s);
+
+// Free time (free_time.cpp): the `living` state's step.
+bool pickLifeActivity(Game& g, Settler& s);
+void livingStep(Game& g, Settler& s, double dt, double v);
+void endLife(Game& g, Settler& s);
+
+// Temporary well duty. No wells or towers stand yet, so these refuse; the states they lead to
+// are kept in the handler table.
+bool needsWellWater(const Game& g, double fraction);
+bool pickWellDuty(Game& g, Settler& s, bool urgent);
+void releaseWellDuty(Game& g, Settler& s);
+
+void showEmote(Settler& s, std::string_view emoji);
+
+// The standing-order stand point for a terraform task, else 0.9 m before the target.
+void taskStandPoint(const Game& g, const Task& t, double& x, double& z);
+
+} // namespace settlers
+} // namespace bramble
