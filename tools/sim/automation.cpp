@@ -32,6 +32,7 @@ Automation::Automation(std::optional<std::uint64_t> rngSeed)
     registerBuildPanelOps(ops_);
     registerConstructionOps(ops_);
     registerSettlerOps(ops_);
+    registerPostOps(ops_);
 }
 
 Automation::~Automation() = default;

@@ -89,5 +89,6 @@ void registerBuildingOps(OpTable& ops);
 void registerBuildPanelOps(OpTable& ops);
 void registerConstructionOps(OpTable& ops);
 void registerSettlerOps(OpTable& ops);
+void registerPostOps(OpTable& ops);
 
 } // namespace bramble

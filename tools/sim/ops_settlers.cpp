@@ -7,9 +7,11 @@
 #include "game/buildings/town_hall.hpp"
 #include "game/core/game.hpp"
 #include "game/settlers/nav.hpp"
+#include "game/settlers/posts.hpp"
 #include "game/settlers/roster.hpp"
 #include "game/settlers/route_check.hpp"
 #include "game/settlers/settler_panels.hpp"
+#include "game/settlers/tasks.hpp"
 
 #include <cmath>
 
@@ -124,9 +126,31 @@ void registerSettlerOps(OpTable& ops) {
         for (const Settler& s : a.game().settlers.workers) out.push_back(settlerJson(a.game(), s));
         return out;
     });
+    ops.add("settler", [](Automation& a, const Args& args) {
+        const Settler& s = settlerArg(a.game(), args);
+        Json out = settlerJson(a.game(), s);
+        out["task"] = s.hasTask ? Json{{"id", s.task.id},
+                                       {"type", taskTypeName(s.task.type)},
+                                       {"x", s.task.x},
+                                       {"z", s.task.z},
+                                       {"key", settlers::taskCell(s.task).text()}}
+                                : Json(nullptr);
+        out["reservedCell"] = s.reservedCell.empty() ? Json(nullptr) : Json(s.reservedCell.text());
+        out["lifeKind"] = orNull(s.lifeKind);
+        out["friendId"] = link(s.friendId);
+        out["navGoal"] = s.hasNavGoal ? Json::array({s.navGoalX, s.navGoalZ}) : Json(nullptr);
+        return out;
+    });
     ops.add("addFarmhand", [](Automation& a, const Args& args) {
         const Args opts = args.is_array() && !args.empty() ? args[0] : Args::object();
-        Settler* s = settlers::addFarmhand(a.game(), 0, farmhandOptions(opts));
+        int post = 0;
+        if (opts.is_object())
+            if (const auto p = optNumber(opts, "post")) {
+                if (settlers::findPost(a.game(), static_cast<int>(*p)) == nullptr)
+                    throw AutomationError("no post with that id");
+                post = static_cast<int>(*p);
+            }
+        Settler* s = settlers::addFarmhand(a.game(), post, farmhandOptions(opts));
         if (s == nullptr) throw AutomationError("the post is full");
         return settlerJson(a.game(), *s);
     });
