@@ -18,6 +18,7 @@ using In = nlohmann::json;
 
 constexpr std::size_t MAX_SETTLERS = 2000;
 constexpr double MAX_FARM_DAYS = 1e7;
+constexpr std::size_t MAX_TERRAFORM_JOBS = 20000;
 
 std::optional<std::string> text(const In& rec, const char* key) {
     const auto it = rec.find(key);
@@ -133,6 +134,41 @@ void readSettlers(Game& g, const In* v, const In&) {
             s->friendId = it->id;
     }
     g.settlers.loadFriends.clear();
+}
+
+Out terraformJobsOut(const Game& g) {
+    // Block orders outlive a reload; chop and mine orders do not.
+    Out out = Out::array();
+    for (const Designation& d : g.settlers.designations)
+        if (d.hasBlock && (d.kind == "dig" || d.kind == "place" || d.kind == "survey"))
+            out.push_back(
+                {{"kind", d.kind}, {"bx", d.bx}, {"by", d.by}, {"bz", d.bz}, {"t", d.blockType}});
+    return out;
+}
+
+void readTerraformJobs(Game& g, const In* v, const In&) {
+    if (v == nullptr || !v->is_array()) return;
+    std::size_t n = 0;
+    for (const In& rec : *v) {
+        if (!rec.is_object() || ++n > MAX_TERRAFORM_JOBS) continue;
+        const auto kind = text(rec, "kind");
+        if (!kind || (*kind != "dig" && *kind != "place" && *kind != "survey")) continue;
+        const auto bx = number(rec, "bx"), by = number(rec, "by"), bz = number(rec, "bz");
+        if (!bx || !by || !bz) continue;
+        DesignationTarget t;
+        t.hasBlock = true;
+        t.bx = static_cast<int>(std::floor(*bx));
+        t.by = static_cast<int>(std::clamp(std::floor(*by), -64.0, 64.0));
+        t.bz = static_cast<int>(std::floor(*bz));
+        if (!VoxelWorld::inExtent(t.bx, t.bz)) continue;
+        t.blockType = static_cast<int>(std::clamp(number(rec, "t").value_or(0), 0.0, 255.0));
+        if (*kind == "place" && settlers::placeMaterial(t.blockType).empty()) continue;
+        t.x = t.bx + 0.5;
+        t.z = t.bz + 0.5;
+        t.baseY = t.by + 1;
+        t.silent = true;
+        settlers::addDesignation(g, *kind, t);
+    }
 }
 
 Out joinDaysOut(const Game& g) {

@@ -19,6 +19,9 @@ nlohmann::ordered_json settlersOut(const Game& g);
 // an object, the roster is full or the post has no room. Friends are linked by `readSettlers`.
 Settler* readSettlerRecord(Game& g, const nlohmann::json& rec, int post);
 void readSettlers(Game& g, const nlohmann::json* v, const nlohmann::json& doc);
+// Standing dig, place and survey orders (chop and mine orders are not kept).
+nlohmann::ordered_json terraformJobsOut(const Game& g);
+void readTerraformJobs(Game& g, const nlohmann::json* v, const nlohmann::json& doc);
 nlohmann::ordered_json joinDaysOut(const Game& g);
 void readJoinDays(Game& g, const nlohmann::json* v, const nlohmann::json& doc);
 void readNextWorkerId(Game& g, const nlohmann::json* v, const nlohmann::json& doc);
