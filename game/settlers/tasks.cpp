@@ -127,15 +127,19 @@ bool noSeeds(const Game& g) {
     return g.economy.inventory.get("seeds") <= 0;
 }
 
-// Higher priority first, then nearer; an equal candidate keeps the earlier one.
+// Higher priority first, then nearer (squared distances compare alike); an equal candidate keeps
+// the earlier one.
 bool better(double prio, double dist, double bestPrio, double bestDist) {
     return prio > bestPrio || (prio == bestPrio && dist < bestDist);
 }
 
-bool takeable(const Game& g, const Settler& s, const Task& t) {
-    if (t.type == TaskType::Plant && noSeeds(g)) return false;
+bool freeFor(const Game& g, const Settler& s, const Task& t) {
     const int holder = reservedBy(g, taskCell(t));
     return holder == 0 || holder == s.id;
+}
+
+double dist2(const Settler& s, const Task& t) {
+    return (t.x - s.x) * (t.x - s.x) + (t.z - s.z) * (t.z - s.z);
 }
 
 } // namespace
@@ -209,16 +213,17 @@ bool pickTask(Game& g, Settler& s, Task& out) {
         std::vector<Task>& own = g.settlers.scratchTasks;
         own.clear();
         buildTasksForPost(g, *post, own);
+        const bool seeds = !noSeeds(g);
         const Task* best = nullptr;
         double bestPrio = 0, bestDist = 0;
         for (const Task& t : own) {
-            if (!takeable(g, s, t) || isUnreachable(g, taskCell(t))) continue;
-            const double d = std::hypot(t.x - s.x, t.z - s.z);
-            if (best == nullptr || better(t.priority, d, bestPrio, bestDist)) {
-                best = &t;
-                bestPrio = t.priority;
-                bestDist = d;
-            }
+            if (t.type == TaskType::Plant && !seeds) continue;
+            const double d = dist2(s, t);
+            if (best != nullptr && !better(t.priority, d, bestPrio, bestDist)) continue;
+            if (!freeFor(g, s, t) || isUnreachable(g, taskCell(t))) continue;
+            best = &t;
+            bestPrio = t.priority;
+            bestDist = d;
         }
         if (best != nullptr) {
             out = *best;
@@ -231,22 +236,23 @@ bool pickTask(Game& g, Settler& s, Task& out) {
 }
 
 bool pickAnyPostTask(Game& g, Settler& s, Task& out) {
+    const bool seeds = !noSeeds(g);
     const Task* best = nullptr;
     double bestPrio = 0, bestDist = 0;
     int lastPost = -1;
     bool lastPaused = false;
     for (const Task& t : g.settlers.tasks) {
         if (s.post != 0 && t.post == s.post) continue;
+        if (t.type == TaskType::Plant && !seeds) continue;
+        const double d = dist2(s, t);
+        if (best != nullptr && !better(t.priority, d, bestPrio, bestDist)) continue;
         if (t.post != lastPost) {
             lastPost = t.post;
             const WorkPost* p = t.post != 0 ? findPost(g, t.post) : nullptr;
             lastPaused = t.post != 0 && (p == nullptr || p->paused);
         }
-        if (lastPaused || !takeable(g, s, t)) continue;
-        const double d = std::hypot(t.x - s.x, t.z - s.z);
-        if (best != nullptr && !better(t.priority, d, bestPrio, bestDist)) continue;
-        // Validity last: only a task that would win is looked up.
-        if (!taskValid(g, t)) continue;
+        // The lookups last: only a task that would win is checked.
+        if (lastPaused || !freeFor(g, s, t) || !taskValid(g, t)) continue;
         best = &t;
         bestPrio = t.priority;
         bestDist = d;

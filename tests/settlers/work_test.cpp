@@ -478,10 +478,10 @@ TEST(Behaviour, AFarmDayOfWorkMealsDrinksAndSleep) {
     std::vector<double> lastThirst;
     std::vector<bool> wasIdle(g->settlers.workers.size(), false);
     for (const Settler& s : g->settlers.workers) lastThirst.push_back(s.thirst);
-    const int frames = static_cast<int>(DAY_SECS * 10); // at 0.1 game seconds a frame
+    const int frames = static_cast<int>(DAY_SECS / MAX_REAL_STEP); // a whole day at speed 1
     for (int f = 0; f < frames; ++f) {
-        g->frame(0.1);
-        if (f % 10 != 0) continue;
+        g->frame(MAX_REAL_STEP);
+        if (f % 20 != 0) continue;
         bool openWork = false;
         for (const Task& t : g->settlers.tasks)
             openWork = openWork || (settlers::reservedBy(*g, settlers::taskCell(t)) == 0 &&
