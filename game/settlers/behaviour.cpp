@@ -188,7 +188,9 @@ void onToTask(Game& g, Settler& s, double dt, double v) {
     s.taskWatchTotal += dt;
     const double budget = s.taskBudget > 0 ? s.taskBudget : TASK_MIN_BUDGET;
     if (s.taskWatchT > TASK_STALL_SECS || s.taskWatchTotal > budget) {
-        markUnreachable(g, taskCell(s.task), UNREACHABLE_SECS);
+        // An order is skipped until the ground changes; post work comes round again soon.
+        markUnreachable(g, taskCell(s.task),
+                        s.task.desig != 0 ? UNREACHABLE_UNTIL_CHANGE : UNREACHABLE_SECS);
         resetWatch(s, left);
         if (g.settlers.unreachableHintTimer <= 0 &&
             findRoute(g, s.x, s.z, s.task.x, s.task.z).status == RouteStatus::None) {

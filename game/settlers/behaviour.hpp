@@ -23,6 +23,7 @@ inline constexpr double WAKE_ENERGY = 85;
 // The walk-to-task watch: stall seconds, skip seconds, the least budget.
 inline constexpr double TASK_STALL_SECS = 3.5;
 inline constexpr double UNREACHABLE_SECS = 8;
+inline constexpr double UNREACHABLE_UNTIL_CHANGE = 1e12; // cleared when walkability changes
 inline constexpr double TASK_MIN_BUDGET = 16;
 
 // One adult's step (need overrides, then its state's handler); `v` is its walking speed.

@@ -3,6 +3,7 @@
 #include "game/settlers/nav.hpp"
 
 #include "game/core/game.hpp"
+#include "game/settlers/tasks.hpp"
 
 #include <cmath>
 #include <numbers>
@@ -75,6 +76,7 @@ const NavGrid& navGrid(Game& g) {
     c.memo.clear();
     c.memoNext = 0;
     invalidateNav(g);
+    clearUnreachable(g); // targets given up on may be reachable now
     return c.grid;
 }
 

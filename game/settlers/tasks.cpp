@@ -5,6 +5,7 @@
 #include "game/base/catalog/items.hpp"
 #include "game/core/game.hpp"
 #include "game/economy/stock.hpp"
+#include "game/settlers/nav.hpp"
 #include "game/settlers/posts.hpp"
 #include "game/settlers/roster.hpp"
 #include "game/world/picking.hpp"
@@ -341,6 +342,8 @@ bool isUnreachable(const Game& g, const TaskKey& key) {
 
 void tickUnreachable(Game& g, double dt) {
     auto& list = g.settlers.unreachable;
+    if (!list.empty()) navGrid(g); // a changed walking grid clears the list
+
     for (auto& entry : list) entry.second -= dt;
     std::erase_if(list, [](const auto& e) { return e.second <= 0; });
     g.settlers.unreachableHintTimer -= dt;

@@ -240,6 +240,26 @@ TEST(Tasks, AnUnreachableTargetIsSkippedForAWhile) {
     EXPECT_TRUE(settlers::pickTask(*g, s, t));
 }
 
+TEST(Orders, AnUnreachableOrderWaitsForTheGroundToChange) {
+    auto g = test::stockedVillage();
+    const ResourceNode& rock = g->spawnNode("stone", 20, 20);
+    DesignationTarget t;
+    t.node = rock.id;
+    t.x = rock.x;
+    t.z = rock.z;
+    t.silent = true;
+    settlers::addDesignation(*g, "mine", t);
+    Settler& s = adult(*g, 10, 10);
+    settlers::navGrid(*g);
+    settlers::markUnreachable(*g, TaskKey::node(rock.id), settlers::UNREACHABLE_UNTIL_CHANGE);
+    settlers::tickUnreachable(*g, 3600);
+    Task task;
+    EXPECT_FALSE(settlers::pickTask(*g, s, task)) << "still skipped an hour later";
+    g->world.pathCells.insert(20, 20); // any change of the walking grid's cells refills it
+    settlers::tickUnreachable(*g, 0.05);
+    EXPECT_TRUE(settlers::pickTask(*g, s, task));
+}
+
 TEST(Tasks, PlantTasksWaitForSeeds) {
     auto g = test::stockedVillage();
     plot(*g, 3, 3);
