@@ -217,6 +217,8 @@ class Game {
     void buildRiver();
     void tickRiver(double t);
     void applyTerraformAt(int bx, int bz);
+    // What ore lies under the 10 x 10 block columns around a build cell, shallowest first.
+    std::string surveyReport(int cx, int cz);
     void layFoundation(std::span<const Cell> cells, double baseY);
 
     // ---- Resource nodes (game/world/nodes.cpp) ----------------------------------------------

@@ -9,6 +9,7 @@
 #include "game/buildings/storage.hpp"
 #include "game/core/game.hpp"
 #include "game/economy/stock.hpp"
+#include "game/settlers/hauling.hpp"
 #include "game/settlers/nav.hpp"
 #include "game/settlers/roster.hpp"
 
@@ -155,8 +156,7 @@ void onIdle(Game& g, Settler& s, double dt, double v) {
         startTask(g, s, t);
         return;
     }
-    // Ground items are carried in by hauling, which lands with the storage runs.
-    if (pickWellDuty(g, s, false)) return;
+    if (claimGroundItem(g, s) || pickWellDuty(g, s, false)) return;
     s.idleHintT += IDLE_DECIDE_SECS;
     if (s.idleHintT > IDLE_HINT_SECS && !g.settlers.unreachable.empty()) {
         s.idleHintT = 0;
@@ -377,6 +377,7 @@ void divert(Game& g, Settler& s) {
     if (!s.lifeKind.empty() || s.lifePartner != 0) endLife(g, s);
     for (GroundItem& gi : g.buildings.groundItems)
         if (gi.claimedBy == s.id) gi.claimedBy = 0;
+    s.groundTarget = 0;
     s.hasTask = false;
     s.action.clear();
 }
@@ -445,12 +446,14 @@ void stepAdult(Game& g, Settler& s, double dt, double v) {
         onWellWork(g, s);
     else if (st == "toCook" || st == "cooking")
         makeFarmhandRole(g, s); // no kitchens yet
-    else if (st == "toStorage" || st == "depositing" || st == "toPickup") {
-        // Hauling lands with the storage runs: goods go to the loose stock for now.
-        returnCarried(g, s);
-        go(s, "idle");
-    } else if (st == "toReservoir" || st == "fillingReservoir" || st == "toTrough" ||
-               st == "fillingTrough") {
+    else if (st == "toStorage")
+        onToStorage(g, s, dt, HAUL_SPEED_FACTOR * v);
+    else if (st == "depositing")
+        onDepositing(g, s, dt);
+    else if (st == "toPickup")
+        onToPickup(g, s, dt, v);
+    else if (st == "toReservoir" || st == "fillingReservoir" || st == "toTrough" ||
+             st == "fillingTrough") {
         s.carrying.clear();
         s.carryQty = 0;
         go(s, "idle");

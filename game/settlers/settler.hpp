@@ -72,6 +72,8 @@ struct Settler {
     double taskWatchT = 0, taskWatchTotal = 0, taskWatchBest = 0;
     double taskBudget = 0; // seconds the walk may take, set when it starts (0: not yet)
     double idleHintT = 0;  // idle seconds counted towards the "stuck" thought bubble
+    int groundTarget = 0;  // the ground item it walks to pick up (0: none)
+    double haulWaitT = 0;  // seconds stood with a load no storage has room for
     // Free time: where the activity leads, whether it has arrived and lingers, the next look
     // for work, and chats had per partner (not saved).
     double lifeX = 0, lifeZ = 0;

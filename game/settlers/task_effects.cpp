@@ -1,11 +1,14 @@
-// What finishing a task does. Sowing and watering change the plot in place; a harvest and a
-// gather put the goods in the settler's hands (and a felled tree's other bundles on the
-// ground), to be carried to storage. Digging, placing, surveying and pumping wait for the
-// terraform tools and the water network: the work is done and the target released.
+// What finishing a task does: sowing and watering change the plot in place; a harvest, a
+// gather or a dug block puts goods in the settler's hands (a felled tree's other logs on the
+// ground) to carry to storage; a placed block comes out of its hands; a survey reports the ore
+// below. Pump trips need a tower or trough with room, which the water network brings.
+#include "game/base/catalog/items.hpp"
+#include "game/base/format.hpp"
 #include "game/buildings/founding.hpp"
 #include "game/core/game.hpp"
 #include "game/settlers/behaviour.hpp"
 #include "game/settlers/posts.hpp"
+#include "game/world/blocks.hpp"
 
 namespace bramble::settlers {
 
@@ -19,38 +22,96 @@ void carry(Settler& s, std::string item, double qty) {
     s.timer = 0;
 }
 
+void cancelOrder(Game& g, int desig) {
+    if (desig != 0) undesignate(g, desig);
+}
+
+void blockEffect(Game& g, const Task& t) {
+    g.applyTerraformAt(t.block[0], t.block[2]);
+    g.outbox.burst("soil", t.block[0] + 0.5, t.block[2] + 0.5);
+    g.outbox.sound("click");
+}
+
+void harvest(Game& g, Settler& s, Plot& p) {
+    const HarvestOutcome h = g.resolveHarvest(p);
+    const std::string emoji = h.goods == "wood" ? "🪵" : std::string(describeItem(h.goods).emoji);
+    const std::string amount = "+" + formatNumber(h.yield) + " " + emoji;
+    const double y = p.baseY + 2.4;
+    if (h.grade && h.grade->bonus > 0)
+        g.floatText(p.x, y, p.z,
+                    std::string(h.grade->emoji) + std::string(h.grade->name) + " " + amount);
+    else
+        g.floatText(p.x, y, p.z, amount);
+    carry(s, h.goods, h.yield);
+}
+
 } // namespace
 
 void performTask(Game& g, Settler& s) {
+    if (!s.hasTask || !taskValid(g, s.task)) {
+        abandonTask(g, s);
+        return;
+    }
     const Task t = s.task;
     releaseReservation(g, s);
     s.hasTask = false;
     s.state = "idle";
     s.timer = 0;
-    if (t.type == TaskType::Gather) {
+    switch (t.type) {
+    case TaskType::Survey: {
+        g.alert(g.surveyReport(t.cx, t.cz), "good");
+        g.floatText(t.x, g.heightAt(t.x, t.z) + 2, t.z, "🔎");
+        cancelOrder(g, t.desig);
+        return;
+    }
+    case TaskType::Terraform: {
+        if (!t.hasBlock) return;
+        const auto [bx, by, bz] = t.block;
+        const std::string_view mat = placeMaterial(t.blockType);
+        if (!mat.empty() && t.blockType != 0 && g.world.voxel.block(bx, by, bz) == Block::Air) {
+            if (s.carrying != mat) { // the block never reached the site
+                abandonTask(g, s);
+                return;
+            }
+            s.carrying.clear();
+            s.carryQty = 0;
+            g.world.voxel.set(bx, by, bz, t.blockType);
+            blockEffect(g, t);
+            cancelOrder(g, t.desig);
+            g.autosave("terraform");
+            return;
+        }
+        const Block dug = g.world.voxel.block(bx, by, bz);
+        g.world.voxel.set(bx, by, bz, Block::Air);
+        blockEffect(g, t);
+        cancelOrder(g, t.desig);
+        carry(s, std::string(blockDrop(dug)), 1);
+        g.autosave("terraform");
+        return;
+    }
+    case TaskType::Gather: {
         const NodeYield y = g.workNode(t.node);
         for (const NodeYield::Bundle& b : y.dropped)
             buildings::spawnGroundItem(g, y.item, b.qty, b.x, b.z);
-        if (y.removed)
-            for (const Designation& d : g.settlers.designations)
-                if (d.id == t.desig) {
-                    undesignate(g, d.id);
-                    break;
-                }
+        if (y.removed) cancelOrder(g, t.desig);
         carry(s, y.item, y.carried);
         return;
     }
-    if (!t.hasPlot) return;
-    Plot* p = g.findPlot(t.plotCx, t.plotCz);
+    case TaskType::Pump:
+        return; // no tower or trough to fill yet
+    default:
+        break;
+    }
+    Plot* p = t.hasPlot ? g.findPlot(t.plotCx, t.plotCz) : nullptr;
     if (p == nullptr) return;
     if (t.type == TaskType::Plant) {
         const WorkPost* post = t.post != 0 ? findPost(g, t.post) : nullptr;
-        g.sowPlot(*p, post != nullptr ? std::string_view(post->cropKey) : std::string_view{});
+        if (g.sowPlot(*p, post != nullptr ? std::string_view(post->cropKey) : std::string_view{}))
+            g.outbox.narrator("plant");
     } else if (t.type == TaskType::Water) {
         g.waterPlot(*p);
-    } else if (t.type == TaskType::Harvest && p->ready && p->planted()) {
-        const HarvestOutcome h = g.resolveHarvest(*p);
-        carry(s, h.goods, h.yield);
+    } else if (t.type == TaskType::Harvest) {
+        harvest(g, s, *p);
     }
 }
 

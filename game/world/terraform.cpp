@@ -1,5 +1,5 @@
 // Terrain overrides: the level a cell really has after digging, filling or a foundation,
-// re-derived from its four block columns.
+// re-derived from its four block columns; and the survey of the ore below a cell.
 #include "game/base/format.hpp"
 #include "game/core/game.hpp"
 
@@ -67,6 +67,45 @@ void Game::layFoundation(std::span<const Cell> cells, double baseY) {
         }
         if (placed) applyTerraformAt((*placed)[0], (*placed)[1]);
     }
+}
+
+} // namespace bramble
+
+namespace bramble {
+
+std::string Game::surveyReport(int cx, int cz) {
+    struct Ore {
+        Block block;
+        const char* name;
+        int depth = INT_MAX;
+    };
+    std::array<Ore, 5> ores{{{Block::Copper, "Copper"},
+                             {Block::Iron, "Iron"},
+                             {Block::Crystal, "Crystal"},
+                             {Block::Starmetal, "Starmetal"},
+                             {Block::Coal, "Coal"}}};
+    for (int x = 2 * cx - 5; x <= 2 * cx + 4; ++x)
+        for (int z = 2 * cz - 5; z <= 2 * cz + 4; ++z) {
+            if (!VoxelWorld::inExtent(x, z)) continue;
+            const int top = world.voxel.colTopY(x, z) - 1;
+            for (int y = top; y >= -11; --y) {
+                const Block b = world.voxel.block(x, y, z);
+                for (Ore& o : ores)
+                    if (o.block == b) o.depth = std::min(o.depth, top - y);
+            }
+        }
+    std::stable_sort(ores.begin(), ores.end(),
+                     [](const Ore& a, const Ore& b) { return a.depth < b.depth; });
+    std::string out;
+    for (const Ore& o : ores) {
+        if (o.depth == INT_MAX) continue;
+        out += out.empty() ? "🔎 Survey: " : " · ";
+        out += o.name;
+        out += o.depth <= 5   ? " near the surface"
+               : o.depth <= 9 ? " a fair dig down"
+                              : " deep below";
+    }
+    return out.empty() ? "🔎 Survey: no ore close by — prospect somewhere else." : out + ".";
 }
 
 } // namespace bramble

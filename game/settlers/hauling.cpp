@@ -1,0 +1,200 @@
+// Carriers: to the best storage's door, unloading there, what does not fit sold or carried on,
+// ground items fetched, and the chain into the next nearby work after a haul.
+#include "game/settlers/hauling.hpp"
+
+#include "game/base/catalog/items.hpp"
+#include "game/base/format.hpp"
+#include "game/buildings/construction.hpp"
+#include "game/buildings/doors.hpp"
+#include "game/buildings/founding.hpp"
+#include "game/buildings/placement.hpp"
+#include "game/buildings/storage.hpp"
+#include "game/core/game.hpp"
+#include "game/economy/market.hpp"
+#include "game/settlers/behaviour.hpp"
+#include "game/settlers/nav.hpp"
+#include "game/settlers/posts.hpp"
+#include "game/settlers/roster.hpp"
+
+#include <cmath>
+#include <limits>
+
+namespace bramble::settlers {
+
+namespace {
+
+constexpr const char* STORAGE_FULL = "📦 Storage full — build more storage to keep up!";
+
+void go(Settler& s, const char* state, double timer = 0) {
+    s.state = state;
+    s.timer = timer;
+}
+
+std::string oneDecimal(double v) {
+    return formatNumber(std::round(v * 10) / 10);
+}
+
+const Building* storageBuilding(const Game& g, int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= g.storage.storages.size()) return nullptr;
+    return buildings::buildingById(g, g.storage.storages[std::size_t(index)].buildingId);
+}
+
+void releaseGroundTarget(Game& g, Settler& s) {
+    for (GroundItem& gi : g.buildings.groundItems)
+        if (gi.id == s.groundTarget && gi.claimedBy == s.id) gi.claimedBy = 0;
+    s.groundTarget = 0;
+}
+
+} // namespace
+
+void dropCarry(Settler& s) {
+    s.carrying.clear();
+    s.carryQty = 0;
+    s.haulWaitT = 0;
+}
+
+double sellOverflow(Game& g, std::string_view item, double qty, double x, double z) {
+    if (qty <= 0) return 0;
+    if (isSellable(item)) {
+        const double coins = economy::overflowSale(g.economy, item, qty);
+        if (coins > 0) {
+            g.economy.coins += coins;
+            g.floatText(x, g.heightAt(x, z) + 2.4, z, "+" + formatNumber(coins) + "🪙", 0xFFD54A);
+            return qty;
+        }
+    }
+    g.floatText(x, g.heightAt(x, z) + 2.4, z, "📦 Storage full — build more!");
+    return 0;
+}
+
+bool claimGroundItem(Game& g, Settler& s) {
+    auto& items = g.buildings.groundItems;
+    if (items.empty() || !s.carrying.empty() || g.storage.storages.empty()) return false;
+    GroundItem* best = nullptr;
+    double bestD = PICKUP_RANGE;
+    for (GroundItem& gi : items) {
+        if (gi.claimedBy != 0 && gi.claimedBy != s.id) continue;
+        const double d = std::hypot(gi.x - s.x, gi.z - s.z);
+        if (d <= bestD) {
+            bestD = d;
+            best = &gi;
+        }
+    }
+    if (best == nullptr) return false;
+    releaseGroundTarget(g, s);
+    best->claimedBy = s.id;
+    s.groundTarget = best->id;
+    go(s, "toPickup");
+    return true;
+}
+
+void onToPickup(Game& g, Settler& s, double dt, double v) {
+    GroundItem* target = nullptr;
+    for (GroundItem& gi : g.buildings.groundItems)
+        if (gi.id == s.groundTarget) target = &gi;
+    if (target == nullptr) {
+        s.groundTarget = 0;
+        go(s, "idle", 0.2);
+        return;
+    }
+    if (!navTo(g, s, target->x, target->z, v, dt)) return;
+    s.carrying = target->item;
+    s.carryQty = target->qty;
+    const int id = target->id;
+    s.groundTarget = 0;
+    buildings::removeGroundItem(g, id);
+    g.outbox.sound("click");
+    go(s, "toStorage");
+}
+
+void onToStorage(Game& g, Settler& s, double dt, double v) {
+    if (s.carrying.empty() || s.carryQty <= 0) {
+        dropCarry(s);
+        go(s, "returning");
+        return;
+    }
+    if (g.storage.storages.empty()) {
+        // Nowhere to carry it: the goods join the loose stock rather than vanish.
+        g.economy.inventory.add(s.carrying, s.carryQty);
+        dropCarry(s);
+        go(s, "idle");
+        return;
+    }
+    const int idx = buildings::bestStorageFor(g, s.x, s.z, s.carrying);
+    if (idx < 0) {
+        if (sellOverflow(g, s.carrying, s.carryQty, s.x, s.z) > 0) {
+            dropCarry(s);
+            go(s, "returning");
+            return;
+        }
+        // Unsellable and no room anywhere: wait a little for room, then leave it in the
+        // loose stock so the carrier can see to its needs.
+        s.walking = false;
+        s.haulWaitT += dt;
+        if (s.haulWaitT >= FULL_STORAGE_WAIT) {
+            g.economy.inventory.add(s.carrying, s.carryQty);
+            dropCarry(s);
+            go(s, "returning");
+        }
+        return;
+    }
+    s.haulWaitT = 0;
+    const Building* b = storageBuilding(g, idx);
+    if (b == nullptr) return;
+    const auto door = buildings::doorApproach(b->cells, b->doorRot);
+    if (navTo(g, s, door[0], door[1], v, dt)) go(s, "depositing", DEPOSIT_SECS);
+}
+
+void onDepositing(Game& g, Settler& s, double dt) {
+    s.walking = false;
+    s.timer -= dt;
+    if (s.timer <= 0) depositToStorage(g, s);
+}
+
+void depositToStorage(Game& g, Settler& s) {
+    if (s.carrying.empty() || s.carryQty <= 0) {
+        dropCarry(s);
+        go(s, "returning");
+        return;
+    }
+    const buildings::StoreResult r = buildings::storeCrop(g, s.carrying, s.carryQty, s.x, s.z);
+    if (r.stored > 0) {
+        s.carryQty -= r.stored;
+        g.autosave("haul");
+        g.outbox.burst("sparkle", s.x, s.z);
+        g.floatText(s.x, s.y + 2.2, s.z,
+                    "+" + oneDecimal(r.stored) + " " + describeItem(s.carrying).emoji);
+    }
+    if (s.carryQty > 1e-9) {
+        if (sellOverflow(g, s.carrying, s.carryQty, s.x, s.z) > 0) {
+            dropCarry(s);
+            finishHaul(g, s);
+            g.autosave("haul");
+            return;
+        }
+        if (r.stored > 0) g.alert(STORAGE_FULL, "warn");
+        go(s, "toStorage");
+        return;
+    }
+    dropCarry(s);
+    finishHaul(g, s);
+}
+
+void finishHaul(Game& g, Settler& s) {
+    go(s, "idle");
+    const bool cooking = s.role == "Cook" || s.workplace != 0;
+    if (g.isWorkHour() && s.energy > TIRED_ENERGY && !cooking && s.well == 0) {
+        if (buildings::assignToNearbyBuild(g, s)) return;
+        Task t;
+        if (pickTask(g, s, t)) {
+            if (std::hypot(t.x - s.x, t.z - s.z) <= CHAIN_RANGE) {
+                startTask(g, s, t);
+                return;
+            }
+            releaseReservation(g, s);
+        }
+    }
+    if (!claimGroundItem(g, s)) go(s, "returning");
+}
+
+} // namespace bramble::settlers
