@@ -113,9 +113,9 @@ struct GhostVerdict {
 };
 
 struct BuildingState {
-    std::vector<DecorItem> decor;   // placement order
-    std::vector<Site> sites;        // placement order
-    std::vector<Building> finished; // completion order
+    std::vector<DecorItem> decor;    // placement order
+    std::vector<Site> sites;         // placement order
+    std::vector<Building> finished;  // completion order
     std::vector<TownHall> townHalls; // founding order
     std::optional<FoundingCamp> founding;
     std::vector<GroundItem> groundItems;

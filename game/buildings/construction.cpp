@@ -11,6 +11,7 @@
 #include "game/buildings/placement.hpp"
 #include "game/buildings/storage.hpp"
 #include "game/buildings/town_hall.hpp"
+#include "game/buildings/water_network.hpp"
 #include "game/core/game.hpp"
 #include "game/economy/stock.hpp"
 #include "game/settlers/nav.hpp"
@@ -352,6 +353,7 @@ int finishConstruction(Game& g, int siteId) {
     if (siteSelected(g, siteId)) g.selected = Selection{SelectionKind::Building, id};
     if (isStorageKind(done.key)) placeStorage(g, done, storageKindOf(done.key), false);
     if (done.key == "townhall") placeTownHall(g, id, false);
+    placeWaterRecord(g, done, false);
     if (!done.job.empty()) {
         PostOptions o;
         o.level = std::max(1, done.level);

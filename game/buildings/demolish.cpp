@@ -9,6 +9,7 @@
 #include "game/buildings/paths.hpp"
 #include "game/buildings/placement.hpp"
 #include "game/buildings/storage.hpp"
+#include "game/buildings/water_network.hpp"
 #include "game/core/game.hpp"
 #include "game/settlers/posts.hpp"
 
@@ -112,6 +113,7 @@ DemolishResult demolishAt(Game& g, double x, double z) {
             const int id = it->id;
             // A post's listed settlers leave with it.
             settlers::removePostOfBuilding(g, id);
+            removeWaterRecord(g, id); // its water goes with it
             const auto gone = std::find_if(list.begin(), list.end(),
                                            [&](const Building& b) { return b.id == id; });
             releaseCells(g, gone->cells, owner);

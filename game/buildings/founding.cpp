@@ -27,10 +27,15 @@ bool hasPost(const Game& g) {
                        [](const Building& b) { return !b.job.empty(); });
 }
 
-// A well with water: wells keep no water before the water network lands, so any well counts
-// as the settlers' source from then on.
 bool wellExists(const Game& g) {
-    return hasKind(g, "well");
+    return !g.water.wells.empty();
+}
+
+// A well settlers can drink at: one holding water, or any while the towers hold some.
+bool wellWithWater(const Game& g) {
+    if (g.water.wells.empty()) return false;
+    return g.totalReservoirWater() > 0 || std::any_of(g.water.wells.begin(), g.water.wells.end(),
+                                                      [](const Well& w) { return w.water > 0; });
 }
 
 } // namespace
@@ -61,7 +66,7 @@ bool placeFoundingCamp(Game& g) {
 
 std::optional<std::array<double, 2>> foundingDrinkSource(const Game& g) {
     const auto& camp = g.buildings.founding;
-    if (!camp || camp->barrelWater <= 0 || wellExists(g)) return std::nullopt;
+    if (!camp || camp->barrelWater <= 0 || wellWithWater(g)) return std::nullopt;
     return std::array<double, 2>{camp->x - 1.15, camp->z + 0.95};
 }
 
@@ -88,10 +93,11 @@ void maybeNudgeFounding(Game& g, double dt) {
     b.foundingNudgeTimer -= dt;
     if (b.foundingNudgeTimer > 0) return;
     b.foundingNudgeShown = true;
-    g.toast("🏛️ Found your settlement! Open 🔨 Build → Civic → Town Hall and raise it — "
-            "it "
-            "homes "
-            "your Rank, Goals + Population.");
+    g.toast(
+        "🏛️ Found your settlement! Open 🔨 Build → Civic → Town Hall and raise it — "
+        "it "
+        "homes "
+        "your Rank, Goals + Population.");
 }
 
 int nearestStoneNode(const Game& g) {

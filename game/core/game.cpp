@@ -8,6 +8,7 @@
 #include "game/buildings/founding.hpp"
 #include "game/buildings/storage.hpp"
 #include "game/buildings/town_hall.hpp"
+#include "game/buildings/water_network.hpp"
 #include "game/settlers/needs.hpp"
 #include "game/settlers/posts.hpp"
 #include "game/settlers/route_check.hpp"
@@ -53,6 +54,7 @@ constexpr Tick FRAME_TICKS[] = {
     // 15. The no-water hint's quiet time and the early reminders (the water network's tick
     // takes them over), then (end) floating texts.
     {"tickWaterHints", [](Game& g, double t) { g.tickWaterHints(t); }},
+    {"tickWells", [](Game& g, double t) { buildings::tickWells(g, t); }},
     {"tickReminders",
      [](Game& g, double t) {
          buildings::maybeNudgeFounding(g, t);
@@ -77,6 +79,7 @@ constexpr Tick SIM_STEP_TICKS[] = {
     {"tickTownHall", [](Game& g, double t) { buildings::tickTownHall(g, t); }},
     {"tickRouteStatus", [](Game& g, double t) { settlers::tickRouteStatus(g, t); }},
     {"tickWaterHints", [](Game& g, double t) { g.tickWaterHints(t); }},
+    {"tickWells", [](Game& g, double t) { buildings::tickWells(g, t); }},
 };
 
 } // namespace

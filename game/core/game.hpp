@@ -16,6 +16,7 @@
 #include "game/base/seasons.hpp"
 #include "game/buildings/buildings.hpp"
 #include "game/buildings/storage_state.hpp"
+#include "game/buildings/water_state.hpp"
 #include "game/core/clock.hpp"
 #include "game/core/frame_meter.hpp"
 #include "game/core/launcher.hpp"
@@ -100,6 +101,7 @@ class Game {
     SettlerState settlers;
     BuildingState buildings;
     StorageState storage;
+    WaterState water;
     EconomyState economy;
 
     // ---- Speed (the frame loop's) -----------------------------------------------------------
@@ -196,8 +198,8 @@ class Game {
     void endDrySpell();
     void maybeForecastDrySpell();
     double pumpYieldFactor() const;
-    // Stored water of every water tower; no towers exist before the water network lands.
-    double totalReservoirWater() const { return 0.0; }
+    // Stored water of every water tower and rain barrel (game/buildings/water_network.cpp).
+    double totalReservoirWater() const;
 
     // ---- World (game/world/terrain.cpp, terraform.cpp, river.cpp) ---------------------------
     SeedPhase seedPhase() const;

@@ -3,6 +3,7 @@
 
 #include "game/base/catalog/items.hpp"
 #include "game/buildings/storage.hpp"
+#include "game/buildings/water_network.hpp"
 #include "game/core/game.hpp"
 #include "game/economy/economy_state.hpp"
 
@@ -30,7 +31,7 @@ double stockOf(const Game& g, std::string_view key) {
 
 double takeStock(Game& g, std::string_view key, double n) {
     if (!(n > 0)) return 0;
-    if (key == "water") return 0; // the water network draws its own (towers come with it)
+    if (key == "water") return buildings::drawReservoirWaterAny(g, n).taken; // the fullest first
     double taken = 0;
     if (const auto it = g.storage.held.find(key); it != g.storage.held.end()) {
         // Emptying a storage takes it off this (sorted) list at the current place, so the walk

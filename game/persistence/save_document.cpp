@@ -632,6 +632,7 @@ void clearFarmWorld(Game& g) {
     g.settlers = SettlerState{};
     g.buildings = BuildingState{};
     g.storage = StorageState{};
+    g.water = WaterState{};
     g.world.occupiedCells.clear();
     g.world.pathCells.clear();
     g.world.nodes.clear();

@@ -7,11 +7,13 @@
 #include "game/buildings/founding.hpp"
 #include "game/buildings/placement.hpp"
 #include "game/buildings/storage.hpp"
+#include "game/buildings/water_network.hpp"
 #include "game/core/game.hpp"
 #include "game/economy/stock.hpp"
 #include "game/settlers/hauling.hpp"
 #include "game/settlers/nav.hpp"
 #include "game/settlers/roster.hpp"
+#include "game/settlers/water_duty.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -53,8 +55,10 @@ bool needsWait(const Settler& s) {
     return std::find(std::begin(KEEP), std::end(KEEP), s.state) != std::end(KEEP);
 }
 
-std::optional<std::array<double, 2>> drinkingPlace(const Game& g) {
-    // Wells come with the water network; until then the wagon's barrel is the only one.
+// The nearest well with water (a tap on the towers while they hold some), else the barrel.
+std::optional<std::array<double, 2>> drinkingPlace(Game& g, const Settler& s) {
+    if (const Well* w = buildings::nearestWellWithWater(g, s.x, s.z))
+        return std::array<double, 2>{w->x, w->z};
     return buildings::foundingDrinkSource(g);
 }
 
@@ -116,7 +120,7 @@ void needOverrides(Game& g, Settler& s) {
             divert(g, s);
             go(s, "goingHome");
         }
-    } else if (s.thirst <= THIRSTY && drinkingPlace(g)) {
+    } else if (s.thirst <= THIRSTY && drinkingPlace(g, s)) {
         if (!is(s, "goingToDrink")) {
             divert(g, s);
             go(s, "goingToDrink");
@@ -270,7 +274,7 @@ void onSleeping(Game& g, Settler& s) {
 }
 
 void onGoingToDrink(Game& g, Settler& s, double dt, double v) {
-    const auto place = drinkingPlace(g);
+    const auto place = drinkingPlace(g, s);
     if (!place) {
         go(s, "idle");
         return;
@@ -286,7 +290,15 @@ void onDrinking(Game& g, Settler& s, double dt) {
     s.timer -= dt;
     if (s.timer > 0) return;
     s.action.clear();
-    if (buildings::drinkFromBarrel(g)) {
+    double got = 0;
+    Well* well = buildings::nearestWellWithWater(g, s.x, s.z);
+    if (well != nullptr && well->water > 0) {
+        got = std::min(buildings::WATER_PER_DRINK, well->water);
+        well->water -= got;
+    } else if (well != nullptr) {
+        got = buildings::drawReservoirWater(g, s.x, s.z, buildings::WATER_PER_DRINK);
+    }
+    if (got > 0 || (well == nullptr && buildings::drinkFromBarrel(g))) {
         s.thirst = 100;
         g.floatText(s.x, s.y + 2.2, s.z, "💧 Drank");
     } else {
@@ -328,14 +340,6 @@ void onEating(Game& g, Settler& s, double dt) {
         g.floatText(s.x, s.y + 2.2, s.z, "🍖 Ate");
     }
     go(s, "idle");
-}
-
-// A well's Pumper or a settler on well duty: no wells stand before the water network, so the
-// duty falls away at once.
-void onWellWork(Game& g, Settler& s) {
-    s.well = 0;
-    s.tempWell = false;
-    makeFarmhandRole(g, s);
 }
 
 } // namespace
@@ -396,70 +400,55 @@ void showEmote(Settler& s, std::string_view emoji) {
     s.emoteT = EMOTE_SECS;
 }
 
-bool needsWellWater(const Game&, double) {
-    return false; // no water towers stand yet
-}
+namespace {
 
-// Refused with a well of its own, without a well, or while the towers are full enough; no
-// wells stand yet.
-bool pickWellDuty(Game&, Settler&, bool) {
-    return false;
-}
+// The state table: each state's handler, given the step and the settler's walking speed.
+struct StateHandler {
+    std::string_view state;
+    void (*run)(Game& g, Settler& s, double dt, double v);
+};
 
-void releaseWellDuty(Game& g, Settler& s) {
-    if (!s.tempWell) return;
-    s.well = 0;
-    s.tempWell = false;
-    const auto spot = s.post != 0 ? postHome(g, s.post, s.slot) : villageIdleSpot(g);
-    s.idleX = spot[0];
-    s.idleZ = spot[1];
-}
+constexpr StateHandler HANDLERS[] = {
+    {"idle", onIdle},
+    {"living", livingStep},
+    {"toTask", onToTask},
+    {"toFetch", onToFetch},
+    {"working", [](Game& g, Settler& s, double dt, double) { onWorking(g, s, dt); }},
+    {"toPickup", onToPickup},
+    {"toStorage", [](Game& g, Settler& s, double dt,
+                     double v) { onToStorage(g, s, dt, HAUL_SPEED_FACTOR * v); }},
+    {"depositing", [](Game& g, Settler& s, double dt, double) { onDepositing(g, s, dt); }},
+    {"toReservoir", [](Game& g, Settler& s, double dt,
+                       double v) { onToReservoir(g, s, dt, HAUL_SPEED_FACTOR * v); }},
+    {"fillingReservoir",
+     [](Game& g, Settler& s, double dt, double) { onFillingReservoir(g, s, dt); }},
+    {"toTrough",
+     [](Game& g, Settler& s, double dt, double v) { onToTrough(g, s, dt, HAUL_SPEED_FACTOR * v); }},
+    {"fillingTrough", [](Game& g, Settler& s, double dt, double) { onFillingTrough(g, s, dt); }},
+    {"returning", onReturning},
+    {"goingHome", onGoingHome},
+    {"sleeping", [](Game& g, Settler& s, double, double) { onSleeping(g, s); }},
+    {"goingToDrink", onGoingToDrink},
+    {"drinking", [](Game& g, Settler& s, double dt, double) { onDrinking(g, s, dt); }},
+    {"goingToEat", onGoingToEat},
+    {"eating", [](Game& g, Settler& s, double dt, double) { onEating(g, s, dt); }},
+    // Kitchens come with production: a Cook without one finds other work.
+    {"toCook", [](Game& g, Settler& s, double, double) { makeFarmhandRole(g, s); }},
+    {"cooking", [](Game& g, Settler& s, double, double) { makeFarmhandRole(g, s); }},
+    {"toPump", onToPump},
+    {"pumping", [](Game& g, Settler& s, double dt, double) { onPumping(g, s, dt); }},
+};
+
+} // namespace
 
 void stepAdult(Game& g, Settler& s, double dt, double v) {
     needOverrides(g, s);
-    const std::string& st = s.state;
-    if (st == "idle")
-        onIdle(g, s, dt, v);
-    else if (st == "living")
-        livingStep(g, s, dt, v);
-    else if (st == "toTask")
-        onToTask(g, s, dt, v);
-    else if (st == "toFetch")
-        onToFetch(g, s, dt, v);
-    else if (st == "working")
-        onWorking(g, s, dt);
-    else if (st == "returning")
-        onReturning(g, s, dt, v);
-    else if (st == "goingHome")
-        onGoingHome(g, s, dt, v);
-    else if (st == "sleeping")
-        onSleeping(g, s);
-    else if (st == "goingToDrink")
-        onGoingToDrink(g, s, dt, v);
-    else if (st == "drinking")
-        onDrinking(g, s, dt);
-    else if (st == "goingToEat")
-        onGoingToEat(g, s, dt, v);
-    else if (st == "eating")
-        onEating(g, s, dt);
-    else if (st == "toPump" || st == "pumping")
-        onWellWork(g, s);
-    else if (st == "toCook" || st == "cooking")
-        makeFarmhandRole(g, s); // no kitchens yet
-    else if (st == "toStorage")
-        onToStorage(g, s, dt, HAUL_SPEED_FACTOR * v);
-    else if (st == "depositing")
-        onDepositing(g, s, dt);
-    else if (st == "toPickup")
-        onToPickup(g, s, dt, v);
-    else if (st == "toReservoir" || st == "fillingReservoir" || st == "toTrough" ||
-             st == "fillingTrough") {
-        s.carrying.clear();
-        s.carryQty = 0;
-        go(s, "idle");
-    } else {
-        go(s, "idle");
-    }
+    for (const StateHandler& h : HANDLERS)
+        if (s.state == h.state) {
+            h.run(g, s, dt, v);
+            return;
+        }
+    go(s, "idle"); // a state this game does not know (an old save's, say)
 }
 
 } // namespace bramble::settlers

@@ -46,8 +46,8 @@ bool pickLifeActivity(Game& g, Settler& s);
 void livingStep(Game& g, Settler& s, double dt, double v);
 void endLife(Game& g, Settler& s);
 
-// Temporary well duty. No wells or towers stand yet, so these refuse; the states they lead to
-// are kept in the handler table.
+// Temporary well duty (water_duty.cpp): some tower below that fraction of its capacity; the
+// nearest well taken on (urgent: towers below a quarter); duty given up.
 bool needsWellWater(const Game& g, double fraction);
 bool pickWellDuty(Game& g, Settler& s, bool urgent);
 void releaseWellDuty(Game& g, Settler& s);

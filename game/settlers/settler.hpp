@@ -74,6 +74,7 @@ struct Settler {
     double idleHintT = 0;  // idle seconds counted towards the "stuck" thought bubble
     int groundTarget = 0;  // the ground item it walks to pick up (0: none)
     double haulWaitT = 0;  // seconds stood with a load no storage has room for
+    int trough = 0;        // the trough its water is for (0: none)
     // Free time: where the activity leads, whether it has arrived and lingers, the next look
     // for work, and chats had per partner (not saved).
     double lifeX = 0, lifeZ = 0;

@@ -1,14 +1,18 @@
 // What finishing a task does: sowing and watering change the plot in place; a harvest, a
 // gather or a dug block puts goods in the settler's hands (a felled tree's other logs on the
 // ground) to carry to storage; a placed block comes out of its hands; a survey reports the ore
-// below. Pump trips need a tower or trough with room, which the water network brings.
+// below; a pump trip fills a bucket for a trough running low or a tower with room.
 #include "game/base/catalog/items.hpp"
 #include "game/base/format.hpp"
 #include "game/buildings/founding.hpp"
+#include "game/buildings/water_network.hpp"
 #include "game/core/game.hpp"
 #include "game/settlers/behaviour.hpp"
 #include "game/settlers/posts.hpp"
 #include "game/world/blocks.hpp"
+
+#include <algorithm>
+#include <cmath>
 
 namespace bramble::settlers {
 

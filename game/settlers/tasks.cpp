@@ -3,6 +3,8 @@
 #include "game/settlers/tasks.hpp"
 
 #include "game/base/catalog/items.hpp"
+#include "game/buildings/water.hpp"
+#include "game/buildings/water_network.hpp"
 #include "game/core/game.hpp"
 #include "game/economy/stock.hpp"
 #include "game/settlers/nav.hpp"
@@ -124,6 +126,12 @@ void plotTask(Game& g, const Plot& p, bool wet, double water, double harvest, do
     out.push_back(t);
 }
 
+bool pumpWanted(const Game& g) {
+    for (const Reservoir& r : g.water.reservoirs)
+        if (!r.rainBarrel && r.water < r.capacity) return true;
+    return buildings::anyTroughBelowHalf(g);
+}
+
 bool noSeeds(const Game& g) {
     return g.economy.inventory.get("seeds") <= 0;
 }
@@ -177,8 +185,22 @@ void buildTasksForPost(Game& g, WorkPost& post, std::vector<Task>& out) {
         return;
     }
     if (post.job == "water") {
-        // Pump trips fill a tower with room or a trough below half; the water network brings
-        // both, so until then a Pump House finds nobody to pump for.
+        // Two pumps at the water's edge, while a tower has room or a trough runs low.
+        if (!pumpWanted(g)) return;
+        const auto src = buildings::findWaterSource(g, post.x, post.z);
+        if (!src) return;
+        for (int i = 0; i < 2; ++i) {
+            Task t;
+            t.id = g.settlers.nextTaskId++;
+            t.type = TaskType::Pump;
+            t.x = (*src)[0];
+            t.z = (*src)[1];
+            t.cx = static_cast<int>(roundHalfUp((*src)[0])) + i;
+            t.cz = static_cast<int>(roundHalfUp((*src)[1]));
+            t.post = post.id;
+            t.priority = 3 + adj;
+            out.push_back(t);
+        }
         return;
     }
     const bool wet = g.totalReservoirWater() > 0;

@@ -199,13 +199,13 @@ TEST(FrameLoop, TickOrdersArePinned) {
               (std::vector<std::string_view>{
                   "updateDayNight", "growCrops", "updateRipeCount", "tickToasts", "tickCritters",
                   "tickTasks", "updateWorkers", "tickNeeds", "tickConstruction", "tickSpoilage",
-                  "tickPosts", "tickTownHall", "tickRouteStatus", "tickWaterHints", "tickReminders",
-                  "updateFloaters"}));
-    EXPECT_EQ(
-        names(simStepTicks()),
-        (std::vector<std::string_view>{"growCrops", "updateRipeCount", "tickTasks", "updateWorkers",
-                                       "tickConstruction", "tickNeeds", "tickSpoilage", "tickPosts",
-                                       "tickTownHall", "tickRouteStatus", "tickWaterHints"}));
+                  "tickPosts", "tickTownHall", "tickRouteStatus", "tickWaterHints", "tickWells",
+                  "tickReminders", "updateFloaters"}));
+    EXPECT_EQ(names(simStepTicks()),
+              (std::vector<std::string_view>{"growCrops", "updateRipeCount", "tickTasks",
+                                             "updateWorkers", "tickConstruction", "tickNeeds",
+                                             "tickSpoilage", "tickPosts", "tickTownHall",
+                                             "tickRouteStatus", "tickWaterHints", "tickWells"}));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "game/buildings/founding.hpp"
 #include "game/buildings/placement.hpp"
 #include "game/buildings/town_hall.hpp"
+#include "game/buildings/water_network.hpp"
 #include "game/core/game.hpp"
 #include "game/persistence/save_document.hpp"
 #include "game/persistence/save_slots.hpp"
@@ -67,14 +68,17 @@ TEST(FoundingCamp, TheBarrelWarnsOnTheDrinkThatLeavesAQuarterAndRunsDry) {
     EXPECT_FALSE(buildings::foundingGaugeVisible(*g));
 }
 
-TEST(FoundingCamp, AWellHidesTheGaugeAndTakesTheDrinkers) {
+TEST(FoundingCamp, AWellHidesTheGaugeAndTakesTheDrinkersOnceItHoldsWater) {
     const auto g = newFarm();
     ASSERT_TRUE(buildings::foundingDrinkSource(*g).has_value());
     Building well;
     well.id = g->buildings.nextBuildingId++;
     well.key = "well";
     g->buildings.finished.push_back(well);
+    Well& w = buildings::placeWell(*g, g->buildings.finished.back(), true);
     EXPECT_FALSE(buildings::foundingGaugeVisible(*g));
+    EXPECT_TRUE(buildings::foundingDrinkSource(*g).has_value()) << "a dry well gives nothing";
+    w.water = 10;
     EXPECT_FALSE(buildings::foundingDrinkSource(*g).has_value());
     EXPECT_DOUBLE_EQ(g->buildings.founding->barrelWater, 20);
 }

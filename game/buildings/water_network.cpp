@@ -1,0 +1,438 @@
+// The water network's stores and their rules.
+#include "game/buildings/water_network.hpp"
+
+#include "game/base/catalog/items.hpp"
+#include "game/base/catalog/ranks.hpp"
+#include "game/base/format.hpp"
+#include "game/core/game.hpp"
+#include "game/economy/stock.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace bramble::buildings {
+
+namespace {
+
+constexpr double RAIN_CATCH_SECS = 3, RAIN_CATCH = 2;
+constexpr double EVAP_SECS = 6, EVAP = 1;
+constexpr double TROUGH_DRAIN_SECS = 8;
+constexpr double SPRINKLER_RANGE = 6, CHANNEL_RANGE = 4;
+constexpr double SPRINKLER_SECS = 2, CHANNEL_SECS = 3;
+constexpr double SPRAY_SECS = 0.5;
+constexpr double TEACH_QUIET_SECS = 60;
+constexpr int TEACH_TIMES = 3;
+constexpr const char* EVAPORATING = "☀️ The Dry Spell is evaporating your open Water Towers — a "
+                                    "Big Tank is sealed against it.";
+constexpr const char* DRAINING =
+    "💧 Your Water Tower is draining! Build a Pump House by a river, then assign a Water Carrier "
+    "(👷 Workers) — they haul buckets to keep your water flowing.";
+
+double dist2(double ax, double az, double bx, double bz) {
+    return (ax - bx) * (ax - bx) + (az - bz) * (az - bz);
+}
+
+template <class T>
+void placeOn(T& rec, const Building& b) {
+    rec.buildingId = b.id;
+    rec.x = b.x;
+    rec.z = b.z;
+    rec.baseY = b.baseY;
+    rec.rot = b.rot;
+}
+
+template <class T>
+const T* ofBuilding(const std::vector<T>& list, int buildingId) {
+    for (const T& r : list)
+        if (r.buildingId == buildingId) return &r;
+    return nullptr;
+}
+
+bool isAnimalKind(std::string_view kind) {
+    return kind == "chicken" || kind == "cow" || kind == "sheep";
+}
+
+std::string matsText(const ReservoirTier& t) {
+    std::string out;
+    for (const auto& [k, n] : t.mats) {
+        if (k.empty()) continue;
+        if (!out.empty()) out += " ";
+        out += std::to_string(n) + std::string(describeItem(k).emoji);
+    }
+    return out;
+}
+
+void tickAutoWaterers(Game& g, double dt) {
+    for (AutoWaterer& a : g.water.autoWaterers) {
+        a.sprayT = std::max(0.0, a.sprayT - dt);
+        a.timer -= dt;
+        if (a.timer > 0) continue;
+        a.timer = a.kind == "sprinkler" ? SPRINKLER_SECS : CHANNEL_SECS;
+        Plot* driest = nullptr;
+        const double r2 = a.range * a.range;
+        for (Plot& p : g.farm.plots) {
+            if (!p.planted() || p.ready || isTree(p.cropType) || p.moisture >= DRY_MOISTURE)
+                continue;
+            if (dist2(p.x, p.z, a.x, a.z) > r2) continue;
+            if (driest == nullptr || p.moisture < driest->moisture) driest = &p;
+        }
+        if (driest == nullptr || drawReservoirWater(g, a.x, a.z, WATER_PER_PLOT) <= 0) continue;
+        driest->moisture = 100;
+        driest->thirsty = false;
+        g.outbox.sound("splash");
+        g.outbox.burst("splash", driest->x, driest->z);
+        if (a.kind == "sprinkler") a.sprayT = SPRAY_SECS;
+    }
+}
+
+void tickTroughs(Game& g, double dt) {
+    for (Trough& t : g.water.troughs) {
+        if (t.water <= 0 || animalsNearTrough(g, t) == 0) continue;
+        t.drainTimer -= dt;
+        if (t.drainTimer > 0) continue;
+        t.drainTimer += TROUGH_DRAIN_SECS;
+        t.water = std::max(0.0, t.water - 1);
+    }
+}
+
+} // namespace
+
+bool isWaterKind(std::string_view key) {
+    return key == "well" || key == "reservoir" || key == "rain_barrel" || key == "trough" ||
+           key == "sprinkler" || key == "channel";
+}
+
+Well& placeWell(Game& g, const Building& b, bool silent) {
+    Well w;
+    placeOn(w, b);
+    w.id = g.water.nextWellId++;
+    g.water.wells.push_back(w);
+    if (!silent)
+        g.toast("💧 Well built — assign a 💪 Pumper to fill it (or it draws from a Water Tower). "
+                "Connect it with a path.");
+    return g.water.wells.back();
+}
+
+Reservoir& placeReservoir(Game& g, const Building& b, bool rainBarrel, bool silent) {
+    Reservoir r;
+    placeOn(r, b);
+    r.id = g.water.nextReservoirId++;
+    r.rainBarrel = rainBarrel;
+    r.capacity = rainBarrel ? RAIN_BARREL_CAP : reservoirCap(g);
+    g.water.reservoirs.push_back(r);
+    if (!silent)
+        g.toast(rainBarrel
+                    ? "🌧️ Rain Barrel set out — it fills whenever it rains (watering + "
+                      "drinking can draw from it)."
+                    : "🛢️ Water Tower built — Carriers fill it; Wells, watering + "
+                      "irrigation draw from it.");
+    return g.water.reservoirs.back();
+}
+
+Trough& placeTrough(Game& g, const Building& b, bool silent) {
+    Trough t;
+    placeOn(t, b);
+    t.id = g.water.nextTroughId++;
+    g.water.troughs.push_back(t);
+    if (!silent)
+        g.toast("🪣 Trough built — keep it filled and nearby animals produce at full rate.");
+    return g.water.troughs.back();
+}
+
+AutoWaterer& placeAutoWaterer(Game& g, const Building& b, std::string_view kind, bool silent) {
+    AutoWaterer a;
+    placeOn(a, b);
+    a.id = g.water.nextAutoWaterId++;
+    const bool sprinkler = kind == "sprinkler";
+    a.kind = sprinkler ? "sprinkler" : "channel";
+    a.range = sprinkler ? SPRINKLER_RANGE : CHANNEL_RANGE;
+    a.timer = sprinkler ? SPRINKLER_SECS : CHANNEL_SECS;
+    g.water.autoWaterers.push_back(a);
+    if (!silent)
+        g.toast(sprinkler ? "💦 Sprinkler built — auto-waters a wide patch from your Reservoir."
+                          : "🟦 Irrigation Channel built — auto-waters nearby plots from your "
+                            "Reservoir.");
+    return g.water.autoWaterers.back();
+}
+
+void placeWaterRecord(Game& g, const Building& b, bool silent) {
+    if (b.key == "well") placeWell(g, b, silent);
+    if (b.key == "reservoir" || b.key == "rain_barrel")
+        placeReservoir(g, b, b.key == "rain_barrel", silent);
+    if (b.key == "trough") placeTrough(g, b, silent);
+    if (b.key == "sprinkler" || b.key == "channel") placeAutoWaterer(g, b, b.key, silent);
+}
+
+void removeWaterRecord(Game& g, int buildingId) {
+    WaterState& w = g.water;
+    const auto gone = [buildingId](const auto& r) { return r.buildingId == buildingId; };
+    for (const Well& well : w.wells)
+        if (well.buildingId == buildingId)
+            for (Settler& s : g.settlers.workers)
+                if (s.well == well.id) {
+                    // Its pumper stands unassigned; a settler on duty there simply stops.
+                    s.well = 0;
+                    s.tempWell = false;
+                    if (s.role == "Pumper") s.role = "Settler";
+                    if (s.state == "toPump" || s.state == "pumping") s.state = "idle";
+                }
+    std::erase_if(w.wells, gone);
+    std::erase_if(w.reservoirs, gone);
+    std::erase_if(w.troughs, gone);
+    std::erase_if(w.autoWaterers, gone);
+}
+
+Well* findWell(Game& g, int id) {
+    for (Well& w : g.water.wells)
+        if (w.id == id) return &w;
+    return nullptr;
+}
+
+const Well* findWell(const Game& g, int id) {
+    for (const Well& w : g.water.wells)
+        if (w.id == id) return &w;
+    return nullptr;
+}
+
+Reservoir* findReservoir(Game& g, int id) {
+    for (Reservoir& r : g.water.reservoirs)
+        if (r.id == id) return &r;
+    return nullptr;
+}
+
+const Reservoir* reservoirOfBuilding(const Game& g, int id) {
+    return ofBuilding(g.water.reservoirs, id);
+}
+const Well* wellOfBuilding(const Game& g, int id) {
+    return ofBuilding(g.water.wells, id);
+}
+const Trough* troughOfBuilding(const Game& g, int id) {
+    return ofBuilding(g.water.troughs, id);
+}
+const AutoWaterer* autoWatererOfBuilding(const Game& g, int id) {
+    return ofBuilding(g.water.autoWaterers, id);
+}
+
+double reservoirCap(const Game& g) {
+    return g.economy.rankIdx >= 1 ? 250 : 120;
+}
+
+double totalReservoirWater(const Game& g) {
+    double n = 0;
+    for (const Reservoir& r : g.water.reservoirs) n += r.water;
+    return n;
+}
+
+double totalReservoirCapacity(const Game& g) {
+    double n = 0;
+    for (const Reservoir& r : g.water.reservoirs) n += r.capacity;
+    return n;
+}
+
+Reservoir* nearestReservoirWithSpace(Game& g, double x, double z) {
+    Reservoir* best = nullptr;
+    double bestD = std::numeric_limits<double>::infinity();
+    for (Reservoir& r : g.water.reservoirs) {
+        if (r.rainBarrel || r.water >= r.capacity) continue;
+        const double d = dist2(r.x, r.z, x, z);
+        if (d < bestD) {
+            bestD = d;
+            best = &r;
+        }
+    }
+    return best;
+}
+
+double drawReservoirWater(Game& g, double x, double z, double n) {
+    double taken = 0;
+    while (taken < n) {
+        Reservoir* best = nullptr;
+        double bestD = std::numeric_limits<double>::infinity();
+        for (Reservoir& r : g.water.reservoirs)
+            if (r.water > 0 && dist2(r.x, r.z, x, z) < bestD) {
+                bestD = dist2(r.x, r.z, x, z);
+                best = &r;
+            }
+        if (best == nullptr) break;
+        const double take = std::min(best->water, n - taken);
+        best->water -= take;
+        taken += take;
+    }
+    return taken;
+}
+
+WaterDraw drawReservoirWaterAny(Game& g, double n) {
+    WaterDraw out;
+    while (out.taken < n) {
+        Reservoir* fullest = nullptr;
+        for (Reservoir& r : g.water.reservoirs)
+            if (r.water > 0 && (fullest == nullptr || r.water > fullest->water)) fullest = &r;
+        if (fullest == nullptr) break;
+        const double take = std::min(fullest->water, n - out.taken);
+        fullest->water -= take;
+        out.taken += take;
+        out.from.push_back(fullest->id);
+    }
+    return out;
+}
+
+Well* nearestWell(Game& g, double x, double z) {
+    Well* best = nullptr;
+    double bestD = std::numeric_limits<double>::infinity();
+    for (Well& w : g.water.wells)
+        if (dist2(w.x, w.z, x, z) < bestD) {
+            bestD = dist2(w.x, w.z, x, z);
+            best = &w;
+        }
+    return best;
+}
+
+Well* nearestWellWithWater(Game& g, double x, double z) {
+    if (totalReservoirWater(g) > 0) return nearestWell(g, x, z);
+    Well* best = nullptr;
+    double bestD = std::numeric_limits<double>::infinity();
+    for (Well& w : g.water.wells)
+        if (w.water > 0 && dist2(w.x, w.z, x, z) < bestD) {
+            bestD = dist2(w.x, w.z, x, z);
+            best = &w;
+        }
+    return best;
+}
+
+bool needsWellWater(const Game& g, double fraction) {
+    for (const Reservoir& r : g.water.reservoirs)
+        if (r.capacity > 0 && r.water < fraction * r.capacity) return true;
+    return false;
+}
+
+Trough* nearestTroughBelowHalf(Game& g, double x, double z) {
+    Trough* best = nullptr;
+    double bestD = std::numeric_limits<double>::infinity();
+    for (Trough& t : g.water.troughs)
+        if (t.water < t.capacity / 2 && dist2(t.x, t.z, x, z) < bestD) {
+            bestD = dist2(t.x, t.z, x, z);
+            best = &t;
+        }
+    return best;
+}
+
+bool anyTroughBelowHalf(const Game& g) {
+    return std::any_of(g.water.troughs.begin(), g.water.troughs.end(),
+                       [](const Trough& t) { return t.water < t.capacity / 2; });
+}
+
+int animalsNearTrough(const Game& g, const Trough& t) {
+    int n = 0;
+    for (const Critter& c : g.world.critters)
+        if (isAnimalKind(c.kind) && dist2(c.x, c.z, t.x, t.z) <= TROUGH_RANGE * TROUGH_RANGE) ++n;
+    return n;
+}
+
+bool animalWatered(const Game& g, double x, double z) {
+    return std::any_of(g.water.troughs.begin(), g.water.troughs.end(), [&](const Trough& t) {
+        return t.water > 0 && dist2(t.x, t.z, x, z) <= TROUGH_RANGE * TROUGH_RANGE;
+    });
+}
+
+double pumpAmount(const Game& g, double base, bool powered) {
+    return std::max(1.0, roundHalfUp(base * g.pumpYieldFactor() * (powered ? 1.5 : 1.0)));
+}
+
+UpgradeOutcome upgradeReservoir(Game& g, int id) {
+    UpgradeOutcome out;
+    Reservoir* r = findReservoir(g, id);
+    if (r == nullptr || r->rainBarrel) return out;
+    if (r->tier >= 3) {
+        out.message = "🛢️ Already a Grand Cistern — max size.";
+        g.alert(out.message, "warn");
+        return out;
+    }
+    const ReservoirTier& next = RESERVOIR_TIERS[static_cast<std::size_t>(r->tier)];
+    if (g.economy.rankIdx < next.rank) {
+        out.message = "🛢️ The " + std::string(next.name) + " unlocks at " +
+                      std::string(rankName(next.rank)) + " rank.";
+        g.alert(out.message, "warn");
+        return out;
+    }
+    for (const auto& [k, n] : next.mats)
+        if (!k.empty() && economy::stockOf(g, k) < n) {
+            out.message =
+                "🛢️ Need " + matsText(next) + " to build the " + std::string(next.name) + ".";
+            g.alert(out.message, "error");
+            return out;
+        }
+    double lift = r->baseY + 4;
+    for (const auto& [k, n] : next.mats) {
+        if (k.empty()) continue;
+        economy::takeStock(g, k, n);
+        g.floatText(r->x, lift, r->z, "-" + std::to_string(n) + std::string(describeItem(k).emoji));
+        lift += 0.5;
+    }
+    r->tier += 1;
+    r->capacity = next.cap;
+    r->scaleW = r->tier == 2 ? 1.08 : 1.22;
+    r->scaleH = r->tier == 2 ? 1.5 : 1.95;
+    g.outbox.sound("fanfare");
+    g.outbox.burst("sparkle", r->x, r->z);
+    out.upgraded = true;
+    out.message = "🛢️ " + std::string(next.name) + " — banks " + formatNumber(next.cap) +
+                  "💧 for Dry Spells!";
+    g.alert(out.message, "good");
+    g.autosave("res-up");
+    return out;
+}
+
+void maybeTeachWaterLoop(Game& g) {
+    WaterState& w = g.water;
+    if (w.waterTeachShown >= TEACH_TIMES || g.farm.noWaterNudgeTimer > 0) return;
+    const double cap = totalReservoirCapacity(g);
+    if (w.reservoirs.empty() || cap <= 0 || totalReservoirWater(g) > 0.4 * cap) return;
+    for (const WorkPost& p : g.settlers.posts)
+        if (p.job == "water" && !p.workers.empty()) return;
+    g.farm.noWaterNudgeTimer = TEACH_QUIET_SECS;
+    ++w.waterTeachShown;
+    g.toast(DRAINING);
+}
+
+void tickWells(Game& g, double dt) {
+    WaterState& w = g.water;
+    maybeTeachWaterLoop(g);
+    if (g.weather.raining) {
+        w.rainCatchT += dt;
+        if (w.rainCatchT >= RAIN_CATCH_SECS) {
+            w.rainCatchT = 0;
+            for (Reservoir& r : w.reservoirs)
+                if (r.rainBarrel && r.water < r.capacity)
+                    r.water = std::min(r.capacity, r.water + RAIN_CATCH);
+        }
+    }
+    if (g.weather.drySpell) {
+        w.evapT += dt;
+        if (w.evapT >= EVAP_SECS) {
+            w.evapT = 0;
+            bool lost = false;
+            for (Reservoir& r : w.reservoirs)
+                if (!r.rainBarrel && r.tier == 1 && r.water > 0) {
+                    r.water = std::max(0.0, r.water - EVAP);
+                    lost = true;
+                }
+            if (lost && !w.evapTaught) {
+                w.evapTaught = true;
+                g.toast(EVAPORATING);
+            }
+        }
+    }
+    tickTroughs(g, dt);
+    tickAutoWaterers(g, dt);
+}
+
+} // namespace bramble::buildings
+
+namespace bramble {
+
+double Game::totalReservoirWater() const {
+    return buildings::totalReservoirWater(*this);
+}
+
+} // namespace bramble
