@@ -10,6 +10,8 @@
 #include "game/buildings/storage.hpp"
 #include "game/buildings/town_hall.hpp"
 #include "game/core/game.hpp"
+#include "game/settlers/post_panels.hpp"
+#include "game/settlers/posts.hpp"
 
 #include <cmath>
 
@@ -21,11 +23,6 @@ std::string whole(double v) {
     return formatNumber(std::floor(v));
 }
 
-std::string pathAccessText(const Game& game, const Building& b) {
-    const auto door = buildings::doorApproach(b.cells, b.doorRot);
-    return buildings::hasPathAccess(game, door[0], door[1]) ? "✓ Connected" : "⚠ No nearby path";
-}
-
 void storageRows(const Game& game, const Building& b, const Storage& s, PanelDocument& doc) {
     const int cap = buildings::storageCap(game, s);
     const double used = buildings::storageUsed(s);
@@ -33,7 +30,7 @@ void storageRows(const Game& game, const Building& b, const Storage& s, PanelDoc
     doc.field("Stored", whole(used) + " / " + std::to_string(cap));
     const long pct = std::lround(used / std::max(1, cap) * 100);
     doc.field("Fill", std::to_string(pct) + "%" + (used >= cap ? " ⚠ FULL" : ""));
-    doc.field("Path access", pathAccessText(game, b));
+    doc.field("Path access", buildings::pathAccessText(game, b));
     doc.separator();
     bool any = false;
     for (const auto& [k, n] : s.stored) {
@@ -76,9 +73,15 @@ void storageRows(const Game& game, const Building& b, const Storage& s, PanelDoc
 
 } // namespace
 
+std::string buildings::pathAccessText(const Game& game, const Building& b) {
+    const auto door = doorApproach(b.cells, b.doorRot);
+    return hasPathAccess(game, door[0], door[1]) ? "✓ Connected" : "⚠ No nearby path";
+}
+
 PanelDocument renderBuildingInspect(const Game& game, int id) {
     const Building* b = buildings::buildingById(game, id);
     if (b == nullptr) return {};
+    if (settlers::postOfBuilding(game, id) != nullptr) return settlers::renderPostInspect(game, id);
     const BuildDef* def =
         buildDefByKey(b->key, b->level > 0 ? std::optional<int>(b->level) : std::nullopt);
     PanelDocument doc;
@@ -86,11 +89,11 @@ PanelDocument renderBuildingInspect(const Game& game, int id) {
         storageRows(game, *b, *s, doc);
     } else if (buildings::townHallOf(game, id) != nullptr) {
         buildings::townHallRows(game, doc);
-        doc.field("Path", pathAccessText(game, *b));
+        doc.field("Path", buildings::pathAccessText(game, *b));
     } else {
         doc.title = def ? std::string(def->emoji) + " " + std::string(def->name) : b->key;
         if (def != nullptr) doc.text(std::string(def->desc));
-        doc.field("Path", pathAccessText(game, *b));
+        doc.field("Path", buildings::pathAccessText(game, *b));
     }
     doc.button("🔄 Rotate", [id](Game& g) { buildings::rotatePlaced(g, id); });
     return doc;

@@ -1,12 +1,21 @@
 // The inspectors of buildings: a finished building (what it is, whether a path reaches its door,
-// "🔄 Rotate"), a storage (contents, sale, preferences) and a construction site.
+// "🔄 Rotate"), a storage (contents, sale, preferences) and a construction site. A building
+// with a work post in it shows the post's inspector instead.
 #pragma once
 
 #include "game/base/panel.hpp"
 
+#include <string>
+
 namespace bramble {
 
 class Game;
+struct Building;
+
+namespace buildings {
+// "Path access": "✓ Connected" when a path lies near the door, else "⚠ No nearby path".
+std::string pathAccessText(const Game& game, const Building& b);
+} // namespace buildings
 
 // The side panel of the building with that id; an empty document when it is gone.
 PanelDocument renderBuildingInspect(const Game& game, int id);

@@ -10,6 +10,7 @@
 #include "game/buildings/paths.hpp"
 #include "game/buildings/placement.hpp"
 #include "game/presentation/audio/sound_control.hpp"
+#include "game/settlers/designations.hpp"
 #include "game/world/picking.hpp"
 
 #include <SDL.h>
@@ -148,6 +149,12 @@ void App::worldPress(int button, int x, int y) {
         return;
     }
     if (button != SDL_BUTTON_LEFT) return;
+    // An order's sign under the pointer (its cancel sign showing) cancels the order, and the
+    // click goes no further.
+    if (g.settlers.hoveredMarker != 0 && !m.anyMode()) {
+        settlers::clickHoveredMarker(g);
+        return;
+    }
     // A warning sign under the pointer explains itself instead of letting the click through.
     if (const auto& sign = hud_.hoveredWarning()) {
         g.alert(*sign, "warn");
@@ -239,6 +246,8 @@ void App::worldMove(int x, int y) {
         return;
     }
     if (m.anyMode()) return;
+    // Over an order's sign the interface already shows the hand; nothing below is picked.
+    if (g.settlers.hoveredMarker != 0) return;
     // The hand over anything selectable, looked up a few times a second at most.
     const double now = steadyMs();
     if (now - lastHoverPickMs_ < HOVER_PICK_MS) return;

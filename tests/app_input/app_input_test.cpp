@@ -1,6 +1,6 @@
 // Input through the real window: a press and drag in planting lays a row of plots, Escape
 // leaves a mode before it opens the pause menu, the speed keys rest while the menu is open,
-// and a click on a tree selects it.
+// a click on a tree selects it, and a click on an order's sign cancels the order.
 #include "game/core/game.hpp"
 #include "game/core/launcher.hpp"
 #include "game/world/picking.hpp"
@@ -8,10 +8,14 @@
 
 #include "game/base/catalog/buildings.hpp"
 #include "game/buildings/build_mode.hpp"
+#include "game/settlers/designations.hpp"
+#include "game/settlers/route_check.hpp"
 #include <SDL.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -184,6 +188,52 @@ TEST_F(AppInput, ClickOnATreeSelectsItAndRightClickClears) {
     play({button(true, W / 2, H / 2, SDL_BUTTON_RIGHT),
           button(false, W / 2, H / 2, SDL_BUTTON_RIGHT)});
     EXPECT_FALSE(g.selected.has_value());
+}
+
+TEST_F(AppInput, AClickOnAnOrdersSignCancelsTheOrderAndNothingElse) {
+    Game& g = app->game();
+    g.paused = true; // the picture stands still: no tick moves the sign or the warning
+    const ResourceNode& n = g.spawnNode("stone", 6, 5);
+    DesignationTarget t;
+    t.node = n.id;
+    t.x = n.x;
+    t.z = n.z;
+    t.baseY = n.baseY;
+    t.silent = true;
+    const int id = settlers::addDesignation(g, "mine", t).id;
+    // A route warning sign on the same spot: the order's sign takes the pointer first.
+    RouteWarning w;
+    w.buildingId = 999;
+    w.label = "No route";
+    w.x = n.x;
+    w.y = n.baseY + settlers::WARN_MARKER_HEIGHT;
+    w.z = n.z;
+    g.settlers.routeWarnings.push_back(w);
+    // The sign floats 2.6 m over the node; look straight at it and rest the pointer there.
+    app->camera().setOrbit(glm::dvec3(n.x, n.baseY + 2.6, n.z), 18, 0.7, 0.4);
+    app->hud().pointAt(std::array<float, 2>{W / 2.0f, H / 2.0f});
+
+    g.enterGatherMode(); // a mode takes every click: no sign is hovered
+    app->frameOnce(1.0 / 60);
+    EXPECT_EQ(g.settlers.hoveredMarker, 0);
+    g.exitGatherMode();
+    app->frameOnce(1.0 / 60);
+    EXPECT_EQ(g.settlers.hoveredMarker, id);
+    EXPECT_FALSE(app->hud().hoveredWarning().has_value());
+    ASSERT_EQ(g.settlers.routeWarnings.size(), 1u);
+
+    play({motion(W / 2, H / 2, false), button(true, W / 2, H / 2), button(false, W / 2, H / 2)});
+    EXPECT_EQ(settlers::findDesignation(g, id), nullptr);
+    std::vector<std::string> said;
+    if (g.toastShowing) said.push_back(*g.toastShowing);
+    said.insert(said.end(), g.toastQueue.begin(), g.toastQueue.end());
+    EXPECT_NE(std::find(said.begin(), said.end(), "✖ Order cancelled"), said.end());
+    EXPECT_EQ(std::find(said.begin(), said.end(), settlers::warnMarkerText("No route")),
+              said.end());
+    EXPECT_FALSE(g.selected.has_value()); // the node under the sign was not selected
+    app->frameOnce(1.0 / 60);
+    EXPECT_EQ(g.settlers.hoveredMarker, 0);
+    app->hud().pointAt(std::nullopt);
 }
 
 TEST_F(AppInput, TypingANameActsOnNothingButTheField) {

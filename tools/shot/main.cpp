@@ -14,6 +14,10 @@
 // --hover-plot also points gather mode at that plot as a target it cannot take (red outline).
 // --screen draws the launcher (its Game or News tab), the pause menu or the new-farm dialog
 // over the scene.
+// --post X,Z places a finished work post there (--post-kind post|lumbercamp|miningcamp|
+// pumphouse, --post-level N, --pause-post, --bounce) with its radius shown and two Farmhands;
+// --select-building selects it. --order chop|mine orders the three nodes nearest the post (or
+// the camera target); --hover-order rests the pointer on the nearest order's sign.
 #include "game/base/catalog/buildings.hpp"
 #include "game/buildings/construction.hpp"
 #include "game/buildings/paths.hpp"
@@ -24,6 +28,7 @@
 #include "host/app/app.hpp"
 #include "host/assets/embedded_assets.hpp"
 #include "tools/shot/contact_sheet.hpp"
+#include "tools/shot/post_scene.hpp"
 
 #include <array>
 #include <cstdio>
@@ -44,7 +49,10 @@ void usage() {
         "       [--stats] [--list-assets]\n"
         "       [--contact-sheet DIR] [--field] [--select-plot] [--gather]\n"
         "       [--hover-plot] [--names] [--select-settler N] [--screen "
-        "launcher|news|pause|newfarm|plant[-crops|-trees|-supplies]|workers]\n");
+        "launcher|news|pause|newfarm|plant[-crops|-trees|-supplies]|workers]\n"
+        "       [--post X,Z] [--post-kind post|lumbercamp|miningcamp|pumphouse]\n"
+        "       [--post-level N] [--pause-post] [--bounce] [--select-building]\n"
+        "       [--order chop|mine] [--hover-order]\n");
 }
 
 // A field of plots east of (x, z), made through the game's own operations: rows of crops at
@@ -271,6 +279,7 @@ int main(int argc, char** argv) {
     int selectSettler = -1; // index in the roster
     std::optional<double> distance, polar, azimuth, effects;
     std::optional<std::pair<double, double>> target;
+    bramble::PostScene postScene;
 
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -349,6 +358,32 @@ int main(int argc, char** argv) {
             }
         } else if (a == "--hover-plot") {
             hoverPlot = true;
+        } else if (a == "--post" && i + 1 < argc) {
+            double x = 0, z = 0;
+            if (std::sscanf(argv[++i], "%lf,%lf", &x, &z) != 2) {
+                usage();
+                return 2;
+            }
+            postScene.post = std::array<double, 2>{x, z};
+        } else if (a == "--post-kind" && i + 1 < argc) {
+            postScene.kind = argv[++i];
+        } else if (a == "--post-level") {
+            next(v);
+            postScene.level = static_cast<int>(v);
+        } else if (a == "--pause-post") {
+            postScene.paused = true;
+        } else if (a == "--bounce") {
+            postScene.bounce = true;
+        } else if (a == "--select-building") {
+            postScene.select = true;
+        } else if (a == "--order" && i + 1 < argc) {
+            postScene.order = argv[++i];
+            if (postScene.order != "chop" && postScene.order != "mine") {
+                usage();
+                return 2;
+            }
+        } else if (a == "--hover-order") {
+            postScene.hoverOrder = true;
         } else {
             usage();
             return 2;
@@ -393,6 +428,18 @@ int main(int argc, char** argv) {
     if (village) { // always the same village, wherever the camera looks
         layVillage(g, 0, 0);
         populateCamp(g, 5, -1);
+    }
+    if (postScene.post || !postScene.order.empty()) {
+        const glm::dvec3 at = cam.target();
+        if (const auto sign = bramble::layPostScene(g, postScene, at.x, at.z)) {
+            // The pointer on the sign, in window pixels (the interface's coordinates).
+            const glm::vec4 clip =
+                cam.projection() * cam.view() * glm::vec4((*sign)[0], (*sign)[1], (*sign)[2], 1.0);
+            if (clip.w > 0)
+                app.hud().pointAt(std::array<float, 2>{
+                    (clip.x / clip.w * 0.5f + 0.5f) * static_cast<float>(options.width),
+                    (0.5f - clip.y / clip.w * 0.5f) * static_cast<float>(options.height)});
+        }
     }
     if (gather) g.enterGatherMode();
     if (names) g.switches.showNames = true;

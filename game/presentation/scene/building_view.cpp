@@ -7,12 +7,14 @@
 #include "game/buildings/storage.hpp"
 #include "game/core/game.hpp"
 #include "game/presentation/scene/world_view.hpp"
+#include "game/settlers/posts.hpp"
 
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 namespace bramble {
 
@@ -57,6 +59,19 @@ Extent extentOf(const std::vector<Cell>& cells) {
             static_cast<float>((maxZ - minZ + 1) * TILE)};
 }
 
+// The squash and stretch of a building whose post was just upgraded; none for any other.
+std::optional<glm::vec3> postBounce(const Game& game, int buildingId) {
+    const WorkPost* post = settlers::postOfBuilding(game, buildingId);
+    if (post == nullptr || post->upgradeAnim <= 0) return std::nullopt;
+    const auto [across, up] = WorldView::upgradeBounce(post->upgradeAnim);
+    return glm::vec3(across, up, across);
+}
+
+bool anyPostBouncing(const Game& game) {
+    return std::any_of(game.settlers.posts.begin(), game.settlers.posts.end(),
+                       [](const WorkPost& p) { return p.upgradeAnim > 0; });
+}
+
 } // namespace
 
 void WorldView::preloadBuildings(std::vector<std::string>& errors) {
@@ -88,7 +103,8 @@ void WorldView::syncBuildings(const Game& game) {
     for (const int model : buildingSlotsInUse_)
         buildingSlots_[static_cast<std::size_t>(model)].batch.matrices.clear();
     stats_.buildingInstances = 0;
-    const auto add = [&](const Placed& p) {
+    stats_.bouncingPosts = 0;
+    const auto add = [&](const Placed& p, const glm::mat4& m) {
         const int model = buildingModelFor(p.key, p.level);
         if (model < 0) return;
         Slot& slot = buildingSlots_[static_cast<std::size_t>(model)];
@@ -97,11 +113,20 @@ void WorldView::syncBuildings(const Game& game) {
             slot.batch.castShadow = true;
             buildingSlotsInUse_.push_back(model);
         }
-        slot.batch.matrices.push_back(standAt(p));
+        slot.batch.matrices.push_back(m);
         ++stats_.buildingInstances;
     };
-    for (const Building& b : game.buildings.finished) add(b);
-    for (const DecorItem& d : game.buildings.decor) add(d);
+    // Most frames no post bounces, and then no building looks for its post.
+    const bool bouncing = anyPostBouncing(game);
+    for (const Building& b : game.buildings.finished) {
+        glm::mat4 m = standAt(b);
+        if (const auto k = bouncing ? postBounce(game, b.id) : std::nullopt) {
+            m = glm::scale(m, *k);
+            ++stats_.bouncingPosts;
+        }
+        add(b, m);
+    }
+    for (const DecorItem& d : game.buildings.decor) add(d, standAt(d));
     // Town halls: the flag sways about its pole and the bell swings on its beam, as the core
     // animates them.
     const auto addPart = [&](int model, const glm::mat4& m) {
@@ -215,7 +240,9 @@ void WorldView::outlineBuilding(const Game& game, const Selection& s,
             : buildings::buildingById(game, static_cast<int>(s.id));
     if (p == nullptr) return;
     const int model = buildingModelFor(p->key, p->level);
-    if (model >= 0) addOutline(model, standAt(*p), channel);
+    if (model < 0) return;
+    const auto k = s.kind == SelectionKind::Building ? postBounce(game, p->id) : std::nullopt;
+    addOutline(model, k ? glm::scale(standAt(*p), *k) : standAt(*p), channel);
 }
 
 void WorldView::drawBuildGhost(const Game& game) {

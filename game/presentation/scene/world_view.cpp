@@ -137,6 +137,7 @@ std::vector<std::string> WorldView::preload() {
     for (std::size_t i = 0; i < petModel_.size(); ++i)
         petModel_[i] = lib_.id(petModelName(PET_SPECS[i].kind));
     preloadBuildings(errors);
+    preloadPosts();
     preloadSettlers(errors);
     cropSlots_.assign(lib_.size(), Slot{});
     cropSlotsInUse_.reserve(lib_.size());
@@ -178,6 +179,7 @@ void WorldView::sync(const Game& game) {
     syncPlots(game, dt);
     syncCritters(game);
     syncBuildings(game);
+    syncPostDiscs(game);
     syncSettlers(game);
     syncHighlights(game, dt);
     drawBuildGhost(game);

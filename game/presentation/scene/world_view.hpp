@@ -52,6 +52,10 @@ struct WorldViewStats {
     std::size_t groundPiles = 0;      // goods lying on the ground
     bool campShowing = false;         // the founding camp's wagon and barrel
     bool hallRingShowing = false;     // a selected town hall's golden ring
+    // Work posts (post_view.cpp).
+    std::size_t postDiscs = 0;     // radius discs drawn
+    std::size_t pausedDiscs = 0;   // of them, grey ones of paused posts
+    std::size_t bouncingPosts = 0; // post buildings drawn with the upgrade bounce
 };
 
 struct Settler;
@@ -71,6 +75,8 @@ class WorldView {
     static constexpr double POP_FROM = 0.4;
     // The founding camp's barrel stands this far from the wagon.
     static constexpr double BARREL_DX = -1.15, BARREL_DZ = 0.95;
+    // A post's radius disc: green while it works, grey while paused.
+    static constexpr std::uint32_t DISC_ACTIVE = 0x7FD14A, DISC_PAUSED = 0x9A9A9A;
 
     explicit WorldView(AssetReader reader);
     ~WorldView();
@@ -112,6 +118,9 @@ class WorldView {
     std::string_view settlerClip(int id) const;
     // The size a settler is drawn at, pop-in included (tests, tools).
     float settlerScale(int id) const;
+    // An upgraded post's building squashes and stretches while the bounce runs down:
+    // {across, up} scale for the seconds of it left (1, 1 before and after).
+    static std::array<float, 2> upgradeBounce(double secondsLeft);
 
   private:
     // One instanced batch and its handle on the GPU (-1 while not uploaded).
@@ -166,6 +175,9 @@ class WorldView {
     void drawBuildGhost(const Game& game);
     void drawDemolishHover(const Game& game);
     int buildingModelFor(std::string_view key, int level) const;
+    // Work posts: the radius discs (post_view.cpp).
+    void preloadPosts();
+    void syncPostDiscs(const Game& game);
     void outlineBuilding(const Game& game, const Selection& s,
                          ModelRenderer::OutlineChannel channel);
     // Fills `outlineScratch_` with copies of what draws `s`; false when nothing does.
@@ -234,8 +246,9 @@ class WorldView {
     std::vector<int> buildingModel_;
     std::vector<Slot> buildingSlots_; // by model id
     std::vector<int> buildingSlotsInUse_;
-    Slot foundationSlot_; // stone blocks under decor on uneven ground
-    Slot propSlot_;       // storages' filling crates and sites' material piles
+    Slot foundationSlot_;                    // stone blocks under decor on uneven ground
+    Slot propSlot_;                          // storages' filling crates and sites' material piles
+    int discModel_ = -1, discRimModel_ = -1; // a post's radius: a unit disc and its rim
 
     // Settlers: a visual per settler in roster order; the crowd the renderer draws them with.
     std::vector<int> characterModel_; // every character model that loaded

@@ -107,6 +107,7 @@ void Hud::draw(Game& game, const FrameTimes& times, const glm::mat4& viewProj) {
     siteLabels(game, viewProj);
     settlerLabels(game, viewProj);
     campGauge(game, viewProj);
+    orderMarkers(game, viewProj);
     routeWarnings(game, viewProj);
     topBar(game);
     speedPanel(game);

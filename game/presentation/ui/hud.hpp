@@ -65,6 +65,9 @@ class Hud {
     void openPlantPanel() { actionTab_ = 1; }
     void openBuildPanel() { actionTab_ = 0; }
     void openWorkersPanel() { actionTab_ = WORKERS_TAB; }
+    // Screenshots: the pointer stands at this window position (logical pixels) for the world
+    // signs' hover, whatever the real pointer does; nothing returns them to the real pointer.
+    void pointAt(std::optional<std::array<float, 2>> at) { pointer_ = at; }
 
   private:
     void topBar(Game& game);
@@ -87,6 +90,8 @@ class Hud {
     void settlerLabels(const Game& game, const glm::mat4& viewProj);
     void campGauge(const Game& game, const glm::mat4& viewProj);
     void routeWarnings(const Game& game, const glm::mat4& viewProj);
+    // The standing orders' signs and their hover (order_markers.cpp).
+    void orderMarkers(Game& game, const glm::mat4& viewProj);
 
     // Every text drawn goes through this, so emoji come out of the colour atlas.
     const char* t(std::string_view text) { return emoji_(text); }
@@ -117,6 +122,16 @@ class Hud {
     double workersDocAge_ = 0;
     bool workersDocStale_ = true;
     std::optional<std::string> hoveredWarning_;
+    // An order's sign as projected this frame (kept between frames for its room).
+    struct MarkerSpot {
+        int id = 0;
+        float x = 0, y = 0; // centre on screen
+        float depth = 0;    // along the view
+        float ppm = 0;      // pixels a metre spans there
+        std::string_view emoji;
+    };
+    std::vector<MarkerSpot> markers_;
+    std::optional<std::array<float, 2>> pointer_;
     int renameFor_ = 0; // the settler whose rename prompt is open
     std::array<char, 96> renameBuf_{};
     int ripePopsSeen_ = 0;

@@ -72,12 +72,17 @@ void PanelDrawer::tooltipCard(const Game& game, const std::string& key) {
     ImGui::EndTooltip();
 }
 
-void PanelDrawer::itemIcon(const Game& game, const std::string& key, float size) {
+void PanelDrawer::itemIcon(const Game& game, const std::string& key, float size, bool dim) {
     if (unsigned tex = icons_.texture(key)) {
         // Sit on the text line like a glyph.
         ImGui::SetCursorPosY(ImGui::GetCursorPosY() + size * 0.18f - 4);
         ImGui::Image(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(tex)),
-                     ImVec2(size, size));
+                     ImVec2(size, size), ImVec2(0, 0), ImVec2(1, 1),
+                     dim ? ImVec4(0.8f, 0.8f, 0.8f, 0.4f) : ImVec4(1, 1, 1, 1));
+    } else if (dim) {
+        ImGui::PushStyleVar(ImGuiStyleVar_Alpha, ImGui::GetStyle().Alpha * 0.4f);
+        ImGui::TextUnformatted(emoji_(describeItem(key).emoji));
+        ImGui::PopStyleVar();
     } else {
         ImGui::TextUnformatted(emoji_(describeItem(key).emoji));
     }
@@ -90,7 +95,7 @@ void PanelDrawer::richText(const Game& game, const std::string& text, bool muted
         if (!first) ImGui::SameLine(0, 2);
         first = false;
         if (piece.item) {
-            itemIcon(game, piece.text);
+            itemIcon(game, piece.text, 18.0f, muted);
         } else if (muted) {
             ImGui::TextDisabled("%s", emoji_(piece.text));
         } else {

@@ -49,8 +49,9 @@ class PanelDrawer {
 
     // Draws the document's rows into the current ImGui window (the caller owns the window).
     void draw(Game& game, const PanelDocument& doc);
-    // One item icon of `size` pixels, with the tooltip card when hovered.
-    void itemIcon(const Game& game, const std::string& key, float size = 18.0f);
+    // One item icon of `size` pixels, with the tooltip card when hovered; `dim` fades it (a
+    // muted row: something not yet within reach).
+    void itemIcon(const Game& game, const std::string& key, float size = 18.0f, bool dim = false);
     // True once after a button of a drawn document was clicked (the click sound).
     bool takeClick() { return std::exchange(clicked_, false); }
 

@@ -1,5 +1,6 @@
 // Labels over the settlement drawn with ImGui at their world points: settlers' name tags and
-// emote bubbles, the founding camp's barrel gauge, and the route warning signs.
+// emote bubbles, the founding camp's barrel gauge, and the route warning signs (the orders'
+// signs are in order_markers.cpp).
 #include "game/presentation/ui/hud.hpp"
 
 #include "game/buildings/founding.hpp"
@@ -150,7 +151,9 @@ void Hud::routeWarnings(const Game& game, const glm::mat4& viewProj) {
             hovered = &r;
     }
     hoveredWarning_.reset();
-    if (hovered == nullptr || ImGui::GetIO().WantCaptureMouse) return;
+    // An order's sign under the pointer wins: its click cancels the order instead.
+    if (hovered == nullptr || ImGui::GetIO().WantCaptureMouse || game.settlers.hoveredMarker != 0)
+        return;
     hoveredWarning_ = settlers::warnMarkerText(hovered->label);
     ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
     ImGui::BeginTooltip();
