@@ -11,6 +11,7 @@
 #include "game/buildings/construction.hpp"
 #include "game/buildings/doors.hpp"
 #include "game/buildings/water.hpp"
+#include "game/buildings/water_network.hpp"
 #include "game/core/game.hpp"
 #include "game/economy/stock.hpp"
 #include "game/settlers/posts.hpp"
@@ -459,7 +460,9 @@ bool rotatePlaced(Game& g, int buildingId) {
     }
     it->rot = rot;
     it->doorRot = rot;
-    // Settlers' routes change with the building once settlers walk.
+    // The records standing in it turn with it.
+    settlers::followBuilding(g, *it);
+    followBuilding(g, *it);
     g.outbox.sound("click");
     g.autosave("rotate");
     return true;

@@ -23,8 +23,9 @@ constexpr double SPRINKLER_SECS = 2, CHANNEL_SECS = 3;
 constexpr double SPRAY_SECS = 0.5;
 constexpr double TEACH_QUIET_SECS = 60;
 constexpr int TEACH_TIMES = 3;
-constexpr const char* EVAPORATING = "☀️ The Dry Spell is evaporating your open Water Towers — a "
-                                    "Big Tank is sealed against it.";
+constexpr const char* EVAPORATING =
+    "☀️ The Dry Spell is evaporating your open Water Towers — a "
+    "Big Tank is sealed against it.";
 constexpr const char* DRAINING =
     "💧 Your Water Tower is draining! Build a Pump House by a river, then assign a Water Carrier "
     "(👷 Workers) — they haul buckets to keep your water flowing.";
@@ -181,6 +182,17 @@ void removeWaterRecord(Game& g, int buildingId) {
     std::erase_if(w.reservoirs, gone);
     std::erase_if(w.troughs, gone);
     std::erase_if(w.autoWaterers, gone);
+}
+
+void followBuilding(Game& g, const Building& b) {
+    const auto follow = [&](auto& list) {
+        for (auto& r : list)
+            if (r.buildingId == b.id) placeOn(r, b);
+    };
+    follow(g.water.wells);
+    follow(g.water.reservoirs);
+    follow(g.water.troughs);
+    follow(g.water.autoWaterers);
 }
 
 Well* findWell(Game& g, int id) {

@@ -38,6 +38,8 @@ void placeWaterRecord(Game& g, const Building& b, bool silent);
 // Demolition: the building's water record goes, and its water with it.
 void removeWaterRecord(Game& g, int buildingId);
 bool isWaterKind(std::string_view key);
+// The building turned or moved: its water record stands where it now stands.
+void followBuilding(Game& g, const Building& b);
 
 Well* findWell(Game& g, int id);
 const Well* findWell(const Game& g, int id);

@@ -10,6 +10,7 @@
 #include "game/buildings/placement.hpp"
 #include "game/buildings/storage.hpp"
 #include "game/buildings/town_hall.hpp"
+#include "game/buildings/water_network.hpp"
 #include "game/core/game.hpp"
 #include "game/persistence/save_settlers.hpp"
 #include "game/settlers/posts.hpp"
@@ -206,8 +207,12 @@ void readDecor(Game& g, const SaveIn* v, const SaveIn&) {
         const auto key = rec.find("key");
         if (key == rec.end() || !key->is_string()) continue;
         if (isSiteBuilt(key->get<std::string>())) {
-            // Older saves kept work posts here, before they had records of their own.
-            if (Building* b = readBuilding(g, rec, key->get<std::string>()); b && !b->job.empty()) {
+            // Older saves kept work posts and water buildings here, before they had records of
+            // their own.
+            Building* b = readBuilding(g, rec, key->get<std::string>());
+            if (b != nullptr && buildings::isWaterKind(b->key))
+                buildings::placeWaterRecord(g, *b, true);
+            if (b != nullptr && !b->job.empty()) {
                 PostOptions o;
                 o.job = b->job;
                 o.rot = b->rot;
@@ -488,6 +493,120 @@ void readPosts(Game& g, const SaveIn* v, const SaveIn&) {
         const int postId = p.id;
         if (const auto workers = rec.find("workers"); workers != rec.end() && workers->is_array())
             for (const SaveIn& w : *workers) readSettlerRecord(g, w, postId);
+    }
+}
+
+namespace {
+
+void placedOut(SaveOut& rec, const Building& b) {
+    rec["x"] = b.x;
+    rec["z"] = b.z;
+    rec["baseY"] = b.baseY;
+    rec["rot"] = b.rot;
+    rec["cells"] = cellsOut(b.cells);
+    rec["cost"] = b.cost;
+}
+
+double waterIn(const SaveIn& rec, double cap) {
+    return std::clamp(number(rec, "water").value_or(0), 0.0, cap);
+}
+
+template <class T, class Write>
+SaveOut waterListOut(const Game& g, const std::vector<T>& list, Write write) {
+    SaveOut out = SaveOut::array();
+    for (const T& r : list) {
+        const Building* b = buildings::buildingById(g, r.buildingId);
+        if (b == nullptr) continue;
+        SaveOut rec = SaveOut::object();
+        write(rec, r, *b);
+        placedOut(rec, *b);
+        out.push_back(std::move(rec));
+    }
+    return out;
+}
+
+} // namespace
+
+SaveOut wellsOut(const Game& g) {
+    return waterListOut(g, g.water.wells, [](SaveOut& rec, const Well& w, const Building&) {
+        rec["water"] = w.water;
+    });
+}
+
+SaveOut reservoirsOut(const Game& g) {
+    return waterListOut(g, g.water.reservoirs,
+                        [](SaveOut& rec, const Reservoir& r, const Building&) {
+                            rec["water"] = r.water;
+                            rec["capacity"] = r.capacity;
+                            rec["rainBarrel"] = r.rainBarrel;
+                            rec["tier"] = r.tier;
+                        });
+}
+
+SaveOut troughsOut(const Game& g) {
+    return waterListOut(g, g.water.troughs, [](SaveOut& rec, const Trough& t, const Building&) {
+        rec["water"] = t.water;
+    });
+}
+
+SaveOut autoWaterersOut(const Game& g) {
+    return waterListOut(g, g.water.autoWaterers,
+                        [](SaveOut& rec, const AutoWaterer& a, const Building&) {
+                            rec["kind"] = std::string(a.kind);
+                        });
+}
+
+void readWells(Game& g, const SaveIn* v, const SaveIn&) {
+    if (v == nullptr || !v->is_array()) return;
+    for (const SaveIn& rec : *v)
+        if (rec.is_object())
+            if (const Building* b = readBuilding(g, rec, "well")) {
+                Well& w = buildings::placeWell(g, *b, true);
+                w.water = waterIn(rec, w.capacity);
+            }
+}
+
+void readReservoirs(Game& g, const SaveIn* v, const SaveIn&) {
+    if (v == nullptr || !v->is_array()) return;
+    for (const SaveIn& rec : *v) {
+        if (!rec.is_object()) continue;
+        const auto barrel = rec.find("rainBarrel");
+        const bool rain = barrel != rec.end() && barrel->is_boolean() && barrel->get<bool>();
+        const Building* b = readBuilding(g, rec, rain ? "rain_barrel" : "reservoir");
+        if (b == nullptr) continue;
+        Reservoir& r = buildings::placeReservoir(g, *b, rain, true);
+        if (!rain) {
+            r.tier = static_cast<int>(std::clamp(number(rec, "tier").value_or(1), 1.0, 3.0));
+            const double tierCap = RESERVOIR_TIERS[std::size_t(r.tier - 1)].cap;
+            // A first-tier tower keeps the capacity it was built with (120 or 250).
+            r.capacity = r.tier > 1 ? tierCap
+                                    : std::clamp(number(rec, "capacity").value_or(r.capacity), 1.0,
+                                                 RESERVOIR_TIERS[2].cap);
+            r.scaleW = r.tier == 1 ? 1 : r.tier == 2 ? 1.08 : 1.22;
+            r.scaleH = r.tier == 1 ? 1 : r.tier == 2 ? 1.5 : 1.95;
+        }
+        r.water = waterIn(rec, r.capacity);
+    }
+}
+
+void readTroughs(Game& g, const SaveIn* v, const SaveIn&) {
+    if (v == nullptr || !v->is_array()) return;
+    for (const SaveIn& rec : *v)
+        if (rec.is_object())
+            if (const Building* b = readBuilding(g, rec, "trough")) {
+                Trough& t = buildings::placeTrough(g, *b, true);
+                t.water = waterIn(rec, t.capacity);
+            }
+}
+
+void readAutoWaterers(Game& g, const SaveIn* v, const SaveIn&) {
+    if (v == nullptr || !v->is_array()) return;
+    for (const SaveIn& rec : *v) {
+        if (!rec.is_object()) continue;
+        const auto kind = rec.find("kind");
+        const bool sprinkler = kind != rec.end() && kind->is_string() && *kind == "sprinkler";
+        if (const Building* b = readBuilding(g, rec, sprinkler ? "sprinkler" : "channel"))
+            buildings::placeAutoWaterer(g, *b, b->key, true);
     }
 }
 

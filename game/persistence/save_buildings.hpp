@@ -34,6 +34,15 @@ void readTownHalls(Game& g, const SaveIn* v, const SaveIn& doc);
 // The camp while it exists; nothing otherwise.
 std::optional<SaveOut> foundingOut(const Game& g);
 void readFounding(Game& g, const SaveIn* v, const SaveIn& doc);
+// The water network's buildings with their water.
+SaveOut wellsOut(const Game& g);
+void readWells(Game& g, const SaveIn* v, const SaveIn& doc);
+SaveOut reservoirsOut(const Game& g);
+void readReservoirs(Game& g, const SaveIn* v, const SaveIn& doc);
+SaveOut troughsOut(const Game& g);
+void readTroughs(Game& g, const SaveIn* v, const SaveIn& doc);
+SaveOut autoWaterersOut(const Game& g);
+void readAutoWaterers(Game& g, const SaveIn* v, const SaveIn& doc);
 // Work posts with the settlers listed on them.
 SaveOut postsOut(const Game& g);
 void readPosts(Game& g, const SaveIn* v, const SaveIn& doc);

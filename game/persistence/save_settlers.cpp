@@ -50,10 +50,13 @@ Out settlerOut(const Game& g, const Settler& s) {
     rec["thirst"] = s.thirst;
     rec["happiness"] = s.happiness;
     rec["energy"] = s.energy;
-    // Houses, cookhouses and wells are listed by index once they have records of their own.
+    // Houses and cookhouses are listed by index once they have records of their own.
     rec["homeIdx"] = -1;
     rec["cookIdx"] = -1;
     rec["wellIdx"] = -1;
+    if (s.well != 0 && !s.tempWell)
+        for (std::size_t i = 0; i < g.water.wells.size(); ++i)
+            if (g.water.wells[i].id == s.well) rec["wellIdx"] = static_cast<int>(i);
     rec["child"] = s.child;
     rec["growth01"] = s.growth01;
     rec["x"] = round2(s.x);
@@ -115,6 +118,8 @@ Settler* readSettlerRecord(Game& g, const In& rec, int post) {
             o.joinedDay = it->second;
     }
     o.home = 0; // houses restore their residents once they have records
+    if (auto idx = number(rec, "wellIdx"); idx && *idx >= 0 && *idx < double(g.water.wells.size()))
+        o.well = g.water.wells[static_cast<std::size_t>(*idx)].id;
     Settler* s = settlers::addFarmhand(g, post, o);
     if (s == nullptr) return nullptr;
     if (auto f = text(rec, "friend")) g.settlers.loadFriends.emplace_back(s->id, *f);

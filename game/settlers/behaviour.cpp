@@ -12,6 +12,7 @@
 #include "game/economy/stock.hpp"
 #include "game/settlers/hauling.hpp"
 #include "game/settlers/nav.hpp"
+#include "game/settlers/posts.hpp"
 #include "game/settlers/roster.hpp"
 #include "game/settlers/water_duty.hpp"
 
@@ -360,6 +361,20 @@ void taskStandPoint(const Game& g, const Task& t, double& x, double& z) {
         z = p[1];
         return;
     }
+    if (t.type == TaskType::Pump)
+        if (const WorkPost* post = findPost(g, t.post)) {
+            // The pump stands on the bank: back from the water towards the Pump House.
+            const double dx = post->x - t.x, dz = post->z - t.z;
+            const double len = std::hypot(dx, dz);
+            for (double d = 0; len > 0 && d <= len; d += 0.5) {
+                const double px = t.x + dx / len * d, pz = t.z + dz / len * d;
+                if (walkableCell(g, worldToCell(px), worldToCell(pz))) {
+                    x = px;
+                    z = pz;
+                    return;
+                }
+            }
+        }
     x = t.x;
     z = t.z - 0.9;
 }

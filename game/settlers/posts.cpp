@@ -94,6 +94,16 @@ const WorkPost* postOfBuilding(const Game& g, int buildingId) {
     return nullptr;
 }
 
+void followBuilding(Game& g, const Building& b) {
+    for (WorkPost& p : g.settlers.posts)
+        if (p.buildingId == b.id) {
+            p.x = b.x;
+            p.z = b.z;
+            p.rot = b.rot;
+            p.cells = b.cells;
+        }
+}
+
 void removePostOfBuilding(Game& g, int buildingId) {
     const WorkPost* p = postOfBuilding(g, buildingId);
     if (p == nullptr) return;

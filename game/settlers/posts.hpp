@@ -71,6 +71,7 @@ struct PostOptions {
 };
 
 class Game;
+struct Building;
 struct Settler;
 
 namespace settlers {
@@ -85,6 +86,8 @@ WorkPost& placeWorkerPost(Game& g, int buildingId, double x, double z, double ba
 WorkPost* findPost(Game& g, int id);
 const WorkPost* findPost(const Game& g, int id);
 const WorkPost* postOfBuilding(const Game& g, int buildingId);
+// The building turned or moved: the post stands where it now stands.
+void followBuilding(Game& g, const Building& b);
 // Demolition: the post's listed settlers leave the settlement, then the record goes.
 void removePostOfBuilding(Game& g, int buildingId);
 

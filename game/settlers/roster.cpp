@@ -5,6 +5,7 @@
 #include "game/base/catalog/settlers.hpp"
 #include "game/buildings/construction.hpp"
 #include "game/buildings/placement.hpp"
+#include "game/buildings/water_network.hpp"
 #include "game/core/game.hpp"
 #include "game/settlers/behaviour.hpp"
 #include "game/settlers/nav.hpp"
@@ -202,9 +203,16 @@ Settler* addFarmhand(Game& g, int post, const FarmhandOptions& o) {
         s.restScale = scaleForGrowth(s.growth01);
     }
     if (!s.child && s.role == "Child") s.role = s.post != 0 ? "Farmhand" : "Settler";
-    // Wells and workplaces come with the water network and production; a link to one that
-    // does not exist is none, and a Pumper or Cook without it stands unassigned.
-    if (s.role == "Pumper" && o.well == 0) s.role = "Settler";
+    // A well takes one Pumper; workplaces come with production. A link to something that does
+    // not exist is none, and a Pumper or Cook without it stands unassigned.
+    Well* well = o.well != 0 && !s.child ? buildings::findWell(g, o.well) : nullptr;
+    if (well != nullptr && well->workers.empty()) {
+        s.well = well->id;
+        s.role = "Pumper";
+    } else if (s.role == "Pumper") {
+        s.role = "Settler";
+        well = nullptr;
+    }
     if (s.role == "Cook" && o.workplace == 0) s.role = "Farmhand";
     const auto need = [](std::optional<double> v, double& field) {
         if (v && std::isfinite(*v)) field = std::clamp(*v, 0.0, 100.0);
@@ -224,6 +232,7 @@ Settler* addFarmhand(Game& g, int post, const FarmhandOptions& o) {
     s.hasHelmet = o.hasHelmet;
     s.hasStarBlade = o.hasStarBlade;
     if (onPost != nullptr) onPost->workers.push_back(s.id);
+    if (well != nullptr && s.well == well->id) well->workers.push_back(s.id);
     g.settlers.workers.push_back(std::move(s));
     Settler& added = g.settlers.workers.back();
     if (!o.silent) {
@@ -242,6 +251,7 @@ void removeWorker(Game& g, int id) {
     // Reservations and free time first, so no target stays held by a settler who is gone.
     divert(g, *it);
     leaveHut(g, *it);
+    for (Well& w : g.water.wells) std::erase(w.workers, id);
     // What it carried goes to the loose stock: goods never vanish with a settler.
     if (it->buildSite != 0) buildings::releaseBuilder(g, *it);
     if (!it->carrying.empty() && it->carryQty > 0)

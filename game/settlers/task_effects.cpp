@@ -101,8 +101,26 @@ void performTask(Game& g, Settler& s) {
         carry(s, y.item, y.carried);
         return;
     }
-    case TaskType::Pump:
-        return; // no tower or trough to fill yet
+    case TaskType::Pump: {
+        const WorkPost* post = findPost(g, t.post);
+        const double a = buildings::pumpAmount(g, buildings::PUMP_TRIP, post && post->powered);
+        if (Trough* tr = buildings::nearestTroughBelowHalf(g, t.x, t.z)) {
+            carry(s, "water", std::max(1.0, std::min(a, std::ceil(tr->capacity - tr->water))));
+            s.trough = tr->id;
+            s.state = "toTrough";
+            return;
+        }
+        const Reservoir* r =
+            post ? buildings::nearestReservoirWithSpace(g, post->x, post->z) : nullptr;
+        const double load = r ? std::min(a, r->capacity - r->water) : 0;
+        if (load <= 0) {
+            s.state = "returning";
+            return;
+        }
+        carry(s, "water", load);
+        s.state = "toReservoir";
+        return;
+    }
     default:
         break;
     }

@@ -305,8 +305,10 @@ bool taskValid(const Game& g, const Task& t) {
         const ResourceNode* n = nodeAt(g, t.node);
         return n != nullptr && harvestable(g, *n);
     }
-    case TaskType::Pump:
-        return false; // no tower or trough to pump for yet
+    case TaskType::Pump: {
+        const WorkPost* p = findPost(g, t.post);
+        return p != nullptr && p->job == "water" && pumpWanted(g);
+    }
     case TaskType::Harvest: {
         const Plot* p = plotAt(g, t.plotCx, t.plotCz);
         return p != nullptr && p->ready;

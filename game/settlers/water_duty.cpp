@@ -136,10 +136,18 @@ void onToReservoir(Game& g, Settler& s, double dt, double v) {
         return;
     }
     const Reservoir* r = buildings::nearestReservoirWithSpace(g, s.x, s.z);
-    if (r == nullptr) { // every tower full: wait with the water
+    if (r == nullptr) {
+        // Every tower full: wait a little for room, then pour it away, so the carrier is free
+        // to drink, eat and sleep.
         s.walking = false;
+        s.haulWaitT += dt;
+        if (s.haulWaitT >= FULL_STORAGE_WAIT) {
+            dropCarry(s);
+            go(s, "returning");
+        }
         return;
     }
+    s.haulWaitT = 0;
     if (navTo(g, s, r->x, r->z + TOWER_FRONT, v, dt)) {
         go(s, "fillingReservoir", TOWER_POUR_SECS);
         g.outbox.sound("waterPour");

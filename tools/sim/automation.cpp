@@ -33,6 +33,7 @@ Automation::Automation(std::optional<std::uint64_t> rngSeed)
     registerConstructionOps(ops_);
     registerSettlerOps(ops_);
     registerPostOps(ops_);
+    registerWaterOps(ops_);
 }
 
 Automation::~Automation() = default;

@@ -90,5 +90,6 @@ void registerBuildPanelOps(OpTable& ops);
 void registerConstructionOps(OpTable& ops);
 void registerSettlerOps(OpTable& ops);
 void registerPostOps(OpTable& ops);
+void registerWaterOps(OpTable& ops);
 
 } // namespace bramble
