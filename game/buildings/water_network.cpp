@@ -18,6 +18,7 @@ namespace {
 constexpr double RAIN_CATCH_SECS = 3, RAIN_CATCH = 2;
 constexpr double EVAP_SECS = 6, EVAP = 1;
 constexpr double TROUGH_DRAIN_SECS = 8;
+constexpr double TIME_EPS = 1e-9;
 constexpr double SPRINKLER_RANGE = 6, CHANNEL_RANGE = 4;
 constexpr double SPRINKLER_SECS = 2, CHANNEL_SECS = 3;
 constexpr double SPRAY_SECS = 0.5;
@@ -412,8 +413,9 @@ void tickWells(Game& g, double dt) {
     maybeTeachWaterLoop(g);
     if (g.weather.raining) {
         w.rainCatchT += dt;
-        if (w.rainCatchT >= RAIN_CATCH_SECS) {
-            w.rainCatchT = 0;
+        // The period is taken off rather than reset, so the beat keeps time over many steps.
+        if (w.rainCatchT >= RAIN_CATCH_SECS - TIME_EPS) {
+            w.rainCatchT -= RAIN_CATCH_SECS;
             for (Reservoir& r : w.reservoirs)
                 if (r.rainBarrel && r.water < r.capacity)
                     r.water = std::min(r.capacity, r.water + RAIN_CATCH);
@@ -421,8 +423,8 @@ void tickWells(Game& g, double dt) {
     }
     if (g.weather.drySpell) {
         w.evapT += dt;
-        if (w.evapT >= EVAP_SECS) {
-            w.evapT = 0;
+        if (w.evapT >= EVAP_SECS - TIME_EPS) {
+            w.evapT -= EVAP_SECS;
             bool lost = false;
             for (Reservoir& r : w.reservoirs)
                 if (!r.rainBarrel && r.tier == 1 && r.water > 0) {
