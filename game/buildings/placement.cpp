@@ -459,6 +459,20 @@ bool rotatePlaced(Game& g, int buildingId) {
     }
     it->rot = rot;
     it->doorRot = rot;
+    // A water building's record keeps its own copy of where it stands (a pumper cranks at the
+    // well's front): it turns with the building.
+    const auto follow = [&](auto& records) {
+        for (auto& r : records)
+            if (r.buildingId == buildingId) {
+                r.x = it->x;
+                r.z = it->z;
+                r.rot = rot;
+            }
+    };
+    follow(g.water.wells);
+    follow(g.water.reservoirs);
+    follow(g.water.troughs);
+    follow(g.water.autoWaterers);
     // Settlers' routes change with the building once settlers walk.
     g.outbox.sound("click");
     g.autosave("rotate");
