@@ -9,6 +9,7 @@
 #include "game/buildings/placement.hpp"
 #include "game/buildings/storage.hpp"
 #include "game/buildings/town_hall.hpp"
+#include "game/buildings/water_panels.hpp"
 #include "game/core/game.hpp"
 #include "game/settlers/post_panels.hpp"
 #include "game/settlers/posts.hpp"
@@ -82,6 +83,7 @@ PanelDocument renderBuildingInspect(const Game& game, int id) {
     const Building* b = buildings::buildingById(game, id);
     if (b == nullptr) return {};
     if (settlers::postOfBuilding(game, id) != nullptr) return settlers::renderPostInspect(game, id);
+    if (auto water = buildings::renderWaterInspect(game, *b)) return std::move(*water);
     const BuildDef* def =
         buildDefByKey(b->key, b->level > 0 ? std::optional<int>(b->level) : std::nullopt);
     PanelDocument doc;

@@ -8,6 +8,7 @@
 #include "game/buildings/building_panels.hpp"
 #include "game/buildings/placement.hpp"
 #include "game/buildings/water.hpp"
+#include "game/buildings/water_panels.hpp"
 #include "game/core/game.hpp"
 #include "game/settlers/posts.hpp"
 #include "game/settlers/roster.hpp"
@@ -35,14 +36,6 @@ int tasksOfPost(const Game& g, int postId) {
                                           [postId](const Task& t) { return t.post == postId; }));
 }
 
-// A Pump House carries to the nearest Water Tower with room; the towers' water levels arrive
-// with the water network, until then a standing tower counts as having room.
-std::string deliversTo(const Game& g) {
-    for (const Building& b : g.buildings.finished)
-        if (b.key == "reservoir") return "🛢️ nearest tower";
-    return "⚠ Build a Water Tower";
-}
-
 void pumpRows(const Game& g, const WorkPost& p, PanelDocument& doc) {
     doc.field("Water source", buildings::nearWaterSource(g, p.x, p.z) ? "✓ River/lake adjacent"
                                                                       : "⚠ No source nearby");
@@ -50,7 +43,7 @@ void pumpRows(const Game& g, const WorkPost& p, PanelDocument& doc) {
 
 void pumpOutputRows(const Game& g, const WorkPost& p, PanelDocument& doc) {
     doc.field("Produces", "💧 +6 / 4s");
-    doc.field("Delivers to", deliversTo(g));
+    doc.field("Delivers to", buildings::pumpDeliveryText(g));
     if (p.powered) {
         const BuildDef* src = buildDefByKey(p.poweredBy);
         doc.field("⚙ Power", "Powered by " + (src ? std::string(src->name) : p.poweredBy) +

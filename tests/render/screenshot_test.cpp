@@ -28,6 +28,13 @@ struct Image {
             if (px[i] > 200 && px[i + 1] < 120 && px[i + 2] < 110) ++n;
         return n;
     }
+    // Clearly water-blue pixels: a store's water, not grass, glass or sky.
+    std::size_t waterPixels() const {
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < px.size(); i += 4)
+            if (px[i + 2] > px[i] + 90 && px[i + 2] > px[i + 1] + 25) ++n;
+        return n;
+    }
     double lumaSpread() const {
         double lo = 255, hi = 0;
         for (std::size_t i = 0; i < px.size(); i += 4) {
@@ -92,6 +99,20 @@ TEST(Screenshot, TheGatherTargetIsOutlined) {
     ASSERT_EQ(plain.w, 640);
     ASSERT_EQ(hovered.w, 640);
     EXPECT_GT(hovered.redPixels(), plain.redPixels() + 150);
+}
+
+TEST(Screenshot, WaterStoresShowTheirFill) {
+    // The same stores nearly empty and nearly full: the tower's column, the well's, barrel's
+    // and trough's water fill much more of the picture when full.
+    const std::string view = "--seed 424242 --hour 10 --distance 14 --water-demo ";
+    const Image low =
+        shoot("water_low", view + "--water-fill 0.05 --well-fill 0.02 --trough-fill 0.01");
+    const Image high =
+        shoot("water_high", view + "--water-fill 0.95 --well-fill 1 --trough-fill 1");
+    ASSERT_EQ(low.w, 640);
+    ASSERT_EQ(high.w, 640);
+    EXPECT_GT(high.waterPixels(), low.waterPixels() + 2000)
+        << low.waterPixels() << " water pixels nearly empty, " << high.waterPixels() << " full";
 }
 
 } // namespace

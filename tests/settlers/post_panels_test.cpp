@@ -3,6 +3,7 @@
 // buttons act on the post (upgrade, pause, radius, priority, crop, rotate).
 #include "game/base/catalog/items.hpp"
 #include "game/buildings/building_panels.hpp"
+#include "game/buildings/water_network.hpp"
 #include "game/core/game.hpp"
 #include "game/settlers/post_panels.hpp"
 #include "game/settlers/posts.hpp"
@@ -327,6 +328,7 @@ TEST(PostInspector, PumpHouseTellsItsSourceOutputAndDestination) {
     tower.id = g.buildings.nextBuildingId++;
     tower.key = "reservoir";
     g.buildings.finished.push_back(tower);
+    buildings::placeReservoir(g, tower, false, true);
     settlers::findPost(g, postIn(g, wet).id)->powered = true;
     settlers::findPost(g, postIn(g, wet).id)->poweredBy = "treadwheel";
     doc = inspect(g, wet);

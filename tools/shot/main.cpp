@@ -18,6 +18,11 @@
 // pumphouse, --post-level N, --pause-post, --bounce) with its radius shown and two Farmhands;
 // --select-building selects it. --order chop|mine orders the three nodes nearest the post (or
 // the camera target); --hover-order rests the pointer on the nearest order's sign.
+// --water-demo lays finished water stores holding water around the camera target (or at
+// --water-at X,Z): a well, a
+// Water Tower at --water-fill F (0 to 1), a Big Tank nearly full, a rain barrel, a trough and
+// a spraying sprinkler (--well-fill F, --trough-fill F); --water-select
+// well|tower|tank|barrel|trough|sprinkler selects one; --water-weather rain|dry sets the sky.
 #include "game/base/catalog/buildings.hpp"
 #include "game/buildings/construction.hpp"
 #include "game/buildings/paths.hpp"
@@ -29,6 +34,7 @@
 #include "host/assets/embedded_assets.hpp"
 #include "tools/shot/contact_sheet.hpp"
 #include "tools/shot/post_scene.hpp"
+#include "tools/shot/water_scene.hpp"
 
 #include <array>
 #include <cstdio>
@@ -52,7 +58,11 @@ void usage() {
         "launcher|news|pause|newfarm|plant[-crops|-trees|-supplies]|workers]\n"
         "       [--post X,Z] [--post-kind post|lumbercamp|miningcamp|pumphouse]\n"
         "       [--post-level N] [--pause-post] [--bounce] [--select-building]\n"
-        "       [--order chop|mine] [--hover-order]\n");
+        "       [--order chop|mine] [--hover-order]\n"
+        "       [--water-demo] [--water-at X,Z] [--water-fill F] [--well-fill F] [--trough-fill "
+        "F]\n"
+        "       [--water-select well|tower|tank|barrel|trough|sprinkler] [--water-weather "
+        "rain|dry]\n");
 }
 
 // A field of plots east of (x, z), made through the game's own operations: rows of crops at
@@ -280,6 +290,7 @@ int main(int argc, char** argv) {
     std::optional<double> distance, polar, azimuth, effects;
     std::optional<std::pair<double, double>> target;
     bramble::PostScene postScene;
+    bramble::WaterScene waterScene;
 
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -384,6 +395,30 @@ int main(int argc, char** argv) {
             }
         } else if (a == "--hover-order") {
             postScene.hoverOrder = true;
+        } else if (a == "--water-demo") {
+            waterScene.demo = true;
+        } else if (a == "--water-at" && i + 1 < argc) {
+            double x = 0, z = 0;
+            if (std::sscanf(argv[++i], "%lf,%lf", &x, &z) != 2) {
+                usage();
+                return 2;
+            }
+            waterScene.at = std::array<double, 2>{x, z};
+            waterScene.demo = true;
+        } else if (a == "--water-fill") {
+            next(waterScene.towerFill);
+        } else if (a == "--well-fill") {
+            next(waterScene.wellFill);
+        } else if (a == "--trough-fill") {
+            next(waterScene.troughFill);
+        } else if (a == "--water-select" && i + 1 < argc) {
+            waterScene.select = argv[++i];
+        } else if (a == "--water-weather" && i + 1 < argc) {
+            waterScene.weather = argv[++i];
+            if (waterScene.weather != "rain" && waterScene.weather != "dry") {
+                usage();
+                return 2;
+            }
         } else {
             usage();
             return 2;
@@ -440,6 +475,11 @@ int main(int argc, char** argv) {
                     (clip.x / clip.w * 0.5f + 0.5f) * static_cast<float>(options.width),
                     (0.5f - clip.y / clip.w * 0.5f) * static_cast<float>(options.height)});
         }
+    }
+    if (waterScene.demo) {
+        const glm::dvec3 at = cam.target();
+        const auto spot = waterScene.at.value_or(std::array<double, 2>{at.x, at.z});
+        bramble::layWaterScene(g, waterScene, spot[0], spot[1]);
     }
     if (gather) g.enterGatherMode();
     if (names) g.switches.showNames = true;

@@ -21,8 +21,8 @@ namespace {
 // Seconds of the bounce left near its first, tallest stretch.
 constexpr double BOUNCE_PEAK_LEFT = 1.15;
 
-// Places a finished building of `def` on the free cell nearest (cx, cz) within a few cells;
-// its id, or 0.
+} // namespace
+
 int placeFinished(Game& g, const BuildDef& def, int cx, int cz) {
     for (int ring = 0; ring <= 4; ++ring)
         for (int dz = -ring; dz <= ring; ++dz)
@@ -37,6 +37,8 @@ int placeFinished(Game& g, const BuildDef& def, int cx, int cz) {
             }
     return 0;
 }
+
+namespace {
 
 // Orders of `kind` on the three nodes of its job nearest (x, z); the nearest order's id.
 int placeOrders(Game& g, const std::string& kind, double x, double z) {

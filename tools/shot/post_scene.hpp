@@ -10,6 +10,11 @@
 namespace bramble {
 
 class Game;
+struct BuildDef;
+
+// Places a finished building of `def` on the free cell nearest (cx, cz) within a few cells,
+// through the game's own placement and construction; its id, or 0.
+int placeFinished(Game& g, const BuildDef& def, int cx, int cz);
 
 struct PostScene {
     std::optional<std::array<double, 2>> post; // where the post stands (metres)

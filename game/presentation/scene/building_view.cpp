@@ -5,6 +5,7 @@
 #include "game/buildings/construction.hpp"
 #include "game/buildings/placement.hpp"
 #include "game/buildings/storage.hpp"
+#include "game/buildings/water_network.hpp"
 #include "game/core/game.hpp"
 #include "game/presentation/scene/world_view.hpp"
 #include "game/settlers/posts.hpp"
@@ -24,6 +25,7 @@ constexpr float QUARTER = static_cast<float>(std::numbers::pi / 2);
 
 constexpr const char* TOWNHALL_FLAG = "bld_townhall_flag";
 constexpr const char* TOWNHALL_BELL = "bld_townhall_bell";
+constexpr const char* TOWER_LID = "water_tower_lid";
 
 glm::mat4 standAt(const Placed& p) {
     const float turn = QUARTER * static_cast<float>(p.rot);
@@ -83,12 +85,23 @@ void WorldView::preloadBuildings(std::vector<std::string>& errors) {
     }
     names.emplace_back(TOWNHALL_FLAG);
     names.emplace_back(TOWNHALL_BELL);
+    names.emplace_back(TOWER_LID);
     for (std::string& e : lib_.preload(names, true).errors) errors.push_back(std::move(e));
     buildingModel_.clear();
     for (const BuildDef& d : buildDefs()) {
         const std::string name = buildingModelName(d.key, d.level);
         buildingModel_.push_back(name.empty() ? -1 : lib_.id(name));
     }
+    towerLidModel_ = lib_.id(TOWER_LID);
+}
+
+glm::mat4 WorldView::buildingTransform(const Game& game, const Placed& p) {
+    const glm::mat4 at = standAt(p);
+    if (p.key != "reservoir") return at;
+    const Reservoir* r = buildings::reservoirOfBuilding(game, p.id);
+    if (r == nullptr || (r->scaleW == 1 && r->scaleH == 1)) return at;
+    return glm::scale(at, glm::vec3(static_cast<float>(r->scaleW), static_cast<float>(r->scaleH),
+                                    static_cast<float>(r->scaleW)));
 }
 
 int WorldView::buildingModelFor(std::string_view key, int level) const {
@@ -119,7 +132,7 @@ void WorldView::syncBuildings(const Game& game) {
     // Most frames no post bounces, and then no building looks for its post.
     const bool bouncing = anyPostBouncing(game);
     for (const Building& b : game.buildings.finished) {
-        glm::mat4 m = standAt(b);
+        glm::mat4 m = buildingTransform(game, b);
         if (const auto k = bouncing ? postBounce(game, b.id) : std::nullopt) {
             m = glm::scale(m, *k);
             ++stats_.bouncingPosts;
@@ -151,6 +164,17 @@ void WorldView::syncBuildings(const Game& game) {
         const glm::mat4 bell = glm::rotate(glm::translate(hall, glm::vec3(0, 4.62f, -0.6f)),
                                            static_cast<float>(h.bellAngle), glm::vec3(1, 0, 0));
         addPart(bellModel, bell);
+    }
+    // An upgraded tower is sealed against the dry spell's sun: its lid sits on the tank.
+    stats_.towerLids = 0;
+    for (const Reservoir& r : game.water.reservoirs) {
+        if (towerLidModel_ < 0) break;
+        if (r.rainBarrel || r.tier < 2) continue;
+        const Building* b = buildings::buildingById(game, r.buildingId);
+        if (b == nullptr) continue;
+        addPart(towerLidModel_, glm::translate(buildingTransform(game, *b),
+                                               glm::vec3(0, TANK_FOOT + TANK_HEIGHT, 0)));
+        ++stats_.towerLids;
     }
     // Decor on uneven ground stands on a stone block reaching 0.4 m below the lowest ground.
     InstancedBatch& base = foundationSlot_.batch;
@@ -242,7 +266,9 @@ void WorldView::outlineBuilding(const Game& game, const Selection& s,
     const int model = buildingModelFor(p->key, p->level);
     if (model < 0) return;
     const auto k = s.kind == SelectionKind::Building ? postBounce(game, p->id) : std::nullopt;
-    addOutline(model, k ? glm::scale(standAt(*p), *k) : standAt(*p), channel);
+    const glm::mat4 at =
+        s.kind == SelectionKind::Building ? buildingTransform(game, *p) : standAt(*p);
+    addOutline(model, k ? glm::scale(at, *k) : at, channel);
 }
 
 void WorldView::drawBuildGhost(const Game& game) {

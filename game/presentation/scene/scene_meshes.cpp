@@ -131,6 +131,47 @@ ModelData unitBoxModel(std::string name) {
     return m;
 }
 
+namespace {
+// The corner of a unit circle at step i of `sides`, as the art generator lays them out.
+glm::vec3 around(int i, int sides, float r, float y) {
+    const float a = TAU * static_cast<float>(i) / static_cast<float>(sides);
+    return {std::cos(a) * r, y, -std::sin(a) * r};
+}
+} // namespace
+
+ModelData unitCylinderModel(std::string name, int sides) {
+    ModelData m = single(std::move(name), glm::vec3(1.0f), false);
+    ModelMesh& mesh = m.meshes[0];
+    const glm::vec3 w(1.0f);
+    for (int i = 0; i < sides; ++i) {
+        const glm::vec3 b0 = around(i, sides, 1, 0), b1 = around(i + 1, sides, 1, 0);
+        const glm::vec3 t0 = around(i, sides, 1, 1), t1 = around(i + 1, sides, 1, 1);
+        triangle(mesh, b0, b1, t1, w, w, w);
+        triangle(mesh, b0, t1, t0, w, w, w);
+        triangle(mesh, glm::vec3(0, 1, 0), t0, t1, w, w, w);
+        triangle(mesh, glm::vec3(0, 0, 0), b1, b0, w, w, w);
+    }
+    finish(m);
+    return m;
+}
+
+ModelData rimBandModel(std::string name, float inner, int sides) {
+    ModelData m = single(std::move(name), glm::vec3(1.0f), false);
+    ModelMesh& mesh = m.meshes[0];
+    const glm::vec3 w(1.0f);
+    for (int i = 0; i < sides; ++i) {
+        const glm::vec3 b0 = around(i, sides, 1, 0), b1 = around(i + 1, sides, 1, 0);
+        const glm::vec3 t0 = around(i, sides, 1, 1), t1 = around(i + 1, sides, 1, 1);
+        const glm::vec3 i0 = around(i, sides, inner, 1), i1 = around(i + 1, sides, inner, 1);
+        triangle(mesh, b0, b1, t1, w, w, w);
+        triangle(mesh, b0, t1, t0, w, w, w);
+        triangle(mesh, t0, t1, i1, w, w, w);
+        triangle(mesh, t0, i1, i0, w, w, w);
+    }
+    finish(m);
+    return m;
+}
+
 ModelData logBundleModel() {
     ModelData m = single("code/log_bundle", glm::vec3(1.0f), true);
     ModelMesh& mesh = m.meshes[0];

@@ -19,6 +19,12 @@ ModelData ripeConeModel();
 ModelData flatRingModel(std::string name, float inner, int segments = 64);
 // A box from (-0.5, 0, -0.5) to (0.5, 1, 0.5).
 ModelData unitBoxModel(std::string name);
+// A closed upright cylinder of radius 1 from y = 0 to 1, its corners at the angles the art's
+// cylinders use (so one scaled to a tank's radius hugs the tank's faces).
+ModelData unitCylinderModel(std::string name, int sides);
+// A band of radius 1 from y = 0 to 1 with a flat rim on top from radius `inner` to 1 (a ring
+// of foam at a water line).
+ModelData rimBandModel(std::string name, float inner, int sides);
 // Three logs lying along x, two below and one on top, 0.6 m long and about 0.24 m tall, bark
 // brown with pale cut ends; the foot on y = 0 (a settler's armful of wood, a pile of it).
 ModelData logBundleModel();

@@ -138,6 +138,7 @@ std::vector<std::string> WorldView::preload() {
         petModel_[i] = lib_.id(petModelName(PET_SPECS[i].kind));
     preloadBuildings(errors);
     preloadPosts();
+    preloadWater();
     preloadSettlers(errors);
     cropSlots_.assign(lib_.size(), Slot{});
     cropSlotsInUse_.reserve(lib_.size());
@@ -179,6 +180,7 @@ void WorldView::sync(const Game& game) {
     syncPlots(game, dt);
     syncCritters(game);
     syncBuildings(game);
+    syncWater(game);
     syncPostDiscs(game);
     syncSettlers(game);
     syncHighlights(game, dt);

@@ -24,6 +24,7 @@ namespace bramble {
 class Game;
 struct Selection;
 struct Plot;
+struct Placed;
 
 struct WorldViewStats {
     int forestSquaresRebuilt = 0; // during the last sync
@@ -56,6 +57,13 @@ struct WorldViewStats {
     std::size_t postDiscs = 0;     // radius discs drawn
     std::size_t pausedDiscs = 0;   // of them, grey ones of paused posts
     std::size_t bouncingPosts = 0; // post buildings drawn with the upgrade bounce
+    // Water stores (water_view.cpp).
+    std::size_t waterSurfaces = 0; // wells', rain barrels' and troughs' water at its level
+    std::size_t waterColumns = 0;  // water towers' columns
+    std::size_t waterBrims = 0;    // of them, brimming
+    std::size_t levelLampsLit = 0; // towers' level lamps lit, of four per tower
+    std::size_t sprays = 0;        // sprinklers spraying
+    std::size_t towerLids = 0;     // upgraded towers sealed with their lid
 };
 
 struct Settler;
@@ -75,6 +83,9 @@ class WorldView {
     static constexpr double POP_FROM = 0.4;
     // The founding camp's barrel stands this far from the wagon.
     static constexpr double BARREL_DX = -1.15, BARREL_DZ = 0.95;
+    // The water tower model's tank (tools/artgen/water.cpp): its foot and height in metres; the
+    // fill display stands in it and an upgraded tower's lid on it.
+    static constexpr float TANK_FOOT = 2.07f, TANK_HEIGHT = 1.84f;
     // A post's radius disc: green while it works, grey while paused.
     static constexpr std::uint32_t DISC_ACTIVE = 0x7FD14A, DISC_PAUSED = 0x9A9A9A;
 
@@ -121,6 +132,17 @@ class WorldView {
     // An upgraded post's building squashes and stretches while the bounce runs down:
     // {across, up} scale for the seconds of it left (1, 1 before and after).
     static std::array<float, 2> upgradeBounce(double secondsLeft);
+    // A water tower's fill display at a fill fraction: the column shows from 1 %, a foam brim
+    // over 82 %, and its four level lamps light at 25, 50, 75 and 100 %.
+    struct TowerGauge {
+        bool column = false;
+        bool brim = false;
+        int lampsLit = 0;
+    };
+    static TowerGauge towerGauge(double fill);
+    // Where a finished building's model stands: its place and turn, a water tower grown by its
+    // upgrades (its fill display and outline grow with it).
+    static glm::mat4 buildingTransform(const Game& game, const Placed& p);
 
   private:
     // One instanced batch and its handle on the GPU (-1 while not uploaded).
@@ -175,6 +197,10 @@ class WorldView {
     void drawBuildGhost(const Game& game);
     void drawDemolishHover(const Game& game);
     int buildingModelFor(std::string_view key, int level) const;
+    // Water stores: the water at its level in wells, towers, barrels and troughs, the towers'
+    // level lamps, and sprinklers' spray (water_view.cpp).
+    void preloadWater();
+    void syncWater(const Game& game);
     // Work posts: the radius discs (post_view.cpp).
     void preloadPosts();
     void syncPostDiscs(const Game& game);
@@ -249,6 +275,11 @@ class WorldView {
     Slot foundationSlot_;                    // stone blocks under decor on uneven ground
     Slot propSlot_;                          // storages' filling crates and sites' material piles
     int discModel_ = -1, discRimModel_ = -1; // a post's radius: a unit disc and its rim
+    int towerLidModel_ = -1;                 // an upgraded tower's lid
+
+    // Water stores: glossy water (a unit cylinder for round stores, a box for troughs and
+    // spray), a tower's foam brim, and the level lamps lit and dark.
+    Slot waterRoundSlot_, waterBoxSlot_, brimSlot_, lampLitSlot_, lampDarkSlot_;
 
     // Settlers: a visual per settler in roster order; the crowd the renderer draws them with.
     std::vector<int> characterModel_; // every character model that loaded

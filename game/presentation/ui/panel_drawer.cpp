@@ -90,8 +90,20 @@ void PanelDrawer::itemIcon(const Game& game, const std::string& key, float size,
 }
 
 void PanelDrawer::richText(const Game& game, const std::string& text, bool muted) {
+    const std::vector<TextPiece> pieces = splitItemMarkers(text);
+    // Plain text (a note, a description) wraps at the panel's edge instead of running out of
+    // it; a line with item icons stays one line.
+    if (pieces.size() == 1 && !pieces[0].item) {
+        ImGui::PushTextWrapPos(0.0f);
+        if (muted)
+            ImGui::TextDisabled("%s", emoji_(pieces[0].text));
+        else
+            ImGui::TextUnformatted(emoji_(pieces[0].text));
+        ImGui::PopTextWrapPos();
+        return;
+    }
     bool first = true;
-    for (const TextPiece& piece : splitItemMarkers(text)) {
+    for (const TextPiece& piece : pieces) {
         if (!first) ImGui::SameLine(0, 2);
         first = false;
         if (piece.item) {
