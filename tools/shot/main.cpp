@@ -23,6 +23,7 @@
 // Water Tower at --water-fill F (0 to 1), a Big Tank nearly full, a rain barrel, a trough and
 // a spraying sprinkler (--well-fill F, --trough-fill F); --water-select
 // well|tower|tank|barrel|trough|sprinkler selects one; --water-weather rain|dry sets the sky.
+// --play S lets the settlement run S game seconds (settlers at work) before the picture.
 #include "game/base/catalog/buildings.hpp"
 #include "game/buildings/construction.hpp"
 #include "game/buildings/paths.hpp"
@@ -62,7 +63,8 @@ void usage() {
         "       [--water-demo] [--water-at X,Z] [--water-fill F] [--well-fill F] [--trough-fill "
         "F]\n"
         "       [--water-select well|tower|tank|barrel|trough|sprinkler] [--water-weather "
-        "rain|dry]\n");
+        "rain|dry]\n"
+        "       [--play SECONDS]\n");
 }
 
 // A field of plots east of (x, z), made through the game's own operations: rows of crops at
@@ -279,6 +281,7 @@ int main(int argc, char** argv) {
     options.rngSeed = 1;
     std::string out = "shot.png";
     int frames = 3;
+    double play = 0; // game seconds the settlement plays before the picture
     bool stats = false;
     bool listAssets = false;
     std::string contactSheet; // folder for the model contact sheets
@@ -307,6 +310,9 @@ int main(int argc, char** argv) {
         } else if (a == "--hour") {
             next(v);
             options.hour = v;
+        } else if (a == "--play") {
+            next(v);
+            play = std::clamp(v, 0.0, 24 * 3600.0);
         } else if (a == "--frames") {
             next(v);
             frames = std::max(1, static_cast<int>(v));
@@ -508,6 +514,20 @@ int main(int argc, char** argv) {
         g.buildPanelCategory = screen.size() > 6 ? screen.substr(6) : std::string();
     }
     app.finishWorld();
+    if (play > 0) { // the settlement lives on for a while before the picture
+        g.paused = false;
+        for (double done = 0; done < play && g.lastGameStep >= 0;) {
+            g.frame(1.0 / 60.0);
+            if (g.lastGameStep <= 0) break;
+            done += g.lastGameStep;
+        }
+        g.paused = true;
+        if (selectSettler >= 0 &&
+            static_cast<std::size_t>(selectSettler) < g.settlers.workers.size())
+            g.setSelected(
+                bramble::Selection{bramble::SelectionKind::Settler,
+                                   g.settlers.workers[static_cast<std::size_t>(selectSettler)].id});
+    }
     for (int f = 0; f < frames; ++f) app.frameOnce(1.0 / 60.0);
     if (!app.writeScreenshot(out)) {
         std::fprintf(stderr, "could not write %s\n", out.c_str());
