@@ -55,16 +55,6 @@ bool isAnimalKind(std::string_view kind) {
     return kind == "chicken" || kind == "cow" || kind == "sheep";
 }
 
-std::string matsText(const ReservoirTier& t) {
-    std::string out;
-    for (const auto& [k, n] : t.mats) {
-        if (k.empty()) continue;
-        if (!out.empty()) out += " ";
-        out += std::to_string(n) + std::string(describeItem(k).emoji);
-    }
-    return out;
-}
-
 void tickAutoWaterers(Game& g, double dt) {
     for (AutoWaterer& a : g.water.autoWaterers) {
         a.sprayT = std::max(0.0, a.sprayT - dt);
@@ -99,6 +89,16 @@ void tickTroughs(Game& g, double dt) {
 }
 
 } // namespace
+
+std::string tierMats(const ReservoirTier& t) {
+    std::string out;
+    for (const auto& [k, n] : t.mats) {
+        if (k.empty()) continue;
+        if (!out.empty()) out += " ";
+        out += std::to_string(n) + std::string(describeItem(k).emoji);
+    }
+    return out;
+}
 
 bool isWaterKind(std::string_view key) {
     return key == "well" || key == "reservoir" || key == "rain_barrel" || key == "trough" ||
@@ -371,7 +371,7 @@ UpgradeOutcome upgradeReservoir(Game& g, int id) {
     for (const auto& [k, n] : next.mats)
         if (!k.empty() && economy::stockOf(g, k) < n) {
             out.message =
-                "🛢️ Need " + matsText(next) + " to build the " + std::string(next.name) + ".";
+                "🛢️ Need " + tierMats(next) + " to build the " + std::string(next.name) + ".";
             g.alert(out.message, "error");
             return out;
         }

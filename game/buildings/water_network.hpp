@@ -83,6 +83,8 @@ struct UpgradeOutcome {
     std::string message;
 };
 UpgradeOutcome upgradeReservoir(Game& g, int id);
+// A tier's upgrade price as the game words it: "8🪨 6🟫".
+std::string tierMats(const ReservoirTier& t);
 
 // Once a frame while the farm runs: rain catch, evaporation, troughs, auto-waterers and the
 // draining-tower lesson.

@@ -25,17 +25,6 @@ std::string percent(double water, double capacity) {
     return std::to_string(capacity > 0 ? std::lround(water / capacity * 100) : 0) + "%";
 }
 
-// The upgrade's price as the refusal message names it: "8🪨 6🟫".
-std::string tierMats(const ReservoirTier& t) {
-    std::string out;
-    for (const auto& [k, n] : t.mats) {
-        if (k.empty()) continue;
-        if (!out.empty()) out += " ";
-        out += std::to_string(n) + std::string(describeItem(k).emoji);
-    }
-    return out;
-}
-
 bool pumperAt(const Game& g, const Well& w) {
     if (!w.workers.empty()) return true;
     return std::any_of(g.settlers.workers.begin(), g.settlers.workers.end(),

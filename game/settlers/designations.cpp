@@ -77,9 +77,8 @@ std::string_view placeMaterial(int blockType) {
     }
 }
 
-Designation& addDesignation(Game& g, std::string_view kind, const DesignationTarget& target) {
+Designation orderFor(std::string_view kind, const DesignationTarget& target) {
     Designation d;
-    d.id = g.settlers.nextDesigId++;
     d.kind = std::string(kind);
     d.node = target.node;
     d.ambient = target.ambient;
@@ -93,6 +92,12 @@ Designation& addDesignation(Game& g, std::string_view kind, const DesignationTar
     d.bz = target.bz;
     d.blockType = target.blockType;
     d.autoPost = target.autoPost;
+    return d;
+}
+
+Designation& addDesignation(Game& g, std::string_view kind, const DesignationTarget& target) {
+    Designation d = orderFor(kind, target);
+    d.id = g.settlers.nextDesigId++;
     g.settlers.designations.push_back(std::move(d));
     if (!target.silent) {
         g.outbox.sound("click");
@@ -113,13 +118,7 @@ Designation& addDesignation(Game& g, std::string_view kind, const DesignationTar
 bool markDig(Game& g, const DesignationTarget& target) {
     for (const Designation& d : g.settlers.designations)
         if (d.hasBlock && d.bx == target.bx && d.by == target.by && d.bz == target.bz) return false;
-    Designation probe;
-    probe.kind = "dig";
-    probe.hasBlock = true;
-    probe.bx = target.bx;
-    probe.by = target.by;
-    probe.bz = target.bz;
-    if (!desigValid(g, probe)) return false;
+    if (!desigValid(g, orderFor("dig", target))) return false;
     addDesignation(g, "dig", target);
     return true;
 }

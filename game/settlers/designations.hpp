@@ -55,6 +55,8 @@ struct TaskKey;
 
 namespace settlers {
 
+// The record an order on that target would have (no id): for checking before placing it.
+Designation orderFor(std::string_view kind, const DesignationTarget& target);
 Designation& addDesignation(Game& g, std::string_view kind, const DesignationTarget& target);
 // A dig order on one block (terraform tools, mining camps): refused when the block already has
 // an order or could not be dug now.

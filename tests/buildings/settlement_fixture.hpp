@@ -30,6 +30,21 @@ inline std::unique_ptr<Game> stockedVillage() {
     return g;
 }
 
+// A finished building of `key` on one cell, as a site's completion leaves it, without the
+// record of its own subsystem (a test adds that).
+inline Building& standBuilding(Game& g, std::string_view key, int cx, int cz, int rot = 0) {
+    Building b;
+    b.id = g.buildings.nextBuildingId++;
+    b.key = std::string(key);
+    b.cells = {Cell{cx, cz}};
+    b.x = cellToWorld(cx);
+    b.z = cellToWorld(cz);
+    b.baseY = g.heightAt(b.x, b.z);
+    b.rot = rot;
+    g.buildings.finished.push_back(b);
+    return g.buildings.finished.back();
+}
+
 // The catalog row of a kind (and house level).
 inline const BuildDef& buildDef(std::string_view key, std::optional<int> level = std::nullopt) {
     const BuildDef* d = buildDefByKey(key, level);

@@ -14,17 +14,8 @@ namespace {
 
 using namespace buildings;
 
-// A finished building of a water kind standing at (x, z), claimed on the map.
 const Building& stand(Game& g, std::string_view key, double x, double z) {
-    Building b;
-    b.id = g.buildings.nextBuildingId++;
-    b.key = std::string(key);
-    b.x = x;
-    b.z = z;
-    b.baseY = g.heightAt(x, z);
-    b.cells = {{worldToCell(x), worldToCell(z)}};
-    g.buildings.finished.push_back(b);
-    return g.buildings.finished.back();
+    return test::standBuilding(g, key, worldToCell(x), worldToCell(z));
 }
 
 Reservoir& tower(Game& g, double x, double z, double water) {

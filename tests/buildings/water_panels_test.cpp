@@ -11,6 +11,8 @@
 #include "tests/core/game_fixture.hpp"
 #include "tests/farming/panel_lines.hpp"
 
+#include "tests/buildings/settlement_fixture.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,13 +27,7 @@ using Lines = std::vector<std::string>;
 // A finished building of `key` on one cell with its water record, as a site's completion
 // leaves it. Returns the building's id.
 int stand(Game& g, std::string_view key, int cx, int cz) {
-    Building b;
-    b.id = g.buildings.nextBuildingId++;
-    b.key = std::string(key);
-    b.cells = {Cell{cx, cz}};
-    b.x = cellToWorld(cx);
-    b.z = cellToWorld(cz);
-    g.buildings.finished.push_back(b);
+    const Building& b = test::standBuilding(g, key, cx, cz);
     buildings::placeWaterRecord(g, b, true);
     return b.id;
 }

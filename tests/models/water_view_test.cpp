@@ -8,6 +8,8 @@
 #include "game/presentation/scene/world_view.hpp"
 #include "host/assets/embedded_assets.hpp"
 
+#include "tests/buildings/settlement_fixture.hpp"
+
 #include <gtest/gtest.h>
 
 #include <glm/glm.hpp>
@@ -46,14 +48,7 @@ class WaterViewTest : public ::testing::Test {
     }
     // A finished building of `key` with its water record; the building's id.
     int stand(std::string_view key, int cx, int cz, int rot = 0) {
-        Building b;
-        b.id = game.buildings.nextBuildingId++;
-        b.key = std::string(key);
-        b.cells = {Cell{cx, cz}};
-        b.x = cellToWorld(cx);
-        b.z = cellToWorld(cz);
-        b.rot = rot;
-        game.buildings.finished.push_back(b);
+        const Building& b = test::standBuilding(game, key, cx, cz, rot);
         buildings::placeWaterRecord(game, b, true);
         return b.id;
     }

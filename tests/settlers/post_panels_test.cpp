@@ -11,6 +11,8 @@
 #include "tests/core/game_fixture.hpp"
 #include "tests/farming/panel_lines.hpp"
 
+#include "tests/buildings/settlement_fixture.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,15 +27,8 @@ using Lines = std::vector<std::string>;
 // A finished building of `key` on one cell with its post, as a site's completion leaves it.
 // Returns the building's id.
 int standPost(Game& g, std::string_view key, int cx, int cz, int level = 1) {
-    Building b;
-    b.id = g.buildings.nextBuildingId++;
-    b.key = std::string(key);
-    b.cells = {Cell{cx, cz}};
-    b.x = cellToWorld(cx);
-    b.z = cellToWorld(cz);
-    b.baseY = g.heightAt(b.x, b.z);
+    Building& b = test::standBuilding(g, key, cx, cz);
     b.job = std::string(settlers::jobOfKind(key));
-    g.buildings.finished.push_back(b);
     PostOptions o;
     o.job = b.job;
     o.level = level;

@@ -450,10 +450,8 @@ TEST(Behaviour, GoingHomeKeepsTheGoodsInHand) {
     EXPECT_DOUBLE_EQ(g->economy.inventory.get("wood"), before + 3) << "back in the stock";
 }
 
-TEST(Behaviour, ThreeChatsMakeFriendsOnlyWhenNeitherHasOne) {
-    auto g = test::stockedVillage();
-    Settler& a = adult(*g, 0, 0);
-    Settler& b = adult(*g, 1, 0);
+// `a` ends its third chat with `b` this step.
+void endThirdChat(Game& g, Settler& a, Settler& b) {
     a.chatCounts = {{b.id, 2}};
     a.lifeKind = b.lifeKind = "chat";
     a.lifePartner = b.id;
@@ -462,21 +460,19 @@ TEST(Behaviour, ThreeChatsMakeFriendsOnlyWhenNeitherHasOne) {
     a.lifeT = 0.01;
     a.lifeLinger = true;
     a.lifeScanT = 5;
-    settlers::livingStep(*g, a, 0.05, a.speed);
+    settlers::livingStep(g, a, 0.05, a.speed);
+}
+
+TEST(Behaviour, ThreeChatsMakeFriendsOnlyWhenNeitherHasOne) {
+    auto g = test::stockedVillage();
+    Settler& a = adult(*g, 0, 0);
+    Settler& b = adult(*g, 1, 0);
+    endThirdChat(*g, a, b);
     EXPECT_EQ(a.friendId, b.id);
     EXPECT_EQ(b.friendId, a.id);
     EXPECT_TRUE(test::hasToast(*g, "🤝 " + a.name + " and " + b.name + " have become friends!"));
-
     Settler& c = adult(*g, 2, 0);
-    c.chatCounts = {{a.id, 2}};
-    c.lifeKind = a.lifeKind = "chat";
-    c.lifePartner = a.id;
-    a.lifePartner = c.id;
-    c.state = a.state = "living";
-    c.lifeT = 0.01;
-    c.lifeLinger = true;
-    c.lifeScanT = 5;
-    settlers::livingStep(*g, c, 0.05, c.speed);
+    endThirdChat(*g, c, a);
     EXPECT_EQ(c.friendId, 0) << "a already has a friend";
 }
 

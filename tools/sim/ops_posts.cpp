@@ -152,16 +152,8 @@ Json designate(Automation& a, const Args& args) {
             t.by = kind == "place" ? top : top - 1;
             t.baseY = top;
             t.blockType = kind == "place" ? static_cast<int>(*b) : 0;
-            Designation probe;
-            probe.kind = kind;
-            probe.hasBlock = true;
-            probe.bx = t.bx;
-            probe.by = t.by;
-            probe.bz = t.bz;
-            probe.x = t.x;
-            probe.z = t.z;
-            probe.blockType = t.blockType;
-            if (settlers::desigValid(g, probe)) settlers::addDesignation(g, kind, t);
+            if (settlers::desigValid(g, settlers::orderFor(kind, t)))
+                settlers::addDesignation(g, kind, t);
         }
     } else {
         throw AutomationError("kind must be chop, mine, dig, place or survey");
