@@ -314,8 +314,10 @@ Well* nearestWellWithWater(Game& g, double x, double z) {
 }
 
 bool needsWellWater(const Game& g, double fraction) {
+    // Towers only: nobody hauls to a rain barrel, so a dry barrel would call for well duty
+    // that can never end.
     for (const Reservoir& r : g.water.reservoirs)
-        if (r.capacity > 0 && r.water < fraction * r.capacity) return true;
+        if (!r.rainBarrel && r.capacity > 0 && r.water < fraction * r.capacity) return true;
     return false;
 }
 

@@ -65,7 +65,7 @@ struct WaterDraw {
 WaterDraw drawReservoirWaterAny(Game& g, double n);
 // The nearest well holding water; any nearest well while the towers hold water (a tap).
 Well* nearestWellWithWater(Game& g, double x, double z);
-// Some tower (barrels included) holds less than that fraction of its capacity.
+// Some water tower (not a rain barrel) holds less than that fraction of its capacity.
 bool needsWellWater(const Game& g, double fraction);
 Well* nearestWell(Game& g, double x, double z);
 // Troughs below half: the nearest to (x, z), or nullptr.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "game/base/cell_mask.hpp"
+#include "game/base/item_counts.hpp"
 #include "game/farming/plots.hpp"
 
 #include <string>
@@ -19,6 +20,9 @@ struct FarmState {
     double ripeChimeCooldown = 0;
     std::string selectedCrop = "corn";
     double cropsHarvested = 0;
+    // Goods harvested and goods sold off for want of room since the farm started or loaded
+    // (not saved): what the farm made and where it went.
+    ItemCounts harvestedGoods, overflowSold;
     double noWaterNudgeTimer = 0; // quiet time of the no-water hint
 };
 

@@ -96,6 +96,7 @@ HarvestOutcome Game::resolveHarvest(Plot& p) {
     p.stage = -1;
     resetCropProgress(p);
     farm.cropsHarvested += 1;
+    farm.harvestedGoods.add(out.goods, out.yield);
     if (!tree) economy.inventory.add("seeds", SEEDS_PER_HARVEST);
     outbox.sound("harvest");
     outbox.burst(tree ? "harvestTree" : "harvestCrop", p.x, p.z);

@@ -2,6 +2,7 @@
 // free_time.cpp, what a finished task produces in task_effects.cpp.
 #include "game/settlers/behaviour.hpp"
 
+#include "game/base/catalog/items.hpp"
 #include "game/buildings/construction.hpp"
 #include "game/buildings/doors.hpp"
 #include "game/buildings/founding.hpp"
@@ -90,26 +91,31 @@ void resetWatch(Settler& s, double best) {
     s.taskBudget = 0;
 }
 
+// The pose a task is worked in.
 std::string_view workAction(const Game& g, const Task& t) {
     switch (t.type) {
     case TaskType::Plant:
         return "plant";
     case TaskType::Water:
         return "water";
-    case TaskType::Harvest:
-        return "harvest";
     case TaskType::Pump:
         return "pump";
-    case TaskType::Terraform:
     case TaskType::Survey:
-        return "dig";
-    case TaskType::Gather: {
+        return "mine";
+    case TaskType::Terraform:
+        return t.blockType != 0 ? "build" : "mine";
+    case TaskType::Harvest: {
+        const Plot* p = nullptr;
+        for (const Plot& q : g.farm.plots)
+            if (q.cx == t.plotCx && q.cz == t.plotCz) p = &q;
+        return p != nullptr && isTree(p->cropType) ? "chop" : "harvest";
+    }
+    case TaskType::Gather:
         for (const ResourceNode& n : g.world.nodes)
-            if (n.id == t.node) return isMiningKind(n.kind) ? "mine" : "chop";
+            if (n.id == t.node) return n.kind == "tree" || n.kind == "hardwood" ? "chop" : "mine";
         return "chop";
     }
-    }
-    return {};
+    return "harvest";
 }
 
 // ---- Need overrides ---------------------------------------------------------------------

@@ -1,9 +1,15 @@
 // The water network: which store gives and takes water, pump yields, bucket runs, rain,
 // evaporation, troughs, auto-waterers, tower upgrades and saves.
+#include "game/buildings/placement.hpp"
+#include "game/buildings/water.hpp"
 #include "game/buildings/water_network.hpp"
 #include "game/core/game.hpp"
 #include "game/persistence/save_document.hpp"
+#include "game/settlers/behaviour.hpp"
+#include "game/settlers/hauling.hpp"
+#include "game/settlers/posts.hpp"
 #include "game/settlers/roster.hpp"
+#include "game/settlers/tasks.hpp"
 #include "game/settlers/water_duty.hpp"
 #include "tests/buildings/settlement_fixture.hpp"
 
@@ -94,6 +100,49 @@ TEST(WaterNetwork, BucketRunsNeedEighteenAndLeaveTen) {
         EXPECT_DOUBLE_EQ(s.carryQty, r.bucket) << r.water;
         EXPECT_DOUBLE_EQ(w.water, r.left) << r.water;
     }
+}
+
+TEST(WaterNetwork, APumpTripServesALowTroughFirstWithAtMostItsRoom) {
+    auto g = test::stockedVillage();
+    // A Pump House on the bank of the river, a tower with room, a trough at 40 % of 10.
+    double x = 0, z = 0;
+    for (z = 0; z < 200 && !nearWaterSource(*g, 0, z); z += 1) {}
+    ASSERT_LT(z, 200) << "no river on the line x = 0";
+    tower(*g, 0, 0, 0);
+    Trough& t = placeTrough(*g, stand(*g, "trough", 20, 0), true);
+    t.capacity = 10;
+    t.water = 4;
+    PostOptions o;
+    o.job = "water";
+    settlers::placeWorkerPost(*g, 0, x, z, g->heightAt(x, z), {{0, worldToCell(z)}}, 45, o);
+    g->settlers.taskGenTimer = 0;
+    settlers::tickTasks(*g, 0);
+    ASSERT_FALSE(g->settlers.tasks.empty());
+    settlers::FarmhandOptions fo;
+    fo.silent = true;
+    Settler& s = *settlers::addFarmhand(*g, 0, fo);
+    g->clock.seasonIdx = 1; // summer: a trip of 6
+    settlers::startTask(*g, s, g->settlers.tasks.front());
+    s.state = "working";
+    settlers::performTask(*g, s);
+    EXPECT_EQ(s.state, "toTrough");
+    EXPECT_DOUBLE_EQ(s.carryQty, 6);
+    t.water = 8; // room for 2: the trip carries what fits
+    settlers::dropCarry(s);
+    settlers::startTask(*g, s, g->settlers.tasks.front());
+    s.state = "working";
+    settlers::performTask(*g, s);
+    EXPECT_EQ(s.state, "toReservoir") << "a trough at 80 % is not low";
+}
+
+TEST(WaterNetwork, AWaterSourceIsFoundWithinNineMetresOnly) {
+    auto g = test::stockedVillage();
+    // The first water on the line x = 0, walking towards +z in small steps.
+    double water = 0;
+    while (water < 300 && g->heightAt(0, water) >= DRY_GROUND_Y) water += 0.01;
+    ASSERT_LT(water, 300);
+    EXPECT_TRUE(nearWaterSource(*g, 0, water - 8.95));
+    EXPECT_FALSE(nearWaterSource(*g, 0, water - 9.5));
 }
 
 TEST(WaterNetwork, RainFillsBarrelsAndDrySpellsEmptyOpenTowersOnly) {
