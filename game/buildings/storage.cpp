@@ -298,6 +298,7 @@ void tickSpoilage(Game& g, double dt) {
             HeldItem& h = it->second;
             const double next = std::max(SPOIL_SAFE, c - (c - SPOIL_SAFE) * SPOIL_RATE * dt * k);
             h.total = std::max(0.0, h.total + (next - c));
+            g.storage.spoiled.add(item, c - next);
             s.stored.setAt(e, next);
         }
     }

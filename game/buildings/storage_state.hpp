@@ -44,6 +44,7 @@ struct StorageState {
     bool preferenceWarned = false; // "No stockpile accepts…" once per loaded farm
     bool firstCropStored = false;  // the sell hint, once per farm
     bool firstSale = false;
+    ItemCounts spoiled; // what spoilage took since the farm started or loaded (not saved)
 };
 
 } // namespace bramble

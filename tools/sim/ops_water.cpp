@@ -135,6 +135,12 @@ void registerWaterOps(OpTable& ops) {
             buildings::nearWaterSource(a.game(), numberArg(args, 0, "x"), numberArg(args, 1, "z")));
     });
     ops.add("performTask", performTask);
+    ops.add("ledger", [](Automation& a, const Json&) {
+        const Game& g = a.game();
+        return Json{{"harvested", countsJson(g.farm.harvestedGoods)},
+                    {"sold", countsJson(g.farm.overflowSold)},
+                    {"spoiled", countsJson(g.storage.spoiled)}};
+    });
 }
 
 } // namespace bramble
