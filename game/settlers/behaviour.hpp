@@ -37,8 +37,7 @@ void startTask(Game& g, Settler& s, const Task& t);
 void divert(Game& g, Settler& s);
 // Gives up the current task: the reservation goes, the settler stands idle.
 void abandonTask(Game& g, Settler& s);
-// The work timer ran out. What each task produces comes with hauling; until then the work is
-// done in place and the target released.
+// The work timer ran out: the task takes effect (task_effects.cpp).
 void performTask(Game& g, Settler& s);
 
 // Free time (free_time.cpp): the `living` state's step.
