@@ -62,7 +62,8 @@ struct Settler {
     // Construction work: the site held (0: none) and the step of the cycle.
     int buildSite = 0;
     BuildPhase buildPhase = BuildPhase::None;
-    std::string action; // the work pose being played ("hammer"), empty when none
+    std::string action;     // the work pose being played ("hammer"), empty when none
+    double actionPhase = 0; // how far through its loop the pose is, 0 to 1
     // The task taken (a copy; the shared list is rebuilt under it) and the one reservation held.
     bool hasTask = false;
     Task task;

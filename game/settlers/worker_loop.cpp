@@ -9,6 +9,7 @@
 #include "game/settlers/behaviour.hpp"
 #include "game/settlers/nav.hpp"
 #include "game/settlers/roster.hpp"
+#include "game/settlers/work_actions.hpp"
 
 #include <algorithm>
 
@@ -31,11 +32,11 @@ void updateWorkers(Game& g, double dt) {
             continue;
         }
         if (s.emoteT > 0) s.emoteT = std::max(0.0, s.emoteT - dt);
-        if (s.buildSite != 0) {
+        if (s.buildSite != 0)
             buildings::updateBuilder(g, s, dt);
-            continue;
-        }
-        stepAdult(g, s, dt, walkSpeed(g, s));
+        else
+            stepAdult(g, s, dt, walkSpeed(g, s));
+        tickWorkAction(g, s, dt);
     }
     tickSeparation(g, dt);
 }

@@ -7,6 +7,7 @@
 #include "game/settlers/posts.hpp"
 #include "game/settlers/roster.hpp"
 #include "game/settlers/tasks.hpp"
+#include "game/settlers/work_actions.hpp"
 #include "game/world/blocks.hpp"
 #include "tests/buildings/settlement_fixture.hpp"
 #include "tests/core/game_fixture.hpp"
@@ -474,6 +475,34 @@ TEST(Behaviour, ThreeChatsMakeFriendsOnlyWhenNeitherHasOne) {
     Settler& c = adult(*g, 2, 0);
     endThirdChat(*g, c, a);
     EXPECT_EQ(c.friendId, 0) << "a already has a friend";
+}
+
+TEST(Behaviour, WorkActionsSoundAndBurstOncePerLoopWhereTheSettlerStands) {
+    struct Row {
+        const char* action;
+        const char* sound; // the contact's sound
+        double seconds;    // played for
+        int contacts;
+    };
+    for (const Row& r : {Row{"chop", "chop", 2.7, 3}, Row{"hammer", "hammer", 1.3, 2},
+                         Row{"pump", "splash", 3.05, 3}, Row{"water", "waterPour", 1.6, 1}}) {
+        auto g = test::stockedVillage();
+        Settler& s = adult(*g, 12, 7);
+        s.action = r.action;
+        g->outbox.clear();
+        for (double t = 0; t < r.seconds - 1e-9; t += 0.05) settlers::tickWorkAction(*g, s, 0.05);
+        int sounds = 0, bursts = 0;
+        for (const OutboxEvent& e : g->outbox.events()) {
+            if (e.kind == OutboxKind::Sound && e.name == r.sound) {
+                ++sounds;
+                ASSERT_EQ(e.props.size(), 2u) << "placed, so it fades with distance";
+                EXPECT_DOUBLE_EQ(std::get<double>(e.props[0].value), 12);
+            }
+            bursts += e.kind == OutboxKind::Burst ? 1 : 0;
+        }
+        EXPECT_EQ(sounds, r.contacts) << r.action;
+        EXPECT_EQ(bursts, r.contacts) << r.action;
+    }
 }
 
 // A Farming Hut with three farmhands and twelve plots, played for a game day in frames.

@@ -13,6 +13,7 @@
 #include "game/presentation/scene/scene_meshes.hpp"
 #include "game/presentation/scene/variation.hpp"
 #include "game/presentation/scene/world_view.hpp"
+#include "game/settlers/work_actions.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -29,6 +30,9 @@ const char* const CHARACTER_NAMES[] = {"kc/kc_female_a", "kc/kc_female_b", "kc/k
 const char* const PROP_NAMES[] = {"prop_wagon",        "prop_barrel",      "prop_crate",
                                   "prop_sack",         "prop_carry_box",   "prop_rock_small_a",
                                   "prop_rock_small_b", "prop_rock_small_c"};
+// The tools work actions hold, as their models are named ("tool_axe", ...).
+constexpr std::string_view TOOLS[] = {"axe", "pickaxe", "hammer", "watering_can",
+                                      "saw", "ladle",   "bucket"};
 
 // translate * turn about y * uniform scale.
 glm::mat4 standing(glm::vec3 at, float turn, float k) {
@@ -62,6 +66,12 @@ void WorldView::preloadSettlers(std::vector<std::string>& errors) {
     carryBoxModel_ = lib_.id("prop_carry_box");
     for (std::size_t i = 0; i < stoneModel_.size(); ++i)
         stoneModel_[i] = lib_.id(PROP_NAMES[5 + i]);
+    std::vector<std::string> tools;
+    for (std::string_view t : TOOLS) tools.push_back("tool_" + std::string(t));
+    for (std::string& e : lib_.preload(tools, true).errors) errors.push_back(std::move(e));
+    toolModel_.clear();
+    for (std::size_t i = 0; i < tools.size(); ++i)
+        toolModel_.emplace_back(TOOLS[i], lib_.id(tools[i]));
 }
 
 std::string_view WorldView::settlerClipFor(const Settler& s) {
@@ -178,6 +188,7 @@ void WorldView::syncSettlers(const Game& game) {
             v.inst.place({s.x, s.y + lift, s.z}, static_cast<float>(s.facing));
             ++stats_.settlerInstances;
             if (!s.carrying.empty()) syncCarried(s, v);
+            if (!s.action.empty()) syncTool(s, v);
         }
         settlerScratch_.push_back(std::move(v));
     }
@@ -235,12 +246,39 @@ void WorldView::buildCrowd() {
         crowdGroupOf_[static_cast<std::size_t>(g.model)] = -1;
 }
 
-// Goods in the hands: logs for wood, a sack for crops, a crate for anything else, held
-// between the two hands wherever the clip puts them.
+std::optional<glm::vec3> WorldView::jointAt(const SettlerVisual& v, std::string_view joint) const {
+    const ModelData& m = lib_.model(v.model);
+    const int id = m.findJoint(joint);
+    if (id < 0) return std::nullopt;
+    const auto j = static_cast<std::size_t>(id);
+    return glm::vec3(v.inst.transform * (v.inst.skin[j] * m.joints[j].bind)[3]);
+}
+
+void WorldView::syncTool(const Settler& s, const SettlerVisual& v) {
+    const WorkActionDef* a = workActionDef(s.action);
+    if (a == nullptr || a->tool.empty()) return;
+    int model = -1;
+    for (const auto& [name, id] : toolModel_)
+        if (name == a->tool) model = id;
+    InstancedBatch* batch = model >= 0 ? settlerProp(model) : nullptr;
+    const auto hand = jointAt(v, "hand_R");
+    if (batch == nullptr || !hand) return;
+    const auto turn = static_cast<float>(s.facing);
+    const float k = 0.55f * v.inst.scale;
+    batch->matrices.push_back(standing(*hand - glm::vec3(0, 0.1f * v.inst.scale, 0), turn, k));
+}
+
+// Goods in the hands: logs for wood, a sack for crops, a bucket for water, a crate for anything
+// else, held between the two hands wherever the clip puts them.
 void WorldView::syncCarried(const Settler& s, const SettlerVisual& v) {
     int model = crateModel_ >= 0 ? crateModel_ : carryBoxModel_;
     float size = 0.6f;
-    if (s.carrying == "wood" && logsModel_ >= 0) {
+    const auto bucket = std::find_if(toolModel_.begin(), toolModel_.end(),
+                                     [](const auto& t) { return t.first == "bucket"; });
+    if (s.carrying == "water" && bucket != toolModel_.end() && bucket->second >= 0) {
+        model = bucket->second;
+        size = 0.8f;
+    } else if (s.carrying == "wood" && logsModel_ >= 0) {
         model = logsModel_;
         size = 0.9f;
     } else if (const CropDef* crop = findCrop(s.carrying);
@@ -250,17 +288,10 @@ void WorldView::syncCarried(const Settler& s, const SettlerVisual& v) {
     }
     InstancedBatch* batch = settlerProp(model);
     if (batch == nullptr) return;
-    const ModelData& m = lib_.model(v.model);
-    const int left = m.findJoint("hand_L"), right = m.findJoint("hand_R");
     const float k = v.inst.scale;
     glm::vec3 hands = glm::vec3(v.inst.transform[3]) + glm::vec3(0, 0.65f * k, 0);
-    if (left >= 0 && right >= 0) {
-        const auto at = [&](int joint) {
-            const auto j = static_cast<std::size_t>(joint);
-            return glm::vec3(v.inst.transform * (v.inst.skin[j] * m.joints[j].bind)[3]);
-        };
-        hands = (at(left) + at(right)) * 0.5f;
-    }
+    if (const auto l = jointAt(v, "hand_L"), r = jointAt(v, "hand_R"); l && r)
+        hands = (*l + *r) * 0.5f;
     // The goods' foot a little below the hands, a touch in front of the body.
     const auto turn = static_cast<float>(s.facing);
     const glm::vec3 forward(std::sin(turn), 0.0f, std::cos(turn));

@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -186,6 +187,10 @@ class WorldView {
     void syncSettlers(const Game& game);
     void buildCrowd();
     void syncCarried(const Settler& s, const SettlerVisual& v);
+    // The work action's tool in the right hand.
+    void syncTool(const Settler& s, const SettlerVisual& v);
+    // A joint's place in the world for a drawn settler, or nothing without that joint.
+    std::optional<glm::vec3> jointAt(const SettlerVisual& v, std::string_view joint) const;
     void syncCamp(const Game& game);
     void syncHallRings(const Game& game);
     // The batch of one prop model for this frame, emptied when the settler sync begins.
@@ -291,6 +296,7 @@ class WorldView {
     int logsModel_ = -1, sackModel_ = -1, crateModel_ = -1, carryBoxModel_ = -1;
     int wagonModel_ = -1, barrelModel_ = -1;
     std::array<int, 3> stoneModel_{-1, -1, -1};
+    std::vector<std::pair<std::string_view, int>> toolModel_; // tool name -> model
 
     WorldViewStats stats_;
 };
