@@ -30,6 +30,9 @@ const char* const CHARACTER_NAMES[] = {"kc/kc_female_a", "kc/kc_female_b", "kc/k
 const char* const PROP_NAMES[] = {"prop_wagon",        "prop_barrel",      "prop_crate",
                                   "prop_sack",         "prop_carry_box",   "prop_rock_small_a",
                                   "prop_rock_small_b", "prop_rock_small_c"};
+// A tool's scale per metre of the settler's drawn height (an axe reaches about two thirds of
+// the way up a settler).
+constexpr float TOOL_PER_HEIGHT = 0.94f;
 // The tools work actions hold, as their models are named ("tool_axe", ...).
 constexpr std::string_view TOOLS[] = {"axe", "pickaxe", "hammer", "watering_can",
                                       "saw", "ladle",   "bucket"};
@@ -263,9 +266,12 @@ void WorldView::syncTool(const Settler& s, const SettlerVisual& v) {
     InstancedBatch* batch = model >= 0 ? settlerProp(model) : nullptr;
     const auto hand = jointAt(v, "hand_R");
     if (batch == nullptr || !hand) return;
-    const auto turn = static_cast<float>(s.facing);
-    const float k = 0.55f * v.inst.scale;
-    batch->matrices.push_back(standing(*hand - glm::vec3(0, 0.1f * v.inst.scale, 0), turn, k));
+    // Tools are modelled in metres with the grip at the origin; they are sized by the settler's
+    // drawn height, so a child's or a newcomer's popping in scales with it.
+    const ModelData& m = lib_.model(v.model);
+    const float height = (m.boundsMax.y - m.boundsMin.y) * v.inst.scale;
+    const float k = TOOL_PER_HEIGHT * height;
+    batch->matrices.push_back(standing(*hand, static_cast<float>(s.facing), k));
 }
 
 // Goods in the hands: logs for wood, a sack for crops, a bucket for water, a crate for anything
