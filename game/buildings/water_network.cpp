@@ -44,6 +44,20 @@ void placeOn(T& rec, const Building& b) {
     rec.rot = b.rot;
 }
 
+// The record nearest to (x, z) that passes `keep` (list order on equal distance), or nullptr.
+template <class T, class Keep>
+T* nearestOf(std::vector<T>& list, double x, double z, Keep keep) {
+    T* best = nullptr;
+    double bestD = std::numeric_limits<double>::infinity();
+    for (T& r : list)
+        if (keep(r))
+            if (const double d = dist2(r.x, r.z, x, z); d < bestD) {
+                bestD = d;
+                best = &r;
+            }
+    return best;
+}
+
 template <class T>
 const T* ofBuilding(const std::vector<T>& list, int buildingId) {
     for (const T& r : list)
@@ -244,29 +258,15 @@ double totalReservoirCapacity(const Game& g) {
 }
 
 Reservoir* nearestReservoirWithSpace(Game& g, double x, double z) {
-    Reservoir* best = nullptr;
-    double bestD = std::numeric_limits<double>::infinity();
-    for (Reservoir& r : g.water.reservoirs) {
-        if (r.rainBarrel || r.water >= r.capacity) continue;
-        const double d = dist2(r.x, r.z, x, z);
-        if (d < bestD) {
-            bestD = d;
-            best = &r;
-        }
-    }
-    return best;
+    return nearestOf(g.water.reservoirs, x, z,
+                     [](const Reservoir& r) { return !r.rainBarrel && r.water < r.capacity; });
 }
 
 double drawReservoirWater(Game& g, double x, double z, double n) {
     double taken = 0;
     while (taken < n) {
-        Reservoir* best = nullptr;
-        double bestD = std::numeric_limits<double>::infinity();
-        for (Reservoir& r : g.water.reservoirs)
-            if (r.water > 0 && dist2(r.x, r.z, x, z) < bestD) {
-                bestD = dist2(r.x, r.z, x, z);
-                best = &r;
-            }
+        Reservoir* best =
+            nearestOf(g.water.reservoirs, x, z, [](const Reservoir& r) { return r.water > 0; });
         if (best == nullptr) break;
         const double take = std::min(best->water, n - taken);
         best->water -= take;
@@ -291,26 +291,12 @@ WaterDraw drawReservoirWaterAny(Game& g, double n) {
 }
 
 Well* nearestWell(Game& g, double x, double z) {
-    Well* best = nullptr;
-    double bestD = std::numeric_limits<double>::infinity();
-    for (Well& w : g.water.wells)
-        if (dist2(w.x, w.z, x, z) < bestD) {
-            bestD = dist2(w.x, w.z, x, z);
-            best = &w;
-        }
-    return best;
+    return nearestOf(g.water.wells, x, z, [](const Well&) { return true; });
 }
 
 Well* nearestWellWithWater(Game& g, double x, double z) {
     if (totalReservoirWater(g) > 0) return nearestWell(g, x, z);
-    Well* best = nullptr;
-    double bestD = std::numeric_limits<double>::infinity();
-    for (Well& w : g.water.wells)
-        if (w.water > 0 && dist2(w.x, w.z, x, z) < bestD) {
-            bestD = dist2(w.x, w.z, x, z);
-            best = &w;
-        }
-    return best;
+    return nearestOf(g.water.wells, x, z, [](const Well& w) { return w.water > 0; });
 }
 
 bool needsWellWater(const Game& g, double fraction) {
@@ -322,14 +308,8 @@ bool needsWellWater(const Game& g, double fraction) {
 }
 
 Trough* nearestTroughBelowHalf(Game& g, double x, double z) {
-    Trough* best = nullptr;
-    double bestD = std::numeric_limits<double>::infinity();
-    for (Trough& t : g.water.troughs)
-        if (t.water < t.capacity / 2 && dist2(t.x, t.z, x, z) < bestD) {
-            bestD = dist2(t.x, t.z, x, z);
-            best = &t;
-        }
-    return best;
+    return nearestOf(g.water.troughs, x, z,
+                     [](const Trough& t) { return t.water < t.capacity / 2; });
 }
 
 bool anyTroughBelowHalf(const Game& g) {

@@ -254,6 +254,7 @@ class Game {
 
     // ---- Farming (game/farming/plots.cpp, growth.cpp) --------------------------------------
     Plot* findPlot(int cx, int cz);
+    const Plot* findPlot(int cx, int cz) const;
     bool canPlant(int cx, int cz) const;
     bool cropUnlocked(std::string_view key) const;
     Plot& addPlotAt(int cx, int cz, std::string_view assigned = {});

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 namespace bramble {
 
@@ -52,11 +53,15 @@ const SoilState& soilStateFor(double fertility) {
     return SOIL_STATES[3];
 }
 
-Plot* Game::findPlot(int cx, int cz) {
+const Plot* Game::findPlot(int cx, int cz) const {
     if (!farm.plotCells.contains(cx, cz)) return nullptr;
-    for (Plot& p : farm.plots)
+    for (const Plot& p : farm.plots)
         if (p.cx == cx && p.cz == cz) return &p;
     return nullptr;
+}
+
+Plot* Game::findPlot(int cx, int cz) {
+    return const_cast<Plot*>(std::as_const(*this).findPlot(cx, cz));
 }
 
 bool Game::canPlant(int cx, int cz) const {

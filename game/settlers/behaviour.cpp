@@ -43,11 +43,6 @@ bool is(const Settler& s, std::string_view state) {
     return s.state == state;
 }
 
-void go(Settler& s, std::string_view state, double timer = 0) {
-    s.state = std::string(state);
-    s.timer = timer;
-}
-
 // States a need does not interrupt: carrying goods or water, fetching a block, and the middle
 // of drinking, eating or sleeping.
 bool needsWait(const Settler& s) {
@@ -105,9 +100,7 @@ std::string_view workAction(const Game& g, const Task& t) {
     case TaskType::Terraform:
         return t.blockType != 0 ? "build" : "mine";
     case TaskType::Harvest: {
-        const Plot* p = nullptr;
-        for (const Plot& q : g.farm.plots)
-            if (q.cx == t.plotCx && q.cz == t.plotCz) p = &q;
+        const Plot* p = g.findPlot(t.plotCx, t.plotCz);
         return p != nullptr && isTree(p->cropType) ? "chop" : "harvest";
     }
     case TaskType::Gather:
@@ -125,17 +118,17 @@ void needOverrides(Game& g, Settler& s) {
     if (!g.isWorkHour() || s.energy <= TIRED_ENERGY) {
         if (!is(s, "goingHome")) {
             divert(g, s);
-            go(s, "goingHome");
+            setState(s, "goingHome");
         }
     } else if (s.thirst <= THIRSTY && drinkingPlace(g, s)) {
         if (!is(s, "goingToDrink")) {
             divert(g, s);
-            go(s, "goingToDrink");
+            setState(s, "goingToDrink");
         }
     } else if (s.hunger <= HUNGRY && hasMeals(g)) {
         if (!is(s, "goingToEat")) {
             divert(g, s);
-            go(s, "goingToEat");
+            setState(s, "goingToEat");
         }
     }
 }
@@ -153,7 +146,7 @@ void onIdle(Game& g, Settler& s, double dt, double v) {
     s.timer = IDLE_DECIDE_SECS;
     // Cooks and a well's own Pumper go to their workplace once those buildings stand.
     if (s.well != 0 && !(s.tempWell && !needsWellWater(g, 0.75))) {
-        go(s, "toPump");
+        setState(s, "toPump");
         return;
     }
     releaseWellDuty(g, s);
@@ -211,7 +204,10 @@ void onToTask(Game& g, Settler& s, double dt, double v) {
         abandonTask(g, s);
         return;
     }
-    if (navTo(g, s, sx, sz, v, dt)) go(s, "working", taskWorkSecs(s.task.type));
+    if (navTo(g, s, sx, sz, v, dt)) {
+        setState(s, "working", taskWorkSecs(s.task.type));
+        s.action = std::string(workAction(g, s.task)); // chosen once, not looked up each step
+    }
 }
 
 void onToFetch(Game& g, Settler& s, double dt, double v) {
@@ -227,7 +223,7 @@ void onToFetch(Game& g, Settler& s, double dt, double v) {
         }
         s.carrying = std::string(mat);
         s.carryQty = 1;
-        go(s, "toTask");
+        setState(s, "toTask");
         resetWatch(s, std::numeric_limits<double>::infinity());
     };
     const int idx = buildings::nearestStorageWith(g, mat, s.x, s.z);
@@ -244,10 +240,9 @@ void onToFetch(Game& g, Settler& s, double dt, double v) {
 
 void onWorking(Game& g, Settler& s, double dt) {
     if (!s.hasTask) {
-        go(s, "idle");
+        setState(s, "idle");
         return;
     }
-    s.action = std::string(workAction(g, s.task));
     s.timer -= dt;
     if (s.timer > 0) return;
     s.action.clear();
@@ -255,7 +250,7 @@ void onWorking(Game& g, Settler& s, double dt) {
 }
 
 void onReturning(Game& g, Settler& s, double dt, double v) {
-    if (navTo(g, s, s.idleX, s.idleZ, v, dt)) go(s, "idle");
+    if (navTo(g, s, s.idleX, s.idleZ, v, dt)) setState(s, "idle");
 }
 
 void onGoingHome(Game& g, Settler& s, double dt, double v) {
@@ -269,27 +264,27 @@ void onGoingHome(Game& g, Settler& s, double dt, double v) {
                 showEmote(s, PICK[std::size_t(g.rng.random() * 3) % 3]);
                 break;
             }
-    if (navTo(g, s, s.idleX, s.idleZ, v, dt)) go(s, "sleeping");
+    if (navTo(g, s, s.idleX, s.idleZ, v, dt)) setState(s, "sleeping");
 }
 
 void onSleeping(Game& g, Settler& s) {
     s.action = "sleep";
     if (g.isWorkHour() && s.energy >= WAKE_ENERGY) {
         s.action.clear();
-        go(s, "idle");
+        setState(s, "idle");
     }
 }
 
 void onGoingToDrink(Game& g, Settler& s, double dt, double v) {
     const auto place = drinkingPlace(g, s);
     if (!place) {
-        go(s, "idle");
+        setState(s, "idle");
         return;
     }
     const double a = std::fmod(s.id * GOLDEN_ANGLE, 2 * std::numbers::pi);
     const double x = (*place)[0] + DRINK_RING * std::cos(a);
     const double z = (*place)[1] + DRINK_RING * std::sin(a);
-    if (navTo(g, s, x, z, v, dt)) go(s, "drinking", DRINK_SECS);
+    if (navTo(g, s, x, z, v, dt)) setState(s, "drinking", DRINK_SECS);
 }
 
 void onDrinking(Game& g, Settler& s, double dt) {
@@ -311,16 +306,16 @@ void onDrinking(Game& g, Settler& s, double dt) {
     } else {
         g.noWaterNudge();
     }
-    go(s, "idle");
+    setState(s, "idle");
 }
 
 void onGoingToEat(Game& g, Settler& s, double dt, double v) {
     if (!hasMeals(g)) {
-        go(s, "idle");
+        setState(s, "idle");
         return;
     }
     // Kitchens and homes come later: settlers eat at their standing place.
-    if (stepFarmhand(g, s, s.idleX, s.idleZ, v, dt)) go(s, "eating", EAT_SECS);
+    if (stepFarmhand(g, s, s.idleX, s.idleZ, v, dt)) setState(s, "eating", EAT_SECS);
 }
 
 void onEating(Game& g, Settler& s, double dt) {
@@ -346,7 +341,7 @@ void onEating(Game& g, Settler& s, double dt) {
         if (company) s.happiness = std::min(100.0, s.happiness + 3);
         g.floatText(s.x, s.y + 2.2, s.z, "🍖 Ate");
     }
-    go(s, "idle");
+    setState(s, "idle");
 }
 
 } // namespace
@@ -392,7 +387,7 @@ void startTask(Game&, Settler& s, const Task& t) {
     const bool fetch = t.type == TaskType::Terraform && t.desig != 0 && t.blockType != 0 &&
                        !placeMaterial(t.blockType).empty() &&
                        s.carrying != placeMaterial(t.blockType);
-    go(s, fetch ? "toFetch" : "toTask");
+    setState(s, fetch ? "toFetch" : "toTask");
     resetWatch(s, std::hypot(t.x - s.x, t.z - s.z));
 }
 
@@ -413,7 +408,18 @@ void abandonTask(Game& g, Settler& s) {
     s.action.clear();
     // A block fetched for a place order goes back to the loose stock.
     if (s.state == "toTask" || s.state == "toFetch" || s.state == "working") returnCarried(g, s);
-    go(s, "idle");
+    setState(s, "idle");
+}
+
+bool standUntilDone(Settler& s, double dt) {
+    s.walking = false;
+    s.timer -= dt;
+    return s.timer <= 0;
+}
+
+void setState(Settler& s, std::string_view state, double timer) {
+    s.state = std::string(state);
+    s.timer = timer;
 }
 
 void showEmote(Settler& s, std::string_view emoji) {
@@ -469,7 +475,7 @@ void stepAdult(Game& g, Settler& s, double dt, double v) {
             h.run(g, s, dt, v);
             return;
         }
-    go(s, "idle"); // a state this game does not know (an old save's, say)
+    setState(s, "idle"); // a state this game does not know (an old save's, say)
 }
 
 } // namespace bramble::settlers

@@ -52,6 +52,11 @@ bool pickWellDuty(Game& g, Settler& s, bool urgent);
 void releaseWellDuty(Game& g, Settler& s);
 
 void showEmote(Settler& s, std::string_view emoji);
+// A settler standing at a timed step (unloading, pouring): counts its timer down and answers
+// whether it ran out.
+bool standUntilDone(Settler& s, double dt);
+// A new state with its timer (seconds to the next decision or the end of the action).
+void setState(Settler& s, std::string_view state, double timer = 0);
 
 // The standing-order stand point for a terraform task, else 0.9 m before the target.
 void taskStandPoint(const Game& g, const Task& t, double& x, double& z);

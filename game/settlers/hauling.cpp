@@ -25,11 +25,6 @@ namespace {
 
 constexpr const char* STORAGE_FULL = "📦 Storage full — build more storage to keep up!";
 
-void go(Settler& s, const char* state, double timer = 0) {
-    s.state = state;
-    s.timer = timer;
-}
-
 std::string oneDecimal(double v) {
     return formatNumber(std::round(v * 10) / 10);
 }
@@ -88,7 +83,7 @@ bool claimGroundItem(Game& g, Settler& s) {
     releaseGroundTarget(g, s);
     best->claimedBy = s.id;
     s.groundTarget = best->id;
-    go(s, "toPickup");
+    setState(s, "toPickup");
     return true;
 }
 
@@ -98,7 +93,7 @@ void onToPickup(Game& g, Settler& s, double dt, double v) {
         if (gi.id == s.groundTarget) target = &gi;
     if (target == nullptr) {
         s.groundTarget = 0;
-        go(s, "idle", 0.2);
+        setState(s, "idle", 0.2);
         return;
     }
     if (!navTo(g, s, target->x, target->z, v, dt)) return;
@@ -108,27 +103,27 @@ void onToPickup(Game& g, Settler& s, double dt, double v) {
     s.groundTarget = 0;
     buildings::removeGroundItem(g, id);
     g.outbox.sound("click");
-    go(s, "toStorage");
+    setState(s, "toStorage");
 }
 
 void onToStorage(Game& g, Settler& s, double dt, double v) {
     if (s.carrying.empty() || s.carryQty <= 0) {
         dropCarry(s);
-        go(s, "returning");
+        setState(s, "returning");
         return;
     }
     if (g.storage.storages.empty()) {
         // Nowhere to carry it: the goods join the loose stock rather than vanish.
         g.economy.inventory.add(s.carrying, s.carryQty);
         dropCarry(s);
-        go(s, "idle");
+        setState(s, "idle");
         return;
     }
     const int idx = buildings::bestStorageFor(g, s.x, s.z, s.carrying);
     if (idx < 0) {
         if (sellOverflow(g, s.carrying, s.carryQty, s.x, s.z) > 0) {
             dropCarry(s);
-            go(s, "returning");
+            setState(s, "returning");
             return;
         }
         // Unsellable and no room anywhere: wait a little for room, then leave it in the
@@ -138,7 +133,7 @@ void onToStorage(Game& g, Settler& s, double dt, double v) {
         if (s.haulWaitT >= FULL_STORAGE_WAIT) {
             g.economy.inventory.add(s.carrying, s.carryQty);
             dropCarry(s);
-            go(s, "returning");
+            setState(s, "returning");
         }
         return;
     }
@@ -146,19 +141,17 @@ void onToStorage(Game& g, Settler& s, double dt, double v) {
     const Building* b = storageBuilding(g, idx);
     if (b == nullptr) return;
     const auto door = buildings::doorApproach(b->cells, b->doorRot);
-    if (navTo(g, s, door[0], door[1], v, dt)) go(s, "depositing", DEPOSIT_SECS);
+    if (navTo(g, s, door[0], door[1], v, dt)) setState(s, "depositing", DEPOSIT_SECS);
 }
 
 void onDepositing(Game& g, Settler& s, double dt) {
-    s.walking = false;
-    s.timer -= dt;
-    if (s.timer <= 0) depositToStorage(g, s);
+    if (standUntilDone(s, dt)) depositToStorage(g, s);
 }
 
 void depositToStorage(Game& g, Settler& s) {
     if (s.carrying.empty() || s.carryQty <= 0) {
         dropCarry(s);
-        go(s, "returning");
+        setState(s, "returning");
         return;
     }
     const buildings::StoreResult r = buildings::storeCrop(g, s.carrying, s.carryQty, s.x, s.z);
@@ -177,7 +170,7 @@ void depositToStorage(Game& g, Settler& s) {
             return;
         }
         if (r.stored > 0) g.alert(STORAGE_FULL, "warn");
-        go(s, "toStorage");
+        setState(s, "toStorage");
         return;
     }
     dropCarry(s);
@@ -185,7 +178,7 @@ void depositToStorage(Game& g, Settler& s) {
 }
 
 void finishHaul(Game& g, Settler& s) {
-    go(s, "idle");
+    setState(s, "idle");
     const bool cooking = s.role == "Cook" || s.workplace != 0;
     if (g.isWorkHour() && s.energy > TIRED_ENERGY && !cooking && s.well == 0) {
         if (buildings::assignToNearbyBuild(g, s)) return;
@@ -198,7 +191,7 @@ void finishHaul(Game& g, Settler& s) {
             releaseReservation(g, s);
         }
     }
-    if (!claimGroundItem(g, s)) go(s, "returning");
+    if (!claimGroundItem(g, s)) setState(s, "returning");
 }
 
 } // namespace bramble::settlers

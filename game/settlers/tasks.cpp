@@ -76,13 +76,6 @@ namespace {
 
 constexpr double TASK_REBUILD_SECS = 0.5;
 
-const Plot* plotAt(const Game& g, int cx, int cz) {
-    if (!g.farm.plotCells.contains(cx, cz)) return nullptr;
-    for (const Plot& p : g.farm.plots)
-        if (p.cx == cx && p.cz == cz) return &p;
-    return nullptr;
-}
-
 // Nodes are appended with rising ids and only ever erased, so the list stays sorted by id.
 const ResourceNode* nodeAt(const Game& g, int id) {
     const auto& nodes = g.world.nodes;
@@ -310,17 +303,17 @@ bool taskValid(const Game& g, const Task& t) {
         return p != nullptr && p->job == "water" && pumpWanted(g);
     }
     case TaskType::Harvest: {
-        const Plot* p = plotAt(g, t.plotCx, t.plotCz);
+        const Plot* p = g.findPlot(t.plotCx, t.plotCz);
         return p != nullptr && p->ready;
     }
     case TaskType::Water: {
-        const Plot* p = plotAt(g, t.plotCx, t.plotCz);
+        const Plot* p = g.findPlot(t.plotCx, t.plotCz);
         return p != nullptr && p->planted() && p->moisture < DRY_MOISTURE;
     }
     case TaskType::Plant: {
         if (noSeeds(g)) return false;
         if (!t.hasPlot) return !g.world.occupiedCells.contains(t.cx, t.cz);
-        const Plot* p = plotAt(g, t.plotCx, t.plotCz);
+        const Plot* p = g.findPlot(t.plotCx, t.plotCz);
         return p != nullptr && !p->planted();
     }
     default:

@@ -19,11 +19,6 @@ namespace {
 constexpr double WELL_FRONT = 1.3, TOWER_FRONT = 2, TROUGH_FRONT = 1.2;
 constexpr double DUTY_SPOT_X = -1.4, DUTY_SPOT_Z = 1.6;
 
-void go(Settler& s, const char* state, double timer = 0) {
-    s.state = state;
-    s.timer = timer;
-}
-
 // A well gone from under its pumper: a temporary hand just stops, its own Pumper finds a post.
 void lostWell(Game& g, Settler& s) {
     const bool own = !s.tempWell;
@@ -32,13 +27,13 @@ void lostWell(Game& g, Settler& s) {
     if (own)
         makeFarmhandRole(g, s);
     else
-        go(s, "idle");
+        setState(s, "idle");
 }
 
 void endDuty(Game& g, Settler& s) {
     s.walking = false;
     releaseWellDuty(g, s);
-    go(s, "idle", 1);
+    setState(s, "idle", 1);
 }
 
 } // namespace
@@ -55,7 +50,7 @@ bool pickWellDuty(Game& g, Settler& s, bool urgent) {
     s.tempWell = true;
     s.idleX = w->x + DUTY_SPOT_X;
     s.idleZ = w->z + DUTY_SPOT_Z;
-    go(s, "toPump");
+    setState(s, "toPump");
     return true;
 }
 
@@ -84,7 +79,7 @@ bool tryWellHaul(Game& g, Settler& s, Well& well) {
     well.water -= bucket;
     s.carrying = "water";
     s.carryQty = bucket;
-    go(s, "toReservoir");
+    setState(s, "toReservoir");
     return true;
 }
 
@@ -101,7 +96,7 @@ void onToPump(Game& g, Settler& s, double dt, double v) {
         if (!tryWellHaul(g, s, *w)) endDuty(g, s);
         return;
     }
-    go(s, "pumping", PUMP_STROKE_SECS);
+    setState(s, "pumping", PUMP_STROKE_SECS);
 }
 
 void onPumping(Game& g, Settler& s, double dt) {
@@ -112,9 +107,7 @@ void onPumping(Game& g, Settler& s, double dt) {
         return;
     }
     s.action = "pump";
-    s.walking = false;
-    s.timer -= dt;
-    if (s.timer > 0) return;
+    if (!standUntilDone(s, dt)) return;
     const double n = buildings::pumpAmount(g, buildings::WELL_STROKE);
     const double before = w->water;
     w->water = std::min(w->capacity, w->water + n);
@@ -132,7 +125,7 @@ void onPumping(Game& g, Settler& s, double dt) {
 void onToReservoir(Game& g, Settler& s, double dt, double v) {
     if (g.water.reservoirs.empty()) {
         dropCarry(s);
-        go(s, "returning");
+        setState(s, "returning");
         return;
     }
     const Reservoir* r = buildings::nearestReservoirWithSpace(g, s.x, s.z);
@@ -143,24 +136,22 @@ void onToReservoir(Game& g, Settler& s, double dt, double v) {
         s.haulWaitT += dt;
         if (s.haulWaitT >= FULL_STORAGE_WAIT) {
             dropCarry(s);
-            go(s, "returning");
+            setState(s, "returning");
         }
         return;
     }
     s.haulWaitT = 0;
     if (navTo(g, s, r->x, r->z + TOWER_FRONT, v, dt)) {
-        go(s, "fillingReservoir", TOWER_POUR_SECS);
+        setState(s, "fillingReservoir", TOWER_POUR_SECS);
         g.outbox.sound("waterPour");
     }
 }
 
 void onFillingReservoir(Game& g, Settler& s, double dt) {
-    s.walking = false;
-    s.timer -= dt;
-    if (s.timer > 0) return;
+    if (!standUntilDone(s, dt)) return;
     Reservoir* r = buildings::nearestReservoirWithSpace(g, s.x, s.z);
     if (r == nullptr || s.carrying != "water") {
-        go(s, "toReservoir");
+        setState(s, "toReservoir");
         return;
     }
     const double n = std::min(s.carryQty, r->capacity - r->water);
@@ -179,19 +170,17 @@ void onToTrough(Game& g, Settler& s, double dt, double v) {
     if (t == nullptr || t->water >= t->capacity) {
         dropCarry(s);
         s.trough = 0;
-        go(s, "returning");
+        setState(s, "returning");
         return;
     }
     if (navTo(g, s, t->x, t->z + TROUGH_FRONT, v, dt)) {
-        go(s, "fillingTrough", TROUGH_POUR_SECS);
+        setState(s, "fillingTrough", TROUGH_POUR_SECS);
         g.outbox.sound("waterPour");
     }
 }
 
 void onFillingTrough(Game& g, Settler& s, double dt) {
-    s.walking = false;
-    s.timer -= dt;
-    if (s.timer > 0) return;
+    if (!standUntilDone(s, dt)) return;
     for (Trough& t : g.water.troughs)
         if (t.id == s.trough && s.carrying == "water") {
             t.water += std::min(s.carryQty, t.capacity - t.water);
