@@ -12,6 +12,8 @@
 #include "game/buildings/storage.hpp"
 #include "game/buildings/town_hall.hpp"
 #include "game/buildings/water_network.hpp"
+#include "game/buildings/houses.hpp"
+#include "game/buildings/production.hpp"
 #include "game/core/game.hpp"
 #include "game/economy/stock.hpp"
 #include "game/settlers/nav.hpp"
@@ -354,6 +356,18 @@ int finishConstruction(Game& g, int siteId) {
     if (isStorageKind(done.key)) placeStorage(g, done, storageKindOf(done.key), false);
     if (done.key == "townhall") placeTownHall(g, id, false);
     placeWaterRecord(g, done, false);
+    if (done.key == "house") {
+        HouseOptions o;
+        o.level = std::max(1, done.level);
+        o.rot = done.rot;
+        placeHouse(g, id, x, z, done.baseY, cells, done.cost, o);
+    }
+    if (isProducerKind(done.key)) {
+        ProducerOptions o;
+        o.kind = done.key;
+        o.rot = done.rot;
+        placeCookhouse(g, id, x, z, done.baseY, cells, done.cost, o);
+    }
     if (!done.job.empty()) {
         PostOptions o;
         o.level = std::max(1, done.level);

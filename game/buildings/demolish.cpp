@@ -10,6 +10,8 @@
 #include "game/buildings/placement.hpp"
 #include "game/buildings/storage.hpp"
 #include "game/buildings/water_network.hpp"
+#include "game/buildings/houses.hpp"
+#include "game/buildings/production.hpp"
 #include "game/core/game.hpp"
 #include "game/settlers/posts.hpp"
 
@@ -114,6 +116,9 @@ DemolishResult demolishAt(Game& g, double x, double z) {
             // A post's listed settlers leave with it.
             settlers::removePostOfBuilding(g, id);
             removeWaterRecord(g, id); // its water goes with it
+            removeProducerOfBuilding(g, id);
+            removeHouseOfBuilding(g, id); // its residents take free beds elsewhere
+            rehouseSettlers(g);
             const auto gone = std::find_if(list.begin(), list.end(),
                                            [&](const Building& b) { return b.id == id; });
             releaseCells(g, gone->cells, owner);

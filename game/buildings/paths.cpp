@@ -6,6 +6,7 @@
 #include "game/buildings/doors.hpp"
 #include "game/buildings/placement.hpp"
 #include "game/core/game.hpp"
+#include "game/settlers/needs.hpp"
 #include "game/economy/stock.hpp"
 #include "game/world/blocks.hpp"
 #include "game/world/terrain.hpp"
@@ -140,6 +141,7 @@ void recordPathBlock(Game& g, int bx, int bz, int block) {
     const Cell cell{blockToCell(bx), blockToCell(bz)};
     g.clearGrassCells({&cell, 1});
     g.world.pathCells.insert(cell.cx, cell.cz);
+    if (g.world.pathCells.count(cell.cx, cell.cz) == 1) settlers::charmPathChanged(g, cell.cx, cell.cz, 1);
 }
 
 bool removePathBlock(Game& g, int bx, int bz) {
@@ -152,7 +154,9 @@ bool removePathBlock(Game& g, int bx, int bz) {
     forgetColumn(g, bx, bz);
     if (const PathVariant* v = pathVariantOfBlock(block); v && v->perBlock > 0)
         g.economy.inventory.add(v->material, v->perBlock);
-    g.world.pathCells.erase(blockToCell(bx), blockToCell(bz));
+    const Cell cell{blockToCell(bx), blockToCell(bz)};
+    g.world.pathCells.erase(cell.cx, cell.cz);
+    if (!g.world.pathCells.contains(cell.cx, cell.cz)) settlers::charmPathChanged(g, cell.cx, cell.cz, -1);
     return true;
 }
 

@@ -10,6 +10,8 @@
 #include "game/base/format.hpp"
 #include "game/buildings/construction.hpp"
 #include "game/buildings/doors.hpp"
+#include "game/buildings/houses.hpp"
+#include "game/buildings/production.hpp"
 #include "game/buildings/water.hpp"
 #include "game/buildings/water_network.hpp"
 #include "game/core/game.hpp"
@@ -21,18 +23,15 @@
 
 namespace bramble::buildings {
 
-namespace {
-
-// Footprints of the house tiers at rotation 0 (the Tent is one cell, the Manor five by five).
-constexpr std::array<std::array<int, 2>, 5> HOUSE_FOOTPRINTS = {
-    {{1, 1}, {2, 4}, {3, 4}, {4, 4}, {5, 5}}};
-constexpr int TOWN_HALL_MIN_ADULTS = 12;
-constexpr double TOWN_HALL_MIN_GAP = 34;
-constexpr double FOUNDATION_STEP = 0.3; // ground varying more than this gets a foundation
-
 bool insideBuildCircle(double x, double z) {
     return std::hypot(x, z) < BUILD_R;
 }
+
+namespace {
+
+constexpr int TOWN_HALL_MIN_ADULTS = 12;
+constexpr double TOWN_HALL_MIN_GAP = 34;
+constexpr double FOUNDATION_STEP = 0.3; // ground varying more than this gets a foundation
 
 std::vector<CellOwner>& ownersOf(Game& g) {
     if (g.buildings.cellOwners.empty()) g.buildings.cellOwners.assign(TERRAIN_CELLS, {});
@@ -118,9 +117,8 @@ std::array<double, 2> cellsCenter(std::span<const Cell> cells) {
 std::pair<int, int> footFor(std::string_view key, int level, int rot) {
     int fw = 1, fd = 1;
     if (key == "house") {
-        const auto& f = HOUSE_FOOTPRINTS[static_cast<std::size_t>(std::clamp(level, 1, 5) - 1)];
-        fw = f[0];
-        fd = f[1];
+        fw = houseTier(level).fw;
+        fd = houseTier(level).fd;
     } else if (key != "post") {
         if (const BuildDef* def = buildDefByKey(key)) {
             fw = def->w;
@@ -463,6 +461,8 @@ bool rotatePlaced(Game& g, int buildingId) {
     // The records standing in it turn with it.
     settlers::followBuilding(g, *it);
     followBuilding(g, *it);
+    followHouse(g, *it);
+    followProducer(g, *it);
     g.outbox.sound("click");
     g.autosave("rotate");
     return true;

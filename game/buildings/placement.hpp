@@ -25,6 +25,9 @@ namespace buildings {
 // Ground lower than this is water for building and path laying.
 inline constexpr double DRY_GROUND_Y = RIVER_Y + 0.4;
 
+// Inside the circle buildings may stand in (150 m round the origin).
+bool insideBuildCircle(double x, double z);
+
 // ---- Footprints --------------------------------------------------------------------------
 // The w x d cells centred on a world point (decor).
 std::vector<Cell> cellsFor(double x, double z, int w, int d);

@@ -4,6 +4,7 @@
 #include "game/base/catalog/items.hpp"
 #include "game/base/catalog/ranks.hpp"
 #include "game/base/format.hpp"
+#include "game/buildings/production.hpp"
 #include "game/core/game.hpp"
 #include "game/economy/stock.hpp"
 
@@ -393,6 +394,7 @@ void maybeTeachWaterLoop(Game& g) {
 void tickWells(Game& g, double dt) {
     WaterState& w = g.water;
     maybeTeachWaterLoop(g);
+    tickAutoStaff(g, dt);
     if (g.weather.raining) {
         w.rainCatchT += dt;
         // The period is taken off rather than reset, so the beat keeps time over many steps.

@@ -5,6 +5,7 @@
 #include "game/base/catalog/ranks.hpp"
 #include "game/base/format.hpp"
 #include "game/economy/market.hpp"
+#include "game/settlers/needs.hpp"
 
 #include <array>
 #include <cmath>
@@ -74,8 +75,6 @@ void Game::updateDayNight(double t) {
 
 void Game::dayRollover() {
     clock.gameHour -= 24;
-    const int endedDay = clock.dayNum;
-    const int endedSeason = clock.seasonIdx;
     clock.dayNum += 1;
     clock.farmDay += 1;
     economy.prodRepToday = 0;
@@ -94,10 +93,7 @@ void Game::dayRollover() {
     }
 
     // The end-of-day card for the day that just ended.
-    outbox.push(OutboxKind::DaySummary, "",
-                {{"day", static_cast<double>(endedDay)},
-                 {"season", static_cast<double>(endedSeason)},
-                 {"harvested", farm.cropsHarvested - clock.dayStartCrops}});
+    if (farmActive) settlers::showDaySummary(*this, farm.cropsHarvested - clock.dayStartCrops);
     outbox.sound("sparkleChime");
     clock.dayStartCrops = farm.cropsHarvested;
 

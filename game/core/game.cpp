@@ -1,6 +1,7 @@
 // The game object's construction, the frame loop with its fixed tick order, game speed, the
 // automation hooks and the frame-rate guard.
 #include "game/core/game.hpp"
+#include "game/buildings/houses.hpp"
 
 #include "game/base/catalog/difficulty.hpp"
 #include "game/base/catalog/items.hpp"
@@ -40,14 +41,16 @@ constexpr Tick FRAME_TICKS[] = {
     {"tickToasts", [](Game& g, double t) { g.tickToasts(t); }},
     // 13. Animals.
     {"tickCritters", [](Game& g, double t) { g.tickCritters(t); }},
-    // 14. The posts' tasks, the settlers' errands and needs, then construction sites,
-    // spoilage and the posts' upgrade bounces.
+    // 14. The posts' tasks, the settlers' errands, needs and sickness, then construction
+    // sites, spoilage and the posts' and houses' upgrade bounces.
     {"tickTasks", [](Game& g, double t) { settlers::tickTasks(g, t); }},
     {"updateWorkers", [](Game& g, double t) { settlers::updateWorkers(g, t); }},
     {"tickNeeds", [](Game& g, double t) { settlers::tickNeeds(g, t); }},
+    {"tickSickness", [](Game& g, double t) { settlers::tickSickness(g, t); }},
     {"tickConstruction", [](Game& g, double t) { buildings::tickConstruction(g, t); }},
     {"tickSpoilage", [](Game& g, double t) { buildings::tickSpoilage(g, t); }},
     {"tickPosts", [](Game& g, double t) { settlers::tickPosts(g, t); }},
+    {"tickHouses", [](Game& g, double t) { buildings::tickHouses(g, t); }},
     // Town hall flags and bells, and the reachability check of every door.
     {"tickTownHall", [](Game& g, double t) { buildings::tickTownHall(g, t); }},
     {"tickRouteStatus", [](Game& g, double t) { settlers::tickRouteStatus(g, t); }},
@@ -74,8 +77,10 @@ constexpr Tick SIM_STEP_TICKS[] = {
     {"updateWorkers", [](Game& g, double t) { settlers::updateWorkers(g, t); }},
     {"tickConstruction", [](Game& g, double t) { buildings::tickConstruction(g, t); }},
     {"tickNeeds", [](Game& g, double t) { settlers::tickNeeds(g, t); }},
+    {"tickSickness", [](Game& g, double t) { settlers::tickSickness(g, t); }},
     {"tickSpoilage", [](Game& g, double t) { buildings::tickSpoilage(g, t); }},
     {"tickPosts", [](Game& g, double t) { settlers::tickPosts(g, t); }},
+    {"tickHouses", [](Game& g, double t) { buildings::tickHouses(g, t); }},
     {"tickTownHall", [](Game& g, double t) { buildings::tickTownHall(g, t); }},
     {"tickRouteStatus", [](Game& g, double t) { settlers::tickRouteStatus(g, t); }},
     {"tickWaterHints", [](Game& g, double t) { g.tickWaterHints(t); }},

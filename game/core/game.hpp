@@ -15,6 +15,8 @@
 #include "game/base/random.hpp"
 #include "game/base/seasons.hpp"
 #include "game/buildings/buildings.hpp"
+#include "game/buildings/housing_state.hpp"
+#include "game/buildings/production_state.hpp"
 #include "game/buildings/storage_state.hpp"
 #include "game/buildings/water_state.hpp"
 #include "game/core/clock.hpp"
@@ -102,6 +104,8 @@ class Game {
     BuildingState buildings;
     StorageState storage;
     WaterState water;
+    HousingState housing;
+    ProductionState production;
     EconomyState economy;
 
     // ---- Speed (the frame loop's) -----------------------------------------------------------

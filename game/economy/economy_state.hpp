@@ -4,6 +4,9 @@
 
 #include "game/base/item_counts.hpp"
 
+#include <set>
+#include <string>
+
 namespace bramble {
 
 // The loose stock of a farm before anything happened: seeds 10, every other known key 0.
@@ -17,6 +20,9 @@ struct EconomyState {
     ItemCounts marketFactor; // item key -> price factor; absent = normal price
     double prodRepToday = 0;
     double rpFromProdToday = 0;
+    double prodSinceRep = 0; // workshop output not yet turned into renown
+    ItemCounts prodTotals;   // workshop output since the farm was started or loaded (not saved)
+    std::set<std::string> firsts; // one-time notices already shown
     double charm = 0;
     // Research grants (set as nodes are researched): storage capacity factor, spoilage cut.
     double storageBonus = 1;

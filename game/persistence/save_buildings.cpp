@@ -11,6 +11,8 @@
 #include "game/buildings/storage.hpp"
 #include "game/buildings/town_hall.hpp"
 #include "game/buildings/water_network.hpp"
+#include "game/buildings/houses.hpp"
+#include "game/buildings/production.hpp"
 #include "game/core/game.hpp"
 #include "game/persistence/save_settlers.hpp"
 #include "game/settlers/posts.hpp"
@@ -40,12 +42,6 @@ std::optional<std::array<int, 2>> parsePair(const SaveIn& v) {
         static_cast<std::size_t>(used) != s.size())
         return std::nullopt;
     return std::array<int, 2>{a, b};
-}
-
-SaveOut cellsOut(const std::vector<Cell>& cells) {
-    SaveOut out = SaveOut::array();
-    for (const Cell& c : cells) out.push_back(pairKey(c.cx, c.cz));
-    return out;
 }
 
 // The saved cells when every one is on the map, free and unique; none otherwise.
@@ -106,6 +102,12 @@ ItemCounts materialCounts(const SaveIn& rec, const char* field) {
 }
 
 } // namespace
+
+SaveOut cellsOut(const std::vector<Cell>& cells) {
+    SaveOut out = SaveOut::array();
+    for (const Cell& c : cells) out.push_back(pairKey(c.cx, c.cz));
+    return out;
+}
 
 Building* readBuilding(Game& g, const SaveIn& rec, const std::string& key) {
     const BuildDef* def = buildDefByKey(key, levelOf(rec));
@@ -178,6 +180,9 @@ SaveOut decorOut(const Game& g) {
     for (const Building& b : g.buildings.finished) {
         if (buildings::storageOfBuilding(g, b.id) != nullptr) continue; // saved as storages
         if (settlers::postOfBuilding(g, b.id) != nullptr) continue;     // saved as posts
+        if (buildings::houseOfBuilding(g, b.id) != nullptr ||
+            buildings::producerOfBuilding(g, b.id) != nullptr)
+            continue; // saved as houses and cookhouses
         out.push_back({{"key", b.key},
                        {"level", b.level},
                        {"job", b.job},
@@ -212,6 +217,20 @@ void readDecor(Game& g, const SaveIn* v, const SaveIn&) {
             Building* b = readBuilding(g, rec, key->get<std::string>());
             if (b != nullptr && buildings::isWaterKind(b->key))
                 buildings::placeWaterRecord(g, *b, true);
+            if (b != nullptr && b->key == "house") {
+                buildings::HouseOptions o;
+                o.level = std::max(1, b->level);
+                o.rot = b->rot;
+                o.silent = true;
+                buildings::placeHouse(g, b->id, b->x, b->z, b->baseY, b->cells, b->cost, o);
+            }
+            if (b != nullptr && buildings::isProducerKind(b->key)) {
+                buildings::ProducerOptions o;
+                o.kind = b->key;
+                o.rot = b->rot;
+                o.silent = true;
+                buildings::placeCookhouse(g, b->id, b->x, b->z, b->baseY, b->cells, b->cost, o);
+            }
             if (b != nullptr && !b->job.empty()) {
                 PostOptions o;
                 o.job = b->job;

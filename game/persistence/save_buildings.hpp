@@ -5,12 +5,14 @@
 #include <nlohmann/json.hpp>
 
 #include <optional>
+#include <vector>
 #include <string_view>
 
 namespace bramble {
 
 class Game;
 struct Building;
+struct Cell;
 
 namespace persistence {
 
@@ -51,6 +53,8 @@ void readGroundItems(Game& g, const SaveIn* v, const SaveIn& doc);
 // A finished building of `key` from a saved record (cells claimed); nullptr when the kind is
 // unknown or the record does not fit the map.
 Building* readBuilding(Game& g, const SaveIn& rec, const std::string& key);
+// Cells as "cx,cz" keys.
+SaveOut cellsOut(const std::vector<Cell>& cells);
 // A record's field as a finite number; nothing when it is missing, not a number or not finite.
 std::optional<double> number(const SaveIn& rec, const char* key);
 // A key the stock may hold: seeds, produce, crops and materials.

@@ -9,6 +9,7 @@
 
 #include "game/base/json_depth.hpp"
 #include "game/persistence/save_buildings.hpp"
+#include "game/persistence/save_homes_workshops.hpp"
 #include "game/persistence/save_settlers.hpp"
 
 #include "game/core/game.hpp"
@@ -234,6 +235,24 @@ void readCoins(Game& g, const In* v, const In&) {
 }
 void readRp(Game& g, const In* v, const In&) {
     g.economy.rp = clampedOr(v, 0, MAX_COUNT, 0);
+}
+// Workshop output not yet turned into renown, and today's renown takings (older saves lack
+// them: nothing carried over).
+void readProdSinceRep(Game& g, const In* v, const In&) {
+    g.economy.prodSinceRep = clampedOr(v, 0, MAX_COUNT, 0);
+}
+void readProdRepToday(Game& g, const In* v, const In&) {
+    g.economy.prodRepToday = clampedOr(v, 0, MAX_COUNT, 0);
+}
+void readRpFromProdToday(Game& g, const In* v, const In&) {
+    g.economy.rpFromProdToday = clampedOr(v, 0, MAX_COUNT, 0);
+}
+void readFirsts(Game& g, const In* v, const In&) {
+    g.economy.firsts.clear();
+    if (v == nullptr || !v->is_array()) return;
+    for (const In& k : *v)
+        if (k.is_string() && k.get_ref<const std::string&>().size() <= 64)
+            g.economy.firsts.insert(k.get<std::string>());
 }
 void readTutorialDone(Game& g, const In* v, const In&) {
     g.tutorialDone = boolean(v).value_or(true);
@@ -515,19 +534,20 @@ const std::vector<SaveField>& saveFields() {
         {"nextPostId", Stage::IdCounters, FIELD_OUT(g.settlers.nextPostId), nullptr},
         {"nextWorkerId", Stage::IdCounters, FIELD_OUT(g.settlers.nextWorkerId),
          persistence::readNextWorkerId},
-        {"nextHouseId", Stage::IdCounters, firstId, nullptr},
+        {"nextHouseId", Stage::IdCounters, FIELD_OUT(g.housing.nextHouseId), nullptr},
         {"nextWellId", Stage::IdCounters, FIELD_OUT(g.water.nextWellId), nullptr},
-        {"nextCookId", Stage::IdCounters, firstId, nullptr},
-        {"houses", Stage::Houses, emptyList, nullptr},
+        {"nextCookId", Stage::IdCounters, FIELD_OUT(g.production.nextCookId), nullptr},
+        {"houses", Stage::Houses, FIELD_OUT(persistence::housesOut(g)), persistence::readHouses},
         {"townHalls", Stage::TownHalls, FIELD_OUT(persistence::townHallsOut(g)),
          persistence::readTownHalls},
         {"doneGoals", Stage::Camp, emptyList, nullptr},
         {"rankReqMet", Stage::Camp, emptyList, nullptr},
-        {"firsts", Stage::Camp, emptyList, nullptr},
+        {"firsts", Stage::Camp, FIELD_OUT(g.economy.firsts), readFirsts},
         {"paths", Stage::Paths, FIELD_OUT(persistence::pathCellsOut(g)),
          nullptr}, // read with `pathBlocks`
         {"wells", Stage::Wells, FIELD_OUT(persistence::wellsOut(g)), persistence::readWells},
-        {"cookhouses", Stage::Cookhouses, emptyList, nullptr},
+        {"cookhouses", Stage::Cookhouses, FIELD_OUT(persistence::cookhousesOut(g)),
+         persistence::readCookhouses},
         {"nextReservoirId", Stage::IdCounters, FIELD_OUT(g.water.nextReservoirId), nullptr},
         {"nextTroughId", Stage::IdCounters, FIELD_OUT(g.water.nextTroughId), nullptr},
         {"nextAutoWaterId", Stage::IdCounters, FIELD_OUT(g.water.nextAutoWaterId), nullptr},
@@ -557,6 +577,11 @@ const std::vector<SaveField>& saveFields() {
         {"buildings", Stage::Buildings, FIELD_OUT(persistence::decorOut(g)),
          persistence::readDecor},
         {"plots", Stage::Plots, FIELD_OUT(plotsOut(g)), readPlots},
+        // Renown's counters, kept so a reload neither pays twice nor forgets output.
+        {"prodSinceRep", Stage::Camp, FIELD_OUT(g.economy.prodSinceRep), readProdSinceRep},
+        {"prodRepToday", Stage::Camp, FIELD_OUT(g.economy.prodRepToday), readProdRepToday},
+        {"rpFromProdToday", Stage::Camp, FIELD_OUT(g.economy.rpFromProdToday),
+         readRpFromProdToday},
     };
     return table;
 }
@@ -567,8 +592,7 @@ const std::vector<SaveField>& saveFields() {
 // with its records).
 void resetUnsavedCounters(Game& g) {
     g.clock.dayStartCrops = 0;
-    g.economy.prodRepToday = 0;
-    g.economy.rpFromProdToday = 0;
+    g.economy.prodTotals = ItemCounts{};
 }
 
 } // namespace
@@ -636,6 +660,8 @@ void clearFarmWorld(Game& g) {
     g.buildings = BuildingState{};
     g.storage = StorageState{};
     g.water = WaterState{};
+    g.housing = HousingState{};
+    g.production = ProductionState{};
     g.world.occupiedCells.clear();
     g.world.pathCells.clear();
     g.world.nodes.clear();

@@ -1,8 +1,10 @@
 // Writing and reading the settlers.
 #include "game/persistence/save_settlers.hpp"
 
+#include "game/buildings/houses.hpp"
 #include "game/core/game.hpp"
 #include "game/persistence/save_buildings.hpp"
+#include "game/persistence/save_homes_workshops.hpp"
 #include "game/persistence/save_document.hpp"
 #include "game/settlers/roster.hpp"
 
@@ -50,9 +52,8 @@ Out settlerOut(const Game& g, const Settler& s) {
     rec["thirst"] = s.thirst;
     rec["happiness"] = s.happiness;
     rec["energy"] = s.energy;
-    // Houses and cookhouses are listed by index once they have records of their own.
-    rec["homeIdx"] = -1;
-    rec["cookIdx"] = -1;
+    rec["homeIdx"] = homeIndex(g, s);
+    rec["cookIdx"] = cookIndex(g, s);
     rec["wellIdx"] = -1;
     if (s.well != 0 && !s.tempWell)
         for (std::size_t i = 0; i < g.water.wells.size(); ++i)
@@ -68,6 +69,11 @@ Out settlerOut(const Game& g, const Settler& s) {
     if (const Settler* f = s.friendId != 0 ? settlers::findSettler(g, s.friendId) : nullptr)
         rec["friend"] = f->name;
     rec["joinedDay"] = s.joinedDay;
+    // Illness survives a reload (older saves lack it: healthy).
+    if (s.sick) {
+        rec["sick"] = true;
+        rec["sickTimer"] = round2(s.sickTimer);
+    }
     return rec;
 }
 
@@ -117,18 +123,27 @@ Settler* readSettlerRecord(Game& g, const In& rec, int post) {
             it != g.settlers.settlerJoinDays.end())
             o.joinedDay = it->second;
     }
-    o.home = 0; // houses restore their residents once they have records
+    o.home = houseAtIndex(g, number(rec, "homeIdx").value_or(-1));
+    o.workplace = cookhouseAtIndex(g, number(rec, "cookIdx").value_or(-1));
     if (auto idx = number(rec, "wellIdx"); idx && *idx >= 0 && *idx < double(g.water.wells.size()))
         o.well = g.water.wells[static_cast<std::size_t>(*idx)].id;
     Settler* s = settlers::addFarmhand(g, post, o);
     if (s == nullptr) return nullptr;
+    if (flag(rec, "sick") && !s->child) {
+        s->sick = true;
+        s->sickTimer = std::clamp(number(rec, "sickTimer").value_or(0), 0.0, 1e6);
+    }
     if (auto f = text(rec, "friend")) g.settlers.loadFriends.emplace_back(s->id, *f);
     return s;
 }
 
-void readSettlers(Game& g, const In* v, const In&) {
+void readSettlers(Game& g, const In* v, const In& doc) {
     if (v != nullptr && v->is_array())
         for (const In& rec : *v) readSettlerRecord(g, rec, 0);
+    // Older saves kept houses among the plain buildings and nobody's home: beds go out anew.
+    const auto houses = doc.find("houses");
+    if (houses == doc.end() || !houses->is_array() || houses->empty())
+        buildings::rehouseSettlers(g);
     // Friends by name, once everyone is back (the posts' settlers came first); the first
     // settler of a name is the one meant.
     for (const auto& link : g.settlers.loadFriends) {

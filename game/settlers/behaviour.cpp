@@ -3,10 +3,13 @@
 #include "game/settlers/behaviour.hpp"
 
 #include "game/base/catalog/items.hpp"
+#include "game/base/catalog/recipes.hpp"
 #include "game/buildings/construction.hpp"
 #include "game/buildings/doors.hpp"
 #include "game/buildings/founding.hpp"
+#include "game/buildings/houses.hpp"
 #include "game/buildings/placement.hpp"
+#include "game/buildings/production.hpp"
 #include "game/buildings/storage.hpp"
 #include "game/buildings/water_network.hpp"
 #include "game/core/game.hpp"
@@ -144,7 +147,10 @@ void onIdle(Game& g, Settler& s, double dt, double v) {
     s.timer -= dt;
     if (s.timer > 0) return;
     s.timer = IDLE_DECIDE_SECS;
-    // Cooks and a well's own Pumper go to their workplace once those buildings stand.
+    if (s.workplace != 0 && buildings::producerById(g, s.workplace) != nullptr) {
+        setState(s, "toCook");
+        return;
+    }
     if (s.well != 0 && !(s.tempWell && !needsWellWater(g, 0.75))) {
         setState(s, "toPump");
         return;
@@ -254,7 +260,6 @@ void onReturning(Game& g, Settler& s, double dt, double v) {
 }
 
 void onGoingHome(Game& g, Settler& s, double dt, double v) {
-    // Houses come later: until then everyone sleeps at its standing place.
     returnCarried(g, s);
     if (s.emoteT <= 0 && g.rng.random() < 0.25 * dt)
         for (const Settler& o : g.settlers.workers)
@@ -264,13 +269,31 @@ void onGoingHome(Game& g, Settler& s, double dt, double v) {
                 showEmote(s, PICK[std::size_t(g.rng.random() * 3) % 3]);
                 break;
             }
-    if (navTo(g, s, s.idleX, s.idleZ, v, dt)) setState(s, "sleeping");
+    const House* home = s.home != 0 ? buildings::findHouse(g, s.home) : nullptr;
+    const auto door = home ? buildings::houseDoor(g, *home) : std::array<double, 2>{s.idleX, s.idleZ};
+    if (!navTo(g, s, door[0], door[1], v, dt)) return;
+    setState(s, "sleeping");
+    if (home != nullptr) {
+        // Indoors: out of sight at the house's centre until morning.
+        s.x = home->x;
+        s.z = home->z;
+        s.hidden = true;
+        s.navPath.clear();
+    }
 }
 
 void onSleeping(Game& g, Settler& s) {
-    s.action = "sleep";
+    const House* home = s.home != 0 ? buildings::findHouse(g, s.home) : nullptr;
+    s.action = home != nullptr ? "" : "sleep";
+    if (home == nullptr) s.hidden = false;
     if (g.isWorkHour() && s.energy >= WAKE_ENERGY) {
         s.action.clear();
+        if (home != nullptr && s.hidden) {
+            const auto door = buildings::houseDoor(g, *home);
+            s.x = door[0];
+            s.z = door[1];
+        }
+        s.hidden = false;
         setState(s, "idle");
     }
 }
@@ -314,8 +337,56 @@ void onGoingToEat(Game& g, Settler& s, double dt, double v) {
         setState(s, "idle");
         return;
     }
-    // Kitchens and homes come later: settlers eat at their standing place.
-    if (stepFarmhand(g, s, s.idleX, s.idleZ, v, dt)) setState(s, "eating", EAT_SECS);
+    // Beside the nearest kitchen or workshop, else before the home, else where it stands.
+    double x = s.idleX, z = s.idleZ;
+    if (const Producer* p = buildings::nearestCookhouse(g, s.x, s.z)) {
+        const double a = static_cast<double>(s.id % 6) * 1.047;
+        x = p->x + 1.7 + 1.15 * std::cos(a);
+        z = p->z + 1.5 + 0.95 * std::sin(a);
+    } else if (const House* h = s.home != 0 ? buildings::findHouse(g, s.home) : nullptr) {
+        x = h->x;
+        z = h->z + 1.4;
+    }
+    if (stepFarmhand(g, s, x, z, v, dt)) setState(s, "eating", EAT_SECS);
+}
+
+// ---- Cooks ------------------------------------------------------------------------------
+
+Producer* workplaceOf(Game& g, Settler& s) {
+    Producer* p = s.workplace != 0 ? buildings::producerById(g, s.workplace) : nullptr;
+    if (p == nullptr) makeFarmhandRole(g, s);
+    return p;
+}
+
+double recipeSecs(const Producer& p) {
+    const RecipeDef& r = buildings::currentRecipe(p);
+    return r.secs > 0 ? r.secs : 8;
+}
+
+void onToCook(Game& g, Settler& s, double dt, double v) {
+    const Producer* p = workplaceOf(g, s);
+    if (p == nullptr) return;
+    const auto spot = buildings::cookSpot(*p, buildings::cookIndex(*p, s.id));
+    if (navTo(g, s, spot[0], spot[1], v, dt)) {
+        setState(s, "cooking", recipeSecs(*p));
+        s.facing = std::atan2(p->x - s.x, p->z - s.z);
+    }
+}
+
+void onCooking(Game& g, Settler& s, double dt) {
+    Producer* p = workplaceOf(g, s);
+    if (p == nullptr) return;
+    s.walking = false;
+    if (!buildings::canCookhouseCook(g, *p)) {
+        s.action.clear();
+        s.timer = recipeSecs(*p);
+        return;
+    }
+    s.action = std::string(buildings::cookAction(p->kind));
+    s.timer -= dt * buildings::powerFactor(*p);
+    if (s.timer > 0) return;
+    buildings::cookMeal(g, *p);
+    s.timer = recipeSecs(*p);
 }
 
 void onEating(Game& g, Settler& s, double dt) {
@@ -459,9 +530,8 @@ constexpr StateHandler HANDLERS[] = {
     {"drinking", [](Game& g, Settler& s, double dt, double) { onDrinking(g, s, dt); }},
     {"goingToEat", onGoingToEat},
     {"eating", [](Game& g, Settler& s, double dt, double) { onEating(g, s, dt); }},
-    // Kitchens come with production: a Cook without one finds other work.
-    {"toCook", [](Game& g, Settler& s, double, double) { makeFarmhandRole(g, s); }},
-    {"cooking", [](Game& g, Settler& s, double, double) { makeFarmhandRole(g, s); }},
+    {"toCook", onToCook},
+    {"cooking", [](Game& g, Settler& s, double dt, double) { onCooking(g, s, dt); }},
     {"toPump", onToPump},
     {"pumping", [](Game& g, Settler& s, double dt, double) { onPumping(g, s, dt); }},
 };

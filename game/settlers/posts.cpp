@@ -2,6 +2,7 @@
 #include "game/settlers/posts.hpp"
 
 #include "game/base/catalog/items.hpp"
+#include "game/buildings/production.hpp"
 #include "game/core/game.hpp"
 #include "game/economy/stock.hpp"
 #include "game/settlers/behaviour.hpp"
@@ -144,7 +145,7 @@ void leaveHut(Game& g, Settler& s) {
 
 void makeFarmhandRole(Game& g, Settler& s) {
     divert(g, s);
-    s.workplace = 0;
+    buildings::unbindCook(g, s);
     s.well = 0;
     s.tempWell = false;
     s.role = "Farmhand";

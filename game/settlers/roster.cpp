@@ -6,6 +6,8 @@
 #include "game/buildings/construction.hpp"
 #include "game/buildings/placement.hpp"
 #include "game/buildings/water_network.hpp"
+#include "game/buildings/houses.hpp"
+#include "game/buildings/production.hpp"
 #include "game/core/game.hpp"
 #include "game/settlers/behaviour.hpp"
 #include "game/settlers/nav.hpp"
@@ -213,7 +215,6 @@ Settler* addFarmhand(Game& g, int post, const FarmhandOptions& o) {
         s.role = "Settler";
         well = nullptr;
     }
-    if (s.role == "Cook" && o.workplace == 0) s.role = "Farmhand";
     const auto need = [](std::optional<double> v, double& field) {
         if (v && std::isfinite(*v)) field = std::clamp(*v, 0.0, 100.0);
     };
@@ -235,6 +236,16 @@ Settler* addFarmhand(Game& g, int post, const FarmhandOptions& o) {
     if (well != nullptr && s.well == well->id) well->workers.push_back(s.id);
     g.settlers.workers.push_back(std::move(s));
     Settler& added = g.settlers.workers.back();
+    // A home: the one named (none for 0), else the first free bed.
+    if (!o.home)
+        buildings::assignHomelessToHouse(g, added);
+    else if (House* h = *o.home != 0 ? buildings::findHouse(g, *o.home) : nullptr)
+        buildings::assignToHouse(g, added, *h);
+    if (added.role == "Cook") {
+        Producer* p = buildings::producerById(g, o.workplace);
+        if (p == nullptr || added.child || !buildings::bindCook(g, added, *p))
+            added.role = "Farmhand";
+    }
     if (!o.silent) {
         g.floatText(added.idleX, g.heightAt(added.idleX, added.idleZ) + 2.2, added.idleZ,
                     "👋 " + added.name);
@@ -251,6 +262,8 @@ void removeWorker(Game& g, int id) {
     // Reservations and free time first, so no target stays held by a settler who is gone.
     divert(g, *it);
     leaveHut(g, *it);
+    buildings::unbindCook(g, *it);
+    buildings::leaveHome(g, *it);
     for (Well& w : g.water.wells) std::erase(w.workers, id);
     // What it carried goes to the loose stock: goods never vanish with a settler.
     if (it->buildSite != 0) buildings::releaseBuilder(g, *it);
@@ -364,11 +377,10 @@ void updateChild(Game& g, Settler& s, double dt) {
     s.timer -= dt;
     if (!s.hasWanderTarget || s.timer <= 0) {
         double cx = s.idleX, cz = s.idleZ;
-        if (s.home != 0)
-            if (const Building* b = buildings::buildingById(g, s.home)) {
-                cx = b->x;
-                cz = b->z;
-            }
+        if (const House* h = s.home != 0 ? buildings::findHouse(g, s.home) : nullptr) {
+            cx = h->x;
+            cz = h->z;
+        }
         const double a = g.rng.random() * 2 * std::numbers::pi;
         const double d = 1.4 + g.rng.random() * 3.6;
         s.wanderX = cx + std::cos(a) * d;
@@ -462,6 +474,7 @@ WorkforceSnapshot workforceSnapshot(const Game& g) {
     for (std::size_t i = 0; i < ORDER.size(); ++i)
         if (counts[i] > 0) snap.rows.push_back({ORDER[i].first, ORDER[i].second, counts[i]});
     snap.idle = idleWorkerCount(g);
+    snap.beds = buildings::houseSlots(g);
     return snap;
 }
 

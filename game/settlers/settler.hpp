@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -109,6 +110,7 @@ struct Settler {
     std::string emote;      // emote bubble text, empty for none
     double emoteT = 0;      // seconds the bubble still shows
     bool hidden = false;    // asleep indoors
+    double lastComfort = 0; // comfort at the previous recount (the "💚" when it rises)
 };
 
 // A building the reachability check found no route to, with its warning marker.
@@ -116,6 +118,34 @@ struct RouteWarning {
     int buildingId = 0;
     std::string kind, label;
     double x = 0, z = 0, y = 0; // the marker, above the door approach
+};
+
+// The card shown at dawn about the day that ended.
+struct DaySummary {
+    int day = 1;
+    int season = 0;
+    double harvested = 0;
+    std::string title;  // "🌙 Day 3 — Life at ..."
+    std::string heroName, heroPhrase, heroTrait, heroCharKey;
+    std::vector<std::string> lines; // counts and names in **bold**
+    std::string footer = "A new dawn breaks 🌅";
+};
+
+// The needs pass's timers and the settlement's charm, kept as a running value: the path cells
+// inside the hall's circle are counted as they are laid and lifted; decor and buildings are
+// recounted at each charm tick (a few hundred records at most).
+struct NeedsState {
+    double comfortTimer = 0, charmTimer = 0, sickRollTimer = 0, sickWarnTimer = 0;
+    double needWarnTimer = 0, seedWarnTimer = 0, starveWarnTimer = 0;
+    int charmTier = 0;
+    bool charmSeeded = false;
+    // What the charm is made of now: scores per kind and the path cells inside the circle.
+    double charmDecor = 0, charmPaths = 0, charmBuildings = 0;
+    int charmPathCells = 0;
+    // The circle the path count was taken for (a moved or grown circle recounts).
+    double charmX = 0, charmZ = 0, charmRadius = -1;
+    std::vector<int> lost; // settlers to lose after the pass (scratch)
+    std::optional<DaySummary> daySummary;
 };
 
 struct SettlerState {
@@ -151,6 +181,7 @@ struct SettlerState {
     double routeCheckTimer = 0;
     bool routeDirty = true;
     NavCache nav; // the walking grid and the route search's memory (not saved)
+    NeedsState needs;
 };
 
 } // namespace bramble

@@ -5,6 +5,7 @@
 
 #include "game/base/catalog/settlers.hpp"
 #include "game/buildings/construction.hpp"
+#include "game/buildings/production.hpp"
 #include "game/core/game.hpp"
 #include "game/settlers/behaviour.hpp"
 #include "game/settlers/nav.hpp"
@@ -38,6 +39,7 @@ void updateWorkers(Game& g, double dt) {
             stepAdult(g, s, dt, walkSpeed(g, s));
         tickWorkAction(g, s, dt);
     }
+    buildings::tickProducerEffects(g, dt);
     tickSeparation(g, dt);
 }
 

@@ -198,13 +198,14 @@ TEST(FrameLoop, TickOrdersArePinned) {
     EXPECT_EQ(names(frameTicks()),
               (std::vector<std::string_view>{
                   "updateDayNight", "growCrops", "updateRipeCount", "tickToasts", "tickCritters",
-                  "tickTasks", "updateWorkers", "tickNeeds", "tickConstruction", "tickSpoilage",
-                  "tickPosts", "tickTownHall", "tickRouteStatus", "tickWaterHints", "tickWells",
+                  "tickTasks", "updateWorkers", "tickNeeds", "tickSickness", "tickConstruction",
+                  "tickSpoilage", "tickPosts", "tickHouses", "tickTownHall", "tickRouteStatus", "tickWaterHints", "tickWells",
                   "tickReminders", "updateFloaters"}));
     EXPECT_EQ(names(simStepTicks()),
               (std::vector<std::string_view>{"growCrops", "updateRipeCount", "tickTasks",
                                              "updateWorkers", "tickConstruction", "tickNeeds",
-                                             "tickSpoilage", "tickPosts", "tickTownHall",
+                                             "tickSickness", "tickSpoilage", "tickPosts",
+                                             "tickHouses", "tickTownHall",
                                              "tickRouteStatus", "tickWaterHints", "tickWells"}));
 }
 

@@ -44,7 +44,7 @@ TEST(SaveDocument, KeysInWritingOrder) {
         "powersources", "posts",           "removedDecor", "felledTrees",
         "nodes",        "nextPoiId",       "sites",        "nextShellId",
         "shells",       "settlers",        "storages",     "buildings",
-        "plots"};
+        "plots",        "prodSinceRep",    "prodRepToday", "rpFromProdToday"};
     EXPECT_EQ(written, expected);
     EXPECT_EQ(doc["version"], 11);
     EXPECT_EQ(doc["savedAt"], 1);
