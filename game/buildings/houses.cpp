@@ -166,8 +166,7 @@ std::optional<std::vector<Cell>> growFootprint(const Game& g, const House& h, in
     return std::nullopt;
 }
 
-std::optional<std::vector<Cell>> relocateFootprint(const Game& g, const House& h, int fw,
-                                                   int fd) {
+std::optional<std::vector<Cell>> relocateFootprint(const Game& g, const House& h, int fw, int fd) {
     const Cell anchor = anchorOf(h.cells);
     for (int o = 1; o <= RELOCATE_RINGS; ++o)
         for (int n = -o; n <= o; ++n)

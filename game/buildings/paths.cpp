@@ -6,8 +6,8 @@
 #include "game/buildings/doors.hpp"
 #include "game/buildings/placement.hpp"
 #include "game/core/game.hpp"
-#include "game/settlers/needs.hpp"
 #include "game/economy/stock.hpp"
+#include "game/settlers/needs.hpp"
 #include "game/world/blocks.hpp"
 #include "game/world/terrain.hpp"
 #include "game/world/voxel_world.hpp"
@@ -141,7 +141,8 @@ void recordPathBlock(Game& g, int bx, int bz, int block) {
     const Cell cell{blockToCell(bx), blockToCell(bz)};
     g.clearGrassCells({&cell, 1});
     g.world.pathCells.insert(cell.cx, cell.cz);
-    if (g.world.pathCells.count(cell.cx, cell.cz) == 1) settlers::charmPathChanged(g, cell.cx, cell.cz, 1);
+    if (g.world.pathCells.count(cell.cx, cell.cz) == 1)
+        settlers::charmPathChanged(g, cell.cx, cell.cz, 1);
 }
 
 bool removePathBlock(Game& g, int bx, int bz) {
@@ -156,7 +157,8 @@ bool removePathBlock(Game& g, int bx, int bz) {
         g.economy.inventory.add(v->material, v->perBlock);
     const Cell cell{blockToCell(bx), blockToCell(bz)};
     g.world.pathCells.erase(cell.cx, cell.cz);
-    if (!g.world.pathCells.contains(cell.cx, cell.cz)) settlers::charmPathChanged(g, cell.cx, cell.cz, -1);
+    if (!g.world.pathCells.contains(cell.cx, cell.cz))
+        settlers::charmPathChanged(g, cell.cx, cell.cz, -1);
     return true;
 }
 

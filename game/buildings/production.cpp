@@ -89,8 +89,8 @@ void staffPass(Game& g) {
                 settlers::leaveHut(g, *best);
                 bindCook(g, *best, p);
                 p.starvedT = 0;
-                g.toast("🍳 " + best->name + " steps in at the " +
-                        std::string(producerDef(p).name) + " — there's work to do.");
+                g.toast("🍳 " + best->name + " steps in at the " + std::string(producerDef(p).name) +
+                        " — there's work to do.");
             }
         } else if (!work && !p.cooks.empty()) {
             p.starvedT += AUTO_STAFF_SECS;
@@ -137,7 +137,7 @@ Producer* placeCookhouse(Game& g, int buildingId, double x, double z, double bas
     for (const QueueEntry& e : o.queue)
         if (def.offers(e.recipe) && e.left >= 1)
             p.queue.push_back({e.recipe, std::clamp(e.left, 1, QUEUE_MAX)});
-    p.recipe = !p.queue.empty()     ? p.queue.front().recipe
+    p.recipe = !p.queue.empty()       ? p.queue.front().recipe
                : def.offers(o.recipe) ? o.recipe
                                       : std::string(def.recipes().front());
     p.prodTimer = secsOf(currentRecipe(p));
@@ -146,8 +146,7 @@ Producer* placeCookhouse(Game& g, int buildingId, double x, double z, double bas
     g.production.producers.push_back(std::move(p));
     if (!o.silent)
         g.toast(std::string(def.emoji) + " " + std::string(def.name) + " built — assign up to " +
-                std::to_string(COOK_SLOTS) + " " + std::string(def.worker) +
-                "s + pick a recipe.");
+                std::to_string(COOK_SLOTS) + " " + std::string(def.worker) + "s + pick a recipe.");
     return &g.production.producers.back();
 }
 
@@ -191,8 +190,7 @@ bool canCookhouseCook(const Game& g, const Producer& p) {
 
 bool cookMeal(Game& g, Producer& p) {
     const RecipeDef& r = currentRecipe(p);
-    if (g.economy.inventory.get(r.out) >= outputLimit(g, r) || !hasRecipeInputs(g, r))
-        return false;
+    if (g.economy.inventory.get(r.out) >= outputLimit(g, r) || !hasRecipeInputs(g, r)) return false;
     for (const RecipeInput& in : r.inputs()) economy::takeStock(g, in.item, in.count);
     const int n = std::max(1, r.outN);
     g.economy.inventory.add(r.out, n);
@@ -353,8 +351,8 @@ void advanceQueue(Game& g, Producer& p) {
         return;
     }
     const ProducerDef* def = findProducer(p.kind);
-    g.toast(std::string(def ? def->emoji : "🏭") + " " +
-            std::string(def ? def->name : "Workshop") + " finished its queue.");
+    g.toast(std::string(def ? def->emoji : "🏭") + " " + std::string(def ? def->name : "Workshop") +
+            " finished its queue.");
 }
 
 std::string recipeInputsText(const RecipeDef& r) {

@@ -32,7 +32,7 @@ struct Producer {
     std::string recipe;
     std::vector<QueueEntry> queue;
     bool repeat = false;
-    int priority = 2; // 1 Low, 2 Normal, 3 High
+    int priority = 2;     // 1 Low, 2 Normal, 3 High
     double prodTimer = 0; // the building's own batch while it runs on machine power
     bool powered = false;
     std::string poweredBy; // the power source's kind

@@ -580,8 +580,7 @@ const std::vector<SaveField>& saveFields() {
         // Renown's counters, kept so a reload neither pays twice nor forgets output.
         {"prodSinceRep", Stage::Camp, FIELD_OUT(g.economy.prodSinceRep), readProdSinceRep},
         {"prodRepToday", Stage::Camp, FIELD_OUT(g.economy.prodRepToday), readProdRepToday},
-        {"rpFromProdToday", Stage::Camp, FIELD_OUT(g.economy.rpFromProdToday),
-         readRpFromProdToday},
+        {"rpFromProdToday", Stage::Camp, FIELD_OUT(g.economy.rpFromProdToday), readRpFromProdToday},
     };
     return table;
 }

@@ -13,13 +13,15 @@ namespace bramble::persistence {
 
 namespace {
 
-template <class List> int indexOf(const List& list, int id) {
+template <class List>
+int indexOf(const List& list, int id) {
     for (std::size_t i = 0; i < list.size(); ++i)
         if (list[i].id == id) return static_cast<int>(i);
     return -1;
 }
 
-template <class List> int idAt(const List& list, double idx) {
+template <class List>
+int idAt(const List& list, double idx) {
     if (!(idx >= 0) || idx >= static_cast<double>(list.size())) return 0;
     return list[static_cast<std::size_t>(idx)].id;
 }
@@ -57,7 +59,8 @@ SaveOut cookhousesOut(const Game& g) {
     SaveOut out = SaveOut::array();
     for (const Producer& p : g.production.producers) {
         SaveOut queue = SaveOut::array();
-        for (const QueueEntry& e : p.queue) queue.push_back({{"recipe", e.recipe}, {"left", e.left}});
+        for (const QueueEntry& e : p.queue)
+            queue.push_back({{"recipe", e.recipe}, {"left", e.left}});
         out.push_back({{"x", p.x},
                        {"z", p.z},
                        {"baseY", p.baseY},

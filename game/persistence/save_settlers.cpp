@@ -4,8 +4,8 @@
 #include "game/buildings/houses.hpp"
 #include "game/core/game.hpp"
 #include "game/persistence/save_buildings.hpp"
-#include "game/persistence/save_homes_workshops.hpp"
 #include "game/persistence/save_document.hpp"
+#include "game/persistence/save_homes_workshops.hpp"
 #include "game/settlers/roster.hpp"
 
 #include <algorithm>

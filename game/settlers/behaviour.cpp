@@ -270,7 +270,8 @@ void onGoingHome(Game& g, Settler& s, double dt, double v) {
                 break;
             }
     const House* home = s.home != 0 ? buildings::findHouse(g, s.home) : nullptr;
-    const auto door = home ? buildings::houseDoor(g, *home) : std::array<double, 2>{s.idleX, s.idleZ};
+    const auto door =
+        home ? buildings::houseDoor(g, *home) : std::array<double, 2>{s.idleX, s.idleZ};
     if (!navTo(g, s, door[0], door[1], v, dt)) return;
     setState(s, "sleeping");
     if (home != nullptr) {

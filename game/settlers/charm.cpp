@@ -20,7 +20,7 @@ namespace {
 
 constexpr double DECOR_SCORE = 3, PATH_SCORE = 0.5, MAX_PATHS = 18;
 constexpr double BUILDING_SCORE = 2, MAX_BUILDINGS = 24;
-constexpr std::string_view CHARM_DECOR[] = {"decor_flowerbed", "decor_bench", "decor_lamp",
+constexpr std::string_view CHARM_DECOR[] = {"decor_flowerbed", "decor_bench",    "decor_lamp",
                                             "decor_bush",      "decor_fountain", "decor_picket"};
 
 struct Circle {
@@ -35,10 +35,10 @@ std::optional<Circle> hallCircle(const Game& g) {
     return Circle{b->x, b->z, buildings::townHallRadius(g)};
 }
 
-template <class List> int countInside(const List& list, const Circle& c) {
-    return static_cast<int>(std::count_if(list.begin(), list.end(), [&](const auto& r) {
-        return c.inside(r.x, r.z);
-    }));
+template <class List>
+int countInside(const List& list, const Circle& c) {
+    return static_cast<int>(
+        std::count_if(list.begin(), list.end(), [&](const auto& r) { return c.inside(r.x, r.z); }));
 }
 
 } // namespace
@@ -75,7 +75,8 @@ CharmParts charmParts(Game& g) {
     for (const Reservoir& r : g.water.reservoirs)
         if (!r.rainBarrel && c->inside(r.x, r.z)) ++standing;
     for (const Storage& s : g.storage.storages)
-        if (const Building* b = buildings::buildingById(g, s.buildingId); b && c->inside(b->x, b->z))
+        if (const Building* b = buildings::buildingById(g, s.buildingId);
+            b && c->inside(b->x, b->z))
             ++standing;
     parts.buildings = std::min(MAX_BUILDINGS, BUILDING_SCORE * standing);
     n.charmDecor = parts.decor;

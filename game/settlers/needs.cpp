@@ -178,7 +178,8 @@ void tickNeeds(Game& g, double dt) {
     for (Settler& s : g.settlers.workers) {
         if (s.state == "sleeping") {
             const bool home = s.home != 0;
-            s.energy = std::min(100.0, s.energy + SLEEP_ENERGY * (home ? 1 : SLEEP_OPEN_FACTOR) * dt);
+            s.energy =
+                std::min(100.0, s.energy + SLEEP_ENERGY * (home ? 1 : SLEEP_OPEN_FACTOR) * dt);
             s.hunger = std::max(0.0, s.hunger - HUNGER_DECAY * SLEEP_NEED_FACTOR * m * dt);
             s.thirst = std::max(0.0, s.thirst - THIRST_DECAY * SLEEP_NEED_FACTOR * m * dt);
             if (home) s.happiness = std::min(100.0, s.happiness + SLEEP_HAPPINESS * dt);

@@ -125,7 +125,7 @@ struct DaySummary {
     int day = 1;
     int season = 0;
     double harvested = 0;
-    std::string title;  // "🌙 Day 3 — Life at ..."
+    std::string title; // "🌙 Day 3 — Life at ..."
     std::string heroName, heroPhrase, heroTrait, heroCharKey;
     std::vector<std::string> lines; // counts and names in **bold**
     std::string footer = "A new dawn breaks 🌅";

@@ -34,6 +34,7 @@ Automation::Automation(std::optional<std::uint64_t> rngSeed)
     registerSettlerOps(ops_);
     registerPostOps(ops_);
     registerWaterOps(ops_);
+    registerHomeOps(ops_);
 }
 
 Automation::~Automation() = default;
@@ -79,6 +80,13 @@ double numberArg(const Args& args, std::size_t i, std::string_view what) {
     const double d = v.get<double>();
     if (!std::isfinite(d)) throw AutomationError(std::string(what) + " must be finite");
     return d;
+}
+
+int intArg(const Args& args, std::size_t i, std::string_view what) {
+    const double v = numberArg(args, i, what);
+    if (std::abs(v) > 1e9 || v != std::floor(v))
+        throw AutomationError(std::string(what) + " must be a whole number");
+    return static_cast<int>(v);
 }
 
 std::optional<double> optionalNumberArg(const Args& args, std::size_t i, std::string_view what) {

@@ -70,6 +70,8 @@ class Automation {
 // Argument helpers: positional arguments of a request, with clear errors.
 const Args& argAt(const Args& args, std::size_t i, std::string_view what);
 double numberArg(const Args& args, std::size_t i, std::string_view what);
+// A whole number within +-1e9.
+int intArg(const Args& args, std::size_t i, std::string_view what);
 std::optional<double> optionalNumberArg(const Args& args, std::size_t i, std::string_view what);
 std::string stringArg(const Args& args, std::size_t i, std::string_view what);
 
@@ -91,5 +93,6 @@ void registerConstructionOps(OpTable& ops);
 void registerSettlerOps(OpTable& ops);
 void registerPostOps(OpTable& ops);
 void registerWaterOps(OpTable& ops);
+void registerHomeOps(OpTable& ops);
 
 } // namespace bramble

@@ -20,13 +20,6 @@ constexpr double RUN_FRAME = 1.0 / 60; // real seconds per frame of `run`
 constexpr double MAX_RUN_SECONDS = 30 * DAY_SECS;
 constexpr double ORDER_PICK_RADIUS = 1.5;
 
-int intArg(const Args& args, std::size_t i, std::string_view what) {
-    const double v = numberArg(args, i, what);
-    if (std::abs(v) > 1e9 || v != std::floor(v))
-        throw AutomationError(std::string(what) + " must be a whole number");
-    return static_cast<int>(v);
-}
-
 WorkPost& postArg(Game& g, const Args& args) {
     WorkPost* p = settlers::findPost(g, intArg(args, 0, "id"));
     if (p == nullptr) throw AutomationError("no post with that id");

@@ -70,7 +70,11 @@ Json settlerJson(const Game& g, const Settler& s) {
             {"carryQty", s.carryQty},
             {"child", s.child},
             {"growth01", s.growth01},
-            {"joinedDay", s.joinedDay}};
+            {"joinedDay", s.joinedDay},
+            {"home", s.home != 0 ? Json(s.home) : Json(nullptr)},
+            {"workplace", s.workplace != 0 ? Json(s.workplace) : Json(nullptr)},
+            {"sick", s.sick},
+            {"hidden", s.hidden}};
 }
 
 std::optional<std::string> optString(const Args& o, const char* key) {
@@ -109,6 +113,10 @@ settlers::FarmhandOptions farmhandOptions(const Args& o) {
     out.carrying = optString(o, "carrying");
     out.carryQty = optNumber(o, "carryQty").value_or(0);
     out.growth01 = optNumber(o, "growth01");
+    // Links by id: a well to pump at, a house to live in (0 for none), a workshop to cook at.
+    if (auto w = optNumber(o, "well")) out.well = static_cast<int>(*w);
+    if (auto h = optNumber(o, "home")) out.home = static_cast<int>(*h);
+    if (auto w = optNumber(o, "workplace")) out.workplace = static_cast<int>(*w);
     if (const auto s = o.find("silent"); s != o.end() && s->is_boolean())
         out.silent = s->get<bool>();
     return out;

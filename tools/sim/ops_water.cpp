@@ -15,13 +15,6 @@ namespace bramble {
 
 namespace {
 
-int intArg(const Args& args, std::size_t i, std::string_view what) {
-    const double v = numberArg(args, i, what);
-    if (std::abs(v) > 1e9 || v != std::floor(v))
-        throw AutomationError(std::string(what) + " must be a whole number");
-    return static_cast<int>(v);
-}
-
 Json link(int id) {
     return id != 0 ? Json(id) : Json(nullptr);
 }
