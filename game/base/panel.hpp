@@ -23,7 +23,8 @@ struct PanelRow {
     // tooltip on hover).
     std::string text;
     std::string tooltip;
-    std::string detail;                                // fields: the value beside the label
+    std::string detail; // fields: the value beside the label
+    std::string struck; // fields: a value drawn struck through after `detail` (what it was)
     Style style = Style::Primary;                      // buttons
     bool muted = false;                                // text drawn dimmed
     double value = 0, max = 1;                         // bars

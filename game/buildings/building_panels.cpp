@@ -6,7 +6,9 @@
 #include "game/base/format.hpp"
 #include "game/buildings/construction.hpp"
 #include "game/buildings/doors.hpp"
+#include "game/buildings/house_panels.hpp"
 #include "game/buildings/placement.hpp"
+#include "game/buildings/production_panels.hpp"
 #include "game/buildings/storage.hpp"
 #include "game/buildings/town_hall.hpp"
 #include "game/buildings/water_panels.hpp"
@@ -84,6 +86,8 @@ PanelDocument renderBuildingInspect(const Game& game, int id) {
     if (b == nullptr) return {};
     if (settlers::postOfBuilding(game, id) != nullptr) return settlers::renderPostInspect(game, id);
     if (auto water = buildings::renderWaterInspect(game, *b)) return std::move(*water);
+    if (auto producer = buildings::renderProducerInspect(game, *b)) return std::move(*producer);
+    if (auto house = buildings::renderHouseInspect(game, *b)) return std::move(*house);
     const BuildDef* def =
         buildDefByKey(b->key, b->level > 0 ? std::optional<int>(b->level) : std::nullopt);
     PanelDocument doc;

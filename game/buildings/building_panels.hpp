@@ -1,7 +1,7 @@
 // The inspectors of buildings: a finished building (what it is, whether a path reaches its door,
 // "🔄 Rotate"), a storage (contents, sale, preferences) and a construction site. A building
-// with a work post in it shows the post's inspector instead, a water building its own
-// (water_panels.hpp).
+// with a work post in it shows the post's inspector instead, a water building, a production
+// building and a house their own (water_panels.hpp, production_panels.hpp, house_panels.hpp).
 #pragma once
 
 #include "game/base/panel.hpp"

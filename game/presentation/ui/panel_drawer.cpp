@@ -228,6 +228,16 @@ void PanelDrawer::draw(Game& game, const PanelDocument& doc) {
                 ImGui::TextUnformatted(emoji_(row.detail));
                 ImGui::PopTextWrapPos();
             }
+            if (!row.struck.empty()) {
+                // What the value was before (a slower time), dimmed and crossed out.
+                ImGui::SameLine(0, ImGui::GetFontSize() * 0.4f);
+                ImGui::TextDisabled("%s", emoji_(row.struck));
+                const ImVec2 lo = ImGui::GetItemRectMin(), hi = ImGui::GetItemRectMax();
+                const float y = (lo.y + hi.y) * 0.5f + 1.0f;
+                ImGui::GetWindowDrawList()->AddLine(ImVec2(lo.x - 1, y), ImVec2(hi.x + 1, y),
+                                                    ImGui::GetColorU32(ImGuiCol_TextDisabled),
+                                                    1.5f);
+            }
             break;
         }
         case PanelRow::Kind::Separator:
