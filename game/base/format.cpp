@@ -6,6 +6,15 @@
 
 namespace bramble {
 
+std::string joinText(std::initializer_list<std::string_view> parts) {
+    std::size_t n = 0;
+    for (std::string_view p : parts) n += p.size();
+    std::string out;
+    out.reserve(n);
+    for (std::string_view p : parts) out += p;
+    return out;
+}
+
 std::string formatNumber(double v) {
     if (!std::isfinite(v)) return std::isnan(v) ? "NaN" : (v > 0 ? "Infinity" : "-Infinity");
     if (v == std::floor(v) && std::fabs(v) < 1e15) {

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cmath>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 namespace bramble {
 
@@ -15,6 +17,9 @@ inline double roundHalfUp(double v) {
 // A number as the interface writes it: whole numbers without decimals, others with the
 // shortest form that reads back the same ("0.5", "1.5", "12").
 std::string formatNumber(double v);
+
+// The pieces joined in one buffer ("+", "3", "💧"): floating texts are built this way.
+std::string joinText(std::initializer_list<std::string_view> parts);
 
 // "07", "12": a whole number with at least two digits.
 std::string pad2(int v);

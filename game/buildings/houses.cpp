@@ -4,6 +4,7 @@
 
 #include "game/base/catalog/buildings.hpp"
 #include "game/base/catalog/items.hpp"
+#include "game/base/format.hpp"
 #include "game/buildings/doors.hpp"
 #include "game/buildings/placement.hpp"
 #include "game/core/game.hpp"
@@ -235,7 +236,7 @@ HouseUpgrade upgradeHouse(Game& g, int houseId) {
     std::string list;
     bool short_ = false;
     for (const auto& [key, n] : need) {
-        list += (list.empty() ? "" : " ") + std::to_string(n) + describeItem(key).emoji;
+        list += joinText({list.empty() ? "" : " ", std::to_string(n), describeItem(key).emoji});
         if (economy::stockOf(g, key) < n) short_ = true;
     }
     if (short_) return refuse("🏠 Need " + list + " to expand this house.", "error");

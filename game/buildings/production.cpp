@@ -143,6 +143,7 @@ Producer* placeCookhouse(Game& g, int buildingId, double x, double z, double bas
     p.prodTimer = secsOf(currentRecipe(p));
     p.priority = std::clamp(o.priority.value_or(2), 1, 3);
     p.repeat = o.repeat;
+    p.stopped = o.stopped && p.queue.empty();
     g.production.producers.push_back(std::move(p));
     if (!o.silent)
         g.toast(std::string(def.emoji) + " " + std::string(def.name) + " built — assign up to " +
@@ -184,13 +185,13 @@ double outputLimit(const Game& g, const RecipeDef& r) {
 
 bool canCookhouseCook(const Game& g, const Producer& p) {
     const RecipeDef& r = currentRecipe(p);
-    if (isWeapon(r.out) && !hasGuard(g)) return false;
+    if (p.stopped || (isWeapon(r.out) && !hasGuard(g))) return false;
     return hasRecipeInputs(g, r) && g.economy.inventory.get(r.out) < outputLimit(g, r);
 }
 
 bool cookMeal(Game& g, Producer& p) {
     const RecipeDef& r = currentRecipe(p);
-    if (g.economy.inventory.get(r.out) >= outputLimit(g, r) || !hasRecipeInputs(g, r)) return false;
+    if (!canCookhouseCook(g, p)) return false;
     for (const RecipeInput& in : r.inputs()) economy::takeStock(g, in.item, in.count);
     const int n = std::max(1, r.outN);
     g.economy.inventory.add(r.out, n);
@@ -199,7 +200,7 @@ bool cookMeal(Game& g, Producer& p) {
     advanceQueue(g, p);
     g.outbox.sound("coin");
     g.floatText(p.x, p.baseY + 3, p.z,
-                "+" + std::to_string(n) + " " + std::string(r.emoji) + " " + std::string(r.name));
+                joinText({"+", std::to_string(n), " ", r.emoji, " ", r.name}));
     g.outbox.burst("steam", p.x, p.z);
     p.puffT = STEAM_SECS;
     if (r.food)
@@ -293,6 +294,7 @@ bool setCookhouseRecipe(Game& g, Producer& p, std::string_view recipe) {
     if (!producerDef(p).offers(recipe)) return false;
     p.queue.clear();
     p.repeat = false;
+    p.stopped = false;
     p.recipe = std::string(recipe);
     p.prodTimer = secsOf(currentRecipe(p));
     changed(g, "recipe");
@@ -313,6 +315,7 @@ void queueAdd(Game& g, Producer& p, std::string_view recipe, int n) {
         p.queue.back().left = std::min(QUEUE_MAX, p.queue.back().left + std::max(0, n));
     else
         p.queue.push_back({std::string(recipe), std::clamp(n, 1, QUEUE_MAX)});
+    p.stopped = false;
     syncQueueRecipe(p);
     changed(g, "queue");
 }
@@ -350,6 +353,8 @@ void advanceQueue(Game& g, Producer& p) {
         switchRecipe(p, p.queue.front().recipe);
         return;
     }
+    // The set amount is made: the building stops rather than making more of the last recipe.
+    p.stopped = true;
     const ProducerDef* def = findProducer(p.kind);
     g.toast(std::string(def ? def->emoji : "🏭") + " " + std::string(def ? def->name : "Workshop") +
             " finished its queue.");
@@ -368,6 +373,7 @@ std::string producerStatus(const Game& g, const Producer& p) {
     const RecipeDef& r = currentRecipe(p);
     const bool can = canCookhouseCook(g, p);
     const bool stocked = g.economy.inventory.get(r.out) >= outputLimit(g, r);
+    if (p.stopped) return "Queue finished";
     const std::string waiting = "Waiting for " + recipeInputsText(r);
     if (!p.cooks.empty() || isMachinePowered(p)) {
         if (can) return p.cooks.empty() ? "⚙ Machine running" : "Working";

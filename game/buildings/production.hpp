@@ -29,6 +29,7 @@ struct ProducerOptions {
     std::optional<int> priority;
     std::vector<QueueEntry> queue;
     bool repeat = false;
+    bool stopped = false;
     bool silent = false;
 };
 

@@ -32,6 +32,9 @@ struct Producer {
     std::string recipe;
     std::vector<QueueEntry> queue;
     bool repeat = false;
+    // A queue of set amounts ran out: the building rests until the player queues or picks a
+    // recipe again.
+    bool stopped = false;
     int priority = 2;     // 1 Low, 2 Normal, 3 High
     double prodTimer = 0; // the building's own batch while it runs on machine power
     bool powered = false;

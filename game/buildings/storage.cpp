@@ -280,7 +280,7 @@ StoreResult storeCrop(Game& g, std::string_view item, double count, double x, do
     const Storage& after = g.storage.storages[static_cast<std::size_t>(i)];
     g.outbox.sound("coin");
     g.floatText(after.x, after.baseY + 2.4, after.z,
-                "+" + formatNumber(amount) + " " + describeItem(item).emoji);
+                joinText({"+", formatNumber(amount), " ", describeItem(item).emoji}));
     r.stored = amount;
     r.index = i;
     return r;
@@ -334,7 +334,7 @@ double sellStorage(Game& g, int index) {
     g.outbox.sound("coin");
     g.outbox.sound("sparkle");
     g.outbox.burst("gold", s.x, s.z);
-    g.floatText(s.x, s.baseY + 2.4, s.z, "+" + formatNumber(coins) + "🪙", 0xFFD700);
+    g.floatText(s.x, s.baseY + 2.4, s.z, joinText({"+", formatNumber(coins), "🪙"}), 0xFFD700);
     g.alert("💰 Sold surplus → +" + formatNumber(coins) + " 🪙", "good");
     if (!g.storage.firstSale) {
         g.storage.firstSale = true;

@@ -362,7 +362,7 @@ UpgradeOutcome upgradeReservoir(Game& g, int id) {
     for (const auto& [k, n] : next.mats) {
         if (k.empty()) continue;
         economy::takeStock(g, k, n);
-        g.floatText(r->x, lift, r->z, "-" + std::to_string(n) + std::string(describeItem(k).emoji));
+        g.floatText(r->x, lift, r->z, joinText({"-", std::to_string(n), describeItem(k).emoji}));
         lift += 0.5;
     }
     r->tier += 1;

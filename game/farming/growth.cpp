@@ -115,12 +115,12 @@ bool Game::manualHarvest(int cx, int cz) {
         const double paid = economy::overflowSale(economy, h.goods, h.yield);
         if (paid > 0) {
             economy.coins += paid;
-            floatText(px, py, pz, "+" + formatNumber(paid) + "🪙");
+            floatText(px, py, pz, joinText({"+", formatNumber(paid), "🪙"}));
         }
     } else {
         // Wood with nowhere to go stays in the loose stock rather than being lost.
         economy.inventory.add(h.goods, h.yield);
-        floatText(px, py, pz, "+" + formatNumber(h.yield) + "🪵");
+        floatText(px, py, pz, joinText({"+", formatNumber(h.yield), "🪵"}));
     }
     if (h.grade && h.grade->bonus > 0) {
         const ItemDescription d = describeItem(cropKey);

@@ -79,8 +79,9 @@ bool readPlaced(const Game& g, const SaveIn& rec, Placed& p) {
 
 std::optional<int> levelOf(const SaveIn& rec) {
     const std::optional<double> level = number(rec, "level");
-    if (!level) return std::nullopt;
-    return static_cast<int>(std::clamp(std::floor(*level), 0.0, 5.0));
+    // A level no row has reads as the kind's first row (a house of level 9 is a Tent).
+    if (!level || *level < 0 || *level >= 6) return std::nullopt;
+    return static_cast<int>(std::floor(*level));
 }
 
 SaveOut countsOut(const ItemCounts& counts) {

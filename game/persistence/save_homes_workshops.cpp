@@ -71,7 +71,8 @@ SaveOut cookhousesOut(const Game& g) {
                        {"recipe", p.recipe},
                        {"priority", p.priority},
                        {"queue", std::move(queue)},
-                       {"repeat", p.repeat}});
+                       {"repeat", p.repeat},
+                       {"stopped", p.stopped}}); // older saves lack it: still making
     }
     return out;
 }
@@ -95,6 +96,8 @@ void readCookhouses(Game& g, const SaveIn* v, const SaveIn&) {
         if (const auto pr = number(rec, "priority")) o.priority = static_cast<int>(std::floor(*pr));
         if (const auto rp = rec.find("repeat"); rp != rec.end() && rp->is_boolean())
             o.repeat = rp->get<bool>();
+        if (const auto st = rec.find("stopped"); st != rec.end() && st->is_boolean())
+            o.stopped = st->get<bool>();
         if (const auto q = rec.find("queue"); q != rec.end() && q->is_array())
             for (const SaveIn& e : *q) {
                 if (!e.is_object()) continue;

@@ -58,7 +58,8 @@ double sellOverflow(Game& g, std::string_view item, double qty, double x, double
             g.economy.inventory.add(item, qty - whole);
             g.farm.overflowSold.add(item, whole);
             g.economy.coins += coins;
-            g.floatText(x, g.heightAt(x, z) + 2.4, z, "+" + formatNumber(coins) + "🪙", 0xFFD54A);
+            g.floatText(x, g.heightAt(x, z) + 2.4, z, joinText({"+", formatNumber(coins), "🪙"}),
+                        0xFFD54A);
             return qty;
         }
     }
@@ -160,7 +161,7 @@ void depositToStorage(Game& g, Settler& s) {
         g.autosave("haul");
         g.outbox.burst("sparkle", s.x, s.z);
         g.floatText(s.x, s.y + 2.2, s.z,
-                    "+" + oneDecimal(r.stored) + " " + describeItem(s.carrying).emoji);
+                    joinText({"+", oneDecimal(r.stored), " ", describeItem(s.carrying).emoji}));
     }
     if (s.carryQty > 1e-9) {
         if (sellOverflow(g, s.carrying, s.carryQty, s.x, s.z) > 0) {

@@ -39,7 +39,7 @@ void blockEffect(Game& g, const Task& t) {
 void harvest(Game& g, Settler& s, Plot& p) {
     const HarvestOutcome h = g.resolveHarvest(p);
     const std::string emoji = h.goods == "wood" ? "🪵" : std::string(describeItem(h.goods).emoji);
-    const std::string amount = "+" + formatNumber(h.yield) + " " + emoji;
+    const std::string amount = joinText({"+", formatNumber(h.yield), " ", emoji});
     const double y = p.baseY + 2.4;
     if (h.grade && h.grade->bonus > 0)
         g.floatText(p.x, y, p.z,

@@ -1,6 +1,7 @@
 // Well duty, bucket runs and water deliveries.
 #include "game/settlers/water_duty.hpp"
 
+#include "game/base/format.hpp"
 #include "game/buildings/water_network.hpp"
 #include "game/core/game.hpp"
 #include "game/settlers/behaviour.hpp"
@@ -111,7 +112,8 @@ void onPumping(Game& g, Settler& s, double dt) {
     const double n = buildings::pumpAmount(g, buildings::WELL_STROKE);
     const double before = w->water;
     w->water = std::min(w->capacity, w->water + n);
-    g.floatText(w->x, w->baseY + 2.2, w->z, "+" + std::to_string(int(w->water - before)) + "💧");
+    g.floatText(w->x, w->baseY + 2.2, w->z,
+                joinText({"+", std::to_string(int(w->water - before)), "💧"}));
     s.action.clear();
     if (tryWellHaul(g, s, *w)) return;
     if (w->water >= w->capacity) {
@@ -157,7 +159,8 @@ void onFillingReservoir(Game& g, Settler& s, double dt) {
     const double n = std::min(s.carryQty, r->capacity - r->water);
     r->water += n;
     g.outbox.burst("splash", r->x, r->z);
-    g.floatText(r->x, r->baseY + 3.5, r->z, "+" + std::to_string(int(std::round(n))) + "💧");
+    g.floatText(r->x, r->baseY + 3.5, r->z,
+                joinText({"+", std::to_string(int(std::round(n))), "💧"}));
     g.outbox.sound("coin");
     dropCarry(s);
     finishHaul(g, s);

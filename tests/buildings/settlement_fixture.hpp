@@ -2,11 +2,15 @@
 #pragma once
 
 #include "game/base/catalog/buildings.hpp"
+#include "game/buildings/construction.hpp"
+#include "game/buildings/placement.hpp"
 #include "game/core/game.hpp"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
+#include <string_view>
 
 namespace bramble::test {
 
@@ -43,6 +47,17 @@ inline Building& standBuilding(Game& g, std::string_view key, int cx, int cz, in
     b.rot = rot;
     g.buildings.finished.push_back(b);
     return g.buildings.finished.back();
+}
+
+// A building raised at once through placement and construction (its records made as a site's
+// completion makes them); its building id, 0 when it could not be placed.
+inline int raise(Game& g, std::string_view key, int cx, int cz, std::optional<int> level = {}) {
+    const BuildDef* def = buildDefByKey(key, level);
+    EXPECT_NE(def, nullptr) << key;
+    if (def == nullptr) return 0;
+    const auto r = buildings::commitBuildAt(g, *def, cx, cz, 0);
+    EXPECT_TRUE(r.placed) << key << " at " << cx << "," << cz << ": " << r.message.value_or("");
+    return r.placed ? buildings::finishConstruction(g, r.id) : 0;
 }
 
 // The catalog row of a kind (and house level).
