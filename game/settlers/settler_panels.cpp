@@ -2,7 +2,10 @@
 #include "game/settlers/settler_panels.hpp"
 
 #include "game/base/catalog/items.hpp"
+#include "game/base/catalog/recipes.hpp"
 #include "game/base/catalog/settlers.hpp"
+#include "game/buildings/houses.hpp"
+#include "game/buildings/production.hpp"
 #include "game/core/game.hpp"
 #include "game/settlers/roster.hpp"
 
@@ -50,9 +53,11 @@ PanelDocument renderSettlerCard(const Game& g, int id) {
                          "Happiest with " + std::string(def->want));
         if (const CropDef* c = findCrop(s->favoriteCrop))
             doc.text("💚 " + std::string(c->emoji) + " " + std::string(c->name));
-        if (s->comfort > 0 && !s->comfortReason.empty())
-            doc.muted("😌 +" + std::to_string(std::lround(s->comfort)) + " comfort · " +
-                      s->comfortReason);
+        if (s->comfort > 0)
+            doc.text("😊 Comfort +" + std::to_string(std::lround(s->comfort)) + " — " +
+                     s->comfortReason);
+        else
+            doc.muted("Place what they love nearby to lift their spirits.");
         const int n = daysWithUs(g, *s);
         doc.text(n == 0 ? "🗓️ Just arrived" : "🗓️ " + plural(n, "day") + " with us");
     }
@@ -65,11 +70,15 @@ PanelDocument renderSettlerCard(const Game& g, int id) {
               s->sick ? "🤒 Sick — treat at a ⚕️ Healer (💊 Medicine)" : "💚 Healthy");
     if (const Settler* f = s->friendId != 0 ? findSettler(g, s->friendId) : nullptr)
         doc.field("Friend", "🤝 " + f->name);
-    doc.field("Workplace", s->role == "Cook" && s->workplace != 0
-                               ? "🍲 #" + std::to_string(s->workplace)
+    const Producer* work = s->workplace != 0 ? buildings::producerById(g, s->workplace) : nullptr;
+    const House* home = s->home != 0 ? buildings::findHouse(g, s->home) : nullptr;
+    doc.field("Workplace", work != nullptr
+                               ? std::string(buildings::producerDef(*work).emoji) + " " +
+                                     std::string(buildings::producerDef(*work).name)
                            : s->post != 0 ? "🧑‍🌾 Hut #" + std::to_string(s->post)
                                           : "— (unassigned)");
-    doc.field("Lives in", s->home != 0 ? "🏠 #" + std::to_string(s->home) : "🏚️ Homeless");
+    doc.field("Lives in", home != nullptr ? "🏠 " + std::string(houseTier(home->level).name)
+                                          : "🏚️ Homeless");
     doc.field("Terrain", s->onPath ? "🟫 Path (faster)" : "🌿 Grass");
     needBars(doc, *s);
     doc.button(
