@@ -24,6 +24,13 @@
 // a spraying sprinkler (--well-fill F, --trough-fill F); --water-select
 // well|tower|tank|barrel|trough|sprinkler selects one; --water-weather rain|dry sets the sky.
 // --play S lets the settlement run S game seconds (settlers at work) before the picture.
+// --house X,Z[,LEVEL] places a finished house of that tier (1 to 5, default 1) and --producer
+// KIND,X,Z a finished production building (cookhouse, sawmill, mill, furnace, forge, ...) with
+// a worker at work; both repeat. --sleepers puts a resident asleep in every house (its "💤"
+// shows), --steam lets every producer's last batch steam, --powered powers every producer
+// (its gears turn), --queue N queues N batches of every producer's first recipe and 5 of its
+// second (--repeat keeps the first making); --select-building selects the first producer
+// (else house) and --bounce catches every house mid-bounce.
 #include "game/base/catalog/buildings.hpp"
 #include "game/buildings/construction.hpp"
 #include "game/buildings/paths.hpp"
@@ -35,6 +42,7 @@
 #include "host/assets/embedded_assets.hpp"
 #include "tools/shot/contact_sheet.hpp"
 #include "tools/shot/post_scene.hpp"
+#include "tools/shot/production_scene.hpp"
 #include "tools/shot/water_scene.hpp"
 
 #include <array>
@@ -64,7 +72,10 @@ void usage() {
         "F]\n"
         "       [--water-select well|tower|tank|barrel|trough|sprinkler] [--water-weather "
         "rain|dry]\n"
-        "       [--play SECONDS]\n");
+        "       [--play SECONDS]\n"
+        "       [--house X,Z[,LEVEL]]... [--producer KIND,X,Z]... [--sleepers] [--steam] "
+        "[--powered]\n"
+        "       [--queue N] [--repeat]\n");
 }
 
 // A field of plots east of (x, z), made through the game's own operations: rows of crops at
@@ -294,6 +305,7 @@ int main(int argc, char** argv) {
     std::optional<std::pair<double, double>> target;
     bramble::PostScene postScene;
     bramble::WaterScene waterScene;
+    bramble::ProductionScene productionScene;
 
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -401,6 +413,36 @@ int main(int argc, char** argv) {
             }
         } else if (a == "--hover-order") {
             postScene.hoverOrder = true;
+        } else if (a == "--house" && i + 1 < argc) {
+            bramble::HouseSpot h;
+            const int n = std::sscanf(argv[++i], "%lf,%lf,%d", &h.x, &h.z, &h.level);
+            if (n < 2) {
+                usage();
+                return 2;
+            }
+            productionScene.houses.push_back(h);
+        } else if (a == "--producer" && i + 1 < argc) {
+            const std::string spec = argv[++i];
+            const std::size_t comma = spec.find(',');
+            bramble::ProducerSpot p;
+            if (comma == std::string::npos ||
+                std::sscanf(spec.c_str() + comma + 1, "%lf,%lf", &p.x, &p.z) != 2) {
+                usage();
+                return 2;
+            }
+            p.kind = spec.substr(0, comma);
+            productionScene.producers.push_back(p);
+        } else if (a == "--queue") {
+            next(v);
+            productionScene.queue = std::clamp(static_cast<int>(v), 0, 999);
+        } else if (a == "--repeat") {
+            productionScene.repeat = true;
+        } else if (a == "--sleepers") {
+            productionScene.sleepers = true;
+        } else if (a == "--steam") {
+            productionScene.steam = true;
+        } else if (a == "--powered") {
+            productionScene.powered = true;
         } else if (a == "--water-demo") {
             waterScene.demo = true;
         } else if (a == "--water-at" && i + 1 < argc) {
@@ -487,6 +529,9 @@ int main(int argc, char** argv) {
         const auto spot = waterScene.at.value_or(std::array<double, 2>{at.x, at.z});
         bramble::layWaterScene(g, waterScene, spot[0], spot[1]);
     }
+    productionScene.select = postScene.select;
+    productionScene.upgrade = postScene.bounce;
+    bramble::layProductionScene(g, productionScene);
     if (gather) g.enterGatherMode();
     if (names) g.switches.showNames = true;
     if (selectSettler >= 0 && static_cast<std::size_t>(selectSettler) < g.settlers.workers.size())
@@ -547,6 +592,11 @@ int main(int argc, char** argv) {
                         w.forestInstances, w.sceneryInstances, w.nodeInstances, w.grassInstances,
                         w.plotInstances, w.cropInstances, w.markerInstances, w.thirstInstances,
                         w.critterInstances);
+            std::printf("turning parts %zu (spinning %zu)\nglowing producers %zu\nsmoke puffs "
+                        "%zu\nsteam puffs %zu\npower gears %zu\nlit houses %zu\nglow discs "
+                        "%zu\nbouncing houses %zu\n",
+                        w.turningParts, w.spinningParts, w.glowingProducers, w.smokePuffs,
+                        w.steamPuffs, w.poweredGears, w.litHouses, w.glowDiscs, w.bouncingHouses);
         }
     }
     return 0;

@@ -122,6 +122,32 @@ void main() {
 }
 )";
 
+// Overlays: one flat colour like the grid (a ring or a ghost tile reads the same by day and by
+// night), or a soft light that fades from its centre out and on faces seen edge-on. Additive
+// overlays fade their colour, blended ones their opacity.
+const char* const OVERLAY_FS = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+uniform vec4 uColor;
+uniform vec4 uFade;
+uniform bool uFadeEdges;
+uniform float uFadeRgb;
+uniform vec3 uCamPos;
+out vec4 fragColor;
+void main() {
+    float k = 1.0;
+    if (uFade.w > 0.0) {
+        float d = clamp(1.0 - length(vWorld - uFade.xyz) / uFade.w, 0.0, 1.0);
+        k *= d * d;
+    }
+    if (uFadeEdges) {
+        float facing = abs(dot(normalize(vNormal), normalize(uCamPos - vWorld)));
+        k *= facing * facing;
+    }
+    fragColor = vec4(uColor.rgb * mix(1.0, k, uFadeRgb), uColor.a * k);
+}
+)";
+
 const char* const DEPTH_FS = R"(
 void main() {}
 )";
@@ -189,6 +215,9 @@ void ModelRenderer::Uniforms::find(const GlProgram& p) {
     sway = p.uniform("uSway");
     time = p.uniform("uTime");
     color = p.uniform("uColor");
+    fade = p.uniform("uFade");
+    fadeEdges = p.uniform("uFadeEdges");
+    fadeRgb = p.uniform("uFadeRgb");
     maskValue = p.uniform("uMaskValue");
     sceneDepth = p.uniform("uSceneDepth");
     nearFar = p.uniform("uNearFar");
@@ -214,9 +243,7 @@ ModelRenderer::~ModelRenderer() {
 void ModelRenderer::init() {
     main_.build("model", MODEL_VS, MODEL_FS, shaders::SUN_SHADOW_GLSL);
     shadow_.build("model shadow", MODEL_VS, DEPTH_FS);
-    // Overlays are unlit, one flat colour like the grid: a ring or a ghost tile reads the same
-    // by day and by night.
-    overlay_.build("model overlay", MODEL_VS, shaders::GRID_FS);
+    overlay_.build("model overlay", MODEL_VS, OVERLAY_FS);
     mask_.build("outline mask", MODEL_VS, MASK_FS);
     mainU_.find(main_);
     shadowU_.find(shadow_);
@@ -591,6 +618,7 @@ ModelDrawStats ModelRenderer::drawOverlay(const ModelMainPass& pass) {
     glUniform1i(u.instanced, 0);
     glUniform1i(u.skinned, 0);
     glUniform1f(u.sway, 0.0f);
+    set3(u.camPos, pass.camPos);
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
@@ -599,6 +627,9 @@ ModelDrawStats ModelRenderer::drawOverlay(const ModelMainPass& pass) {
     glPolygonOffset(-1.0f, -4.0f);
     for (const OverlayDraw& d : overlays_) {
         if (!validModel(d.model)) continue;
+        glUniform4f(u.fade, d.transform[3].x, d.transform[3].y, d.transform[3].z, d.fadeRadius);
+        glUniform1i(u.fadeEdges, d.fadeEdges ? 1 : 0);
+        glUniform1f(u.fadeRgb, d.blend == OverlayBlend::Additive ? 1.0f : 0.0f);
         if (d.blend == OverlayBlend::Additive) {
             glBlendFunc(GL_ONE, GL_ONE);
             glUniform4f(u.color, d.color.r * d.color.a, d.color.g * d.color.a,

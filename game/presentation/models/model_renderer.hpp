@@ -21,6 +21,11 @@ struct OverlayDraw {
     glm::mat4 transform{1.0f};
     glm::vec4 color{1.0f}; // linear colour and opacity
     OverlayBlend blend = OverlayBlend::Alpha;
+    // Soft light instead of a flat colour: fades from full at the transform's origin to
+    // nothing this many metres away (0: no fade), and (fadeEdges) away on faces seen edge-on,
+    // so a glowing ball has no hard rim.
+    float fadeRadius = 0.0f;
+    bool fadeEdges = false;
 };
 
 class ModelRenderer final : public ModelDrawer {
@@ -113,7 +118,8 @@ class ModelRenderer final : public ModelDrawer {
               sunColor = -1, sunI = -1, hemiSky = -1, hemiGround = -1, hemiI = -1, ambI = -1,
               envI = -1, fogColor = -1, fogDensity = -1, camPos = -1, shadow = -1, shadowTexel = -1,
               glow = -1, sway = -1, time = -1, color = -1, maskValue = -1, sceneDepth = -1,
-              nearFar = -1, crowd = -1, crowdData = -1, crowdFirst = -1, crowdStride = -1;
+              nearFar = -1, crowd = -1, crowdData = -1, crowdFirst = -1, crowdStride = -1,
+              fade = -1, fadeEdges = -1, fadeRgb = -1;
         void find(const GlProgram& p);
     };
 

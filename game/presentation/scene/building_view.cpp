@@ -1,8 +1,10 @@
 // The buildings as the world shows them: decor and finished buildings as their models at their
-// place and rotation, blueprints as see-through silhouettes, and build mode's ghost (a plate
-// over its cells and the building's silhouette, green, red or amber).
+// place and rotation (an upgraded post or house bouncing), blueprints as see-through silhouettes,
+// and build mode's ghost (a plate over its cells and the building's silhouette, green, red or
+// amber).
 #include "game/base/catalog/buildings.hpp"
 #include "game/buildings/construction.hpp"
+#include "game/buildings/houses.hpp"
 #include "game/buildings/placement.hpp"
 #include "game/buildings/storage.hpp"
 #include "game/buildings/water_network.hpp"
@@ -61,17 +63,24 @@ Extent extentOf(const std::vector<Cell>& cells) {
             static_cast<float>((maxZ - minZ + 1) * TILE)};
 }
 
-// The squash and stretch of a building whose post was just upgraded; none for any other.
-std::optional<glm::vec3> postBounce(const Game& game, int buildingId) {
-    const WorkPost* post = settlers::postOfBuilding(game, buildingId);
-    if (post == nullptr || post->upgradeAnim <= 0) return std::nullopt;
-    const auto [across, up] = WorldView::upgradeBounce(post->upgradeAnim);
+// The squash and stretch of a building whose post or house was just upgraded; none for any
+// other.
+std::optional<glm::vec3> upgradeBounceOf(const Game& game, int buildingId) {
+    double left = 0;
+    if (const WorkPost* post = settlers::postOfBuilding(game, buildingId))
+        left = post->upgradeAnim;
+    else if (const House* house = buildings::houseOfBuilding(game, buildingId))
+        left = house->upgradeAnim;
+    if (left <= 0) return std::nullopt;
+    const auto [across, up] = WorldView::upgradeBounce(left);
     return glm::vec3(across, up, across);
 }
 
-bool anyPostBouncing(const Game& game) {
+bool anyBouncing(const Game& game) {
     return std::any_of(game.settlers.posts.begin(), game.settlers.posts.end(),
-                       [](const WorkPost& p) { return p.upgradeAnim > 0; });
+                       [](const WorkPost& p) { return p.upgradeAnim > 0; }) ||
+           std::any_of(game.housing.houses.begin(), game.housing.houses.end(),
+                       [](const House& h) { return h.upgradeAnim > 0; });
 }
 
 } // namespace
@@ -117,6 +126,7 @@ void WorldView::syncBuildings(const Game& game) {
         buildingSlots_[static_cast<std::size_t>(model)].batch.matrices.clear();
     stats_.buildingInstances = 0;
     stats_.bouncingPosts = 0;
+    stats_.bouncingHouses = 0;
     const auto add = [&](const Placed& p, const glm::mat4& m) {
         const int model = buildingModelFor(p.key, p.level);
         if (model < 0) return;
@@ -129,13 +139,13 @@ void WorldView::syncBuildings(const Game& game) {
         slot.batch.matrices.push_back(m);
         ++stats_.buildingInstances;
     };
-    // Most frames no post bounces, and then no building looks for its post.
-    const bool bouncing = anyPostBouncing(game);
+    // Most frames nothing bounces, and then no building looks for its post or house.
+    const bool bouncing = anyBouncing(game);
     for (const Building& b : game.buildings.finished) {
         glm::mat4 m = buildingTransform(game, b);
-        if (const auto k = bouncing ? postBounce(game, b.id) : std::nullopt) {
+        if (const auto k = bouncing ? upgradeBounceOf(game, b.id) : std::nullopt) {
             m = glm::scale(m, *k);
-            ++stats_.bouncingPosts;
+            ++(b.key == "house" ? stats_.bouncingHouses : stats_.bouncingPosts);
         }
         add(b, m);
     }
@@ -265,7 +275,7 @@ void WorldView::outlineBuilding(const Game& game, const Selection& s,
     if (p == nullptr) return;
     const int model = buildingModelFor(p->key, p->level);
     if (model < 0) return;
-    const auto k = s.kind == SelectionKind::Building ? postBounce(game, p->id) : std::nullopt;
+    const auto k = s.kind == SelectionKind::Building ? upgradeBounceOf(game, p->id) : std::nullopt;
     const glm::mat4 at =
         s.kind == SelectionKind::Building ? buildingTransform(game, *p) : standAt(*p);
     addOutline(model, k ? glm::scale(at, *k) : at, channel);

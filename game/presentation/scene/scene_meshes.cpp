@@ -1,6 +1,7 @@
 // Meshes built in code for the world view.
 #include "game/presentation/scene/scene_meshes.hpp"
 
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -214,6 +215,56 @@ ModelData groundRingModel(std::string name, double cx, double cz, double radius,
         }
     }
     stitchRing(mesh, segments);
+    finish(m);
+    return m;
+}
+
+ModelData puffModel(std::string name, bool smooth) {
+    ModelData m = single(std::move(name), glm::vec3(1.0f), false);
+    m.materials[0].roughness = 1.0f;
+    ModelMesh& mesh = m.meshes[0];
+    // An icosahedron split once: 80 faces, round enough at a puff's size and still chunky.
+    const float t = (1.0f + std::sqrt(5.0f)) / 2.0f;
+    const glm::vec3 corners[12] = {{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0},
+                                   {0, -1, t}, {0, 1, t}, {0, -1, -t}, {0, 1, -t},
+                                   {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}};
+    static constexpr int FACES[20][3] = {
+        {0, 11, 5},  {0, 5, 1},  {0, 1, 7},  {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
+        {11, 10, 2}, {10, 7, 6}, {7, 1, 8},  {3, 9, 4},  {3, 4, 2},   {3, 2, 6}, {3, 6, 8},
+        {3, 8, 9},   {4, 9, 5},  {2, 4, 11}, {6, 2, 10}, {8, 6, 7},   {9, 8, 1}};
+    const glm::vec3 white(1.0f);
+    for (const auto& f : FACES) {
+        const glm::vec3 a = glm::normalize(corners[f[0]]), b = glm::normalize(corners[f[1]]),
+                        c = glm::normalize(corners[f[2]]);
+        const glm::vec3 ab = glm::normalize(a + b), bc = glm::normalize(b + c),
+                        ca = glm::normalize(c + a);
+        for (const auto& [p, q, r] : {std::array{a, ab, ca}, std::array{ab, b, bc},
+                                      std::array{ca, bc, c}, std::array{ab, bc, ca}})
+            triangle(mesh, p, q, r, white, white, white);
+    }
+    if (smooth)
+        for (ModelVertex& v : mesh.vertices) v.normal = glm::normalize(v.pos);
+    finish(m);
+    return m;
+}
+
+ModelData glowPartsModel(const ModelData& source, std::string name, float push) {
+    ModelData m = single(std::move(name), glm::vec3(1.0f), false);
+    ModelMesh& out = m.meshes[0];
+    for (const ModelMesh& mesh : source.meshes)
+        for (const ModelPrimitive& prim : mesh.primitives) {
+            const auto mat = static_cast<std::size_t>(prim.material);
+            if (mat >= source.materials.size() || source.materials[mat].kind != MaterialKind::Glow)
+                continue;
+            for (std::uint32_t i = 0; i < prim.indexCount; ++i) {
+                const std::uint32_t k = mesh.indices[prim.firstIndex + i];
+                if (k >= mesh.vertices.size()) continue;
+                ModelVertex v = mesh.vertices[k];
+                v.pos += v.normal * push;
+                out.indices.push_back(static_cast<std::uint32_t>(out.vertices.size()));
+                out.vertices.push_back(v);
+            }
+        }
     finish(m);
     return m;
 }

@@ -28,6 +28,14 @@ ModelData rimBandModel(std::string name, float inner, int sides);
 // Three logs lying along x, two below and one on top, 0.6 m long and about 0.24 m tall, bark
 // brown with pale cut ends; the foot on y = 0 (a settler's armful of wood, a pile of it).
 ModelData logBundleModel();
+// A puff of smoke or steam: a round, faceted ball of radius 1 about the origin, white (the
+// instance tint colours it), casting no shadow. `smooth` shades it round instead (a halo of
+// light, whose edges fade by how squarely each face looks at the camera).
+ModelData puffModel(std::string name, bool smooth = false);
+// The parts of `source` drawn in its glow material (windows, a furnace's mouth), as one mesh
+// of their own, each face pushed `push` metres out along its normal so the copy lies just over
+// the original. Empty (no vertices) when the source has no glow parts.
+ModelData glowPartsModel(const ModelData& source, std::string name, float push = 0.01f);
 // A band `width` metres wide around (cx, cz) at `radius`, each vertex `lift` over the ground.
 ModelData groundRingModel(std::string name, double cx, double cz, double radius, double width,
                           double lift, const std::function<double(double, double)>& heightAt,

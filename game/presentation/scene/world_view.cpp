@@ -139,6 +139,8 @@ std::vector<std::string> WorldView::preload() {
     preloadBuildings(errors);
     preloadPosts();
     preloadWater();
+    preloadProduction(errors);
+    preloadHouses();
     preloadSettlers(errors);
     cropSlots_.assign(lib_.size(), Slot{});
     cropSlotsInUse_.reserve(lib_.size());
@@ -180,6 +182,8 @@ void WorldView::sync(const Game& game) {
     syncPlots(game, dt);
     syncCritters(game);
     syncBuildings(game);
+    syncProducers(game, dt);
+    syncHouses(game);
     syncWater(game);
     syncPostDiscs(game);
     syncSettlers(game);

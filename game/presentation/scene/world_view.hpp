@@ -23,6 +23,8 @@
 namespace bramble {
 
 class Game;
+struct House;
+struct Lighting;
 struct Selection;
 struct Plot;
 struct Placed;
@@ -65,6 +67,17 @@ struct WorldViewStats {
     std::size_t levelLampsLit = 0; // towers' level lamps lit, of four per tower
     std::size_t sprays = 0;        // sprinklers spraying
     std::size_t towerLids = 0;     // upgraded towers sealed with their lid
+    // Production buildings (production_view.cpp).
+    std::size_t turningParts = 0;     // saw blades and mill sails drawn
+    std::size_t spinningParts = 0;    // of them, turning this frame
+    std::size_t glowingProducers = 0; // furnaces, forges and monuments aglow
+    std::size_t smokePuffs = 0;       // chimney smoke
+    std::size_t steamPuffs = 0;       // a finished batch's steam
+    std::size_t poweredGears = 0;     // the gears turning over powered buildings
+    // Houses (house_view.cpp).
+    std::size_t bouncingHouses = 0; // house buildings drawn with the upgrade bounce
+    std::size_t litHouses = 0;      // houses with their windows lit
+    std::size_t glowDiscs = 0;      // warm pools of light on the ground before them
 };
 
 struct Settler;
@@ -145,6 +158,48 @@ class WorldView {
     // upgrades (its fill display and outline grow with it).
     static glm::mat4 buildingTransform(const Game& game, const Placed& p);
 
+    // What a production building shows while it works: its turning part (a model name, empty
+    // for none), turning about the model's z axis through `hub` at `spin` rad/s; whether it
+    // glows; its chimney tops, which smoke while it works when its producer row has a chimney;
+    // and where a finished batch's steam rises (model space, metres, at rotation 0).
+    struct ProducerLook {
+        std::string_view part;
+        glm::vec3 hub{0.0f};
+        float spin = 0.0f;
+        bool glows = false;
+        std::array<glm::vec3, 2> chimneys{};
+        int chimneyCount = 0;
+        glm::vec3 steam{0.0f};
+    };
+    static ProducerLook producerLook(std::string_view kind);
+    // One puff: where it is from where it started, and its radius (0: gone).
+    struct Puff {
+        glm::vec3 offset{0.0f};
+        float size = 0.0f;
+    };
+    // A chimney's puff `age` seconds after it left the top: it rises, swells, drifts downwind
+    // and thins away; none outside its life.
+    static constexpr double SMOKE_LIFE = 4.2;
+    static Puff smokePuff(double age);
+    // Puff `i` of a batch's steam with `left` seconds of the steam to go (STEAM_SECS in all).
+    static constexpr double STEAM_SECS = 1.2;
+    static constexpr int STEAM_PUFFS = 5;
+    static Puff steamPuff(int i, double left);
+    // How brightly houses' windows shine and how strong the light they throw on the ground is,
+    // for the lighting of the hour: dark by day, full through the night.
+    struct HouseLights {
+        float windows = 0.0f;
+        float disc = 0.0f;
+    };
+    static HouseLights houseLights(const Lighting& lighting);
+    // The angle a producer's turning part stands at, as last synced (tests, tools); nothing
+    // when it has none.
+    std::optional<float> producerPartAngle(int producerId) const;
+    // Whether one of the house's residents sleeps inside it (its "💤" shows, 0.8 m over the
+    // model's top).
+    static constexpr double SLEEP_MARK_LIFT = 0.8;
+    static bool sleeperInside(const Game& game, const House& house);
+
   private:
     // One instanced batch and its handle on the GPU (-1 while not uploaded).
     struct Slot {
@@ -206,6 +261,13 @@ class WorldView {
     // level lamps, and sprinklers' spray (water_view.cpp).
     void preloadWater();
     void syncWater(const Game& game);
+    // Production buildings: turning parts, glows, smoke, steam and power gears
+    // (production_view.cpp).
+    void preloadProduction(std::vector<std::string>& errors);
+    void syncProducers(const Game& game, double dt);
+    // Houses: windows lit at night and the light on the ground (house_view.cpp).
+    void preloadHouses();
+    void syncHouses(const Game& game);
     // Work posts: the radius discs (post_view.cpp).
     void preloadPosts();
     void syncPostDiscs(const Game& game);
@@ -297,6 +359,37 @@ class WorldView {
     int wagonModel_ = -1, barrelModel_ = -1;
     std::array<int, 3> stoneModel_{-1, -1, -1};
     std::vector<std::pair<std::string_view, int>> toolModel_; // tool name -> model
+
+    // Production buildings: by producer kind (the producer table's order) its turning part's
+    // slot (-1: none), its glowing parts as a model of their own (-1: none) and their centre.
+    struct ProducerArt {
+        int part = -1;
+        int glow = -1;
+        glm::vec3 glowCentre{0.0f};
+        float top = 0.0f; // the model's height
+    };
+    std::vector<ProducerArt> producerArt_;
+    // The view's own count for each producer: its part's angle, and how far its work, glow and
+    // smoke have eased in (0 to 1), so nothing snaps on or off.
+    struct ProducerVisual {
+        int id = 0;
+        float angle = 0.0f;
+        float work = 0.0f;
+        float gears = 0.0f; // the power gears' angle
+    };
+    std::vector<ProducerVisual> producerVisuals_, producerScratch_;
+    std::array<Slot, 2> partSlots_; // saw blades, mill sails
+    Slot gearSlot_;                 // power gears
+    Slot puffSlot_;                 // smoke and steam
+    int puffModel_ = -1, haloModel_ = -1;
+    // Houses: per level 1 to 5, the windows as a model of their own (-1: none, the whole house
+    // glows faintly instead) and the model's top and front.
+    struct HouseArt {
+        int model = -1;
+        int windows = -1;
+        float top = 0.0f, front = 0.0f, width = 0.0f;
+    };
+    std::array<HouseArt, 5> houseArt_;
 
     WorldViewStats stats_;
 };

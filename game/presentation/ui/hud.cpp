@@ -3,12 +3,14 @@
 #include "game/buildings/build_mode.hpp"
 #include "game/buildings/build_panel.hpp"
 
+#include "game/base/catalog/buildings.hpp"
 #include "game/base/catalog/difficulty.hpp"
 #include "game/base/format.hpp"
 #include "game/buildings/construction.hpp"
 #include "game/buildings/storage.hpp"
 #include "game/core/game.hpp"
 #include "game/farming/farm_panels.hpp"
+#include "game/presentation/models/model_library.hpp"
 #include "game/settlers/roster.hpp"
 
 #include <imgui.h>
@@ -77,6 +79,9 @@ void Hud::setup(InterfaceFontFiles files, float scale, ItemIcons::Loader assets)
 
 void Hud::useModelThumbnails(const ModelLibrary& library, ModelRenderer& renderer) {
     thumbnails_ = std::make_unique<ModelThumbnails>(library, renderer);
+    for (int level = 1; level <= static_cast<int>(houseTops_.size()); ++level)
+        if (const int id = library.id(buildingModelName("house", level)); id >= 0)
+            houseTops_[static_cast<std::size_t>(level - 1)] = library.model(id).boundsMax.y;
     panels_->setThumbnails(
         [this](const std::string& model) { return thumbnails_->texture(model); });
 }
@@ -109,6 +114,7 @@ void Hud::draw(Game& game, const FrameTimes& times, const glm::mat4& viewProj) {
     campGauge(game, viewProj);
     orderMarkers(game, viewProj);
     routeWarnings(game, viewProj);
+    sleepMarks(game, viewProj);
     topBar(game);
     speedPanel(game);
     actionBar(game);

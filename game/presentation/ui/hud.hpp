@@ -90,6 +90,8 @@ class Hud {
     void settlerLabels(const Game& game, const glm::mat4& viewProj);
     void campGauge(const Game& game, const glm::mat4& viewProj);
     void routeWarnings(const Game& game, const glm::mat4& viewProj);
+    // The "💤" over every house with a resident asleep inside (world_labels.cpp).
+    void sleepMarks(const Game& game, const glm::mat4& viewProj);
     // The standing orders' signs and their hover (order_markers.cpp).
     void orderMarkers(Game& game, const glm::mat4& viewProj);
 
@@ -132,6 +134,9 @@ class Hud {
     };
     std::vector<MarkerSpot> markers_;
     std::optional<std::array<float, 2>> pointer_;
+    // The height of each house tier's model (levels 1 to 5), read from the models when they
+    // arrive; until then a guess of about their size.
+    std::array<float, 5> houseTops_{1.4f, 4.2f, 5.6f, 6.4f, 8.3f};
     int renameFor_ = 0; // the settler whose rename prompt is open
     std::array<char, 96> renameBuf_{};
     int ripePopsSeen_ = 0;

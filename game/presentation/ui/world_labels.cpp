@@ -1,9 +1,10 @@
 // Labels over the settlement drawn with ImGui at their world points: settlers' name tags and
-// emote bubbles, the founding camp's barrel gauge, and the route warning signs (the orders'
-// signs are in order_markers.cpp).
+// emote bubbles, the founding camp's barrel gauge, the route warning signs and the "💤" over
+// houses with a sleeper inside (the orders' signs are in order_markers.cpp).
 #include "game/presentation/ui/hud.hpp"
 
 #include "game/buildings/founding.hpp"
+#include "game/buildings/housing_state.hpp"
 #include "game/core/game.hpp"
 #include "game/presentation/scene/world_view.hpp"
 #include "game/settlers/route_check.hpp"
@@ -11,6 +12,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <optional>
 
@@ -22,6 +24,8 @@ namespace {
 constexpr double CHARACTER_HEIGHT = 1.45;
 // The route warning sign is this wide in the world.
 constexpr float WARNING_WIDTH = 1.9f;
+// The sleep mark is about this tall in the world, within these sizes on screen.
+constexpr float SLEEP_MARK_SIZE = 1.1f, SLEEP_MARK_MIN = 16.0f, SLEEP_MARK_MAX = 44.0f;
 
 ImU32 colour(std::uint32_t c, float a = 1.0f) {
     return ImGui::GetColorU32(
@@ -161,6 +165,28 @@ void Hud::routeWarnings(const Game& game, const glm::mat4& viewProj) {
     ImGui::TextUnformatted(t(*hoveredWarning_));
     ImGui::PopTextWrapPos();
     ImGui::EndTooltip();
+}
+
+// A "💤" floating over each house a resident sleeps in, 0.8 m over the model's top (riding its
+// upgrade bounce), bobbing slowly as if breathing.
+void Hud::sleepMarks(const Game& game, const glm::mat4& viewProj) {
+    ImDrawList* dl = ImGui::GetBackgroundDrawList();
+    for (const House& h : game.housing.houses) {
+        if (!WorldView::sleeperInside(game, h)) continue;
+        const float top = houseTops_[static_cast<std::size_t>(std::clamp(h.level, 1, 5) - 1)];
+        const float up = WorldView::upgradeBounce(h.upgradeAnim)[1];
+        const double bob = 0.12 * std::sin(1.6 * game.timeAcc + h.id);
+        const auto at =
+            project(viewProj, h.x, h.baseY + top * up + WorldView::SLEEP_MARK_LIFT + bob, h.z);
+        if (!at) continue;
+        const float size = std::clamp(SLEEP_MARK_SIZE * pixelsPerMetre(viewProj, at->w),
+                                      SLEEP_MARK_MIN, SLEEP_MARK_MAX);
+        const char* text = t("💤");
+        const ImVec2 extent = ImGui::GetFont()->CalcTextSizeA(size, FLT_MAX, 0.0f, text);
+        dl->AddText(ImGui::GetFont(), size,
+                    ImVec2(at->at.x - extent.x * 0.5f, at->at.y - extent.y * 0.5f),
+                    colour(0xFFFFFF), text);
+    }
 }
 
 } // namespace bramble
