@@ -14,12 +14,6 @@
 namespace bramble {
 namespace {
 
-Settler& adult(Game& g) {
-    settlers::FarmhandOptions o;
-    o.silent = true;
-    return *settlers::addFarmhand(g, 0, o);
-}
-
 House& houseOf(Game& g, int buildingId) {
     const House* h = buildings::houseOfBuilding(g, buildingId);
     EXPECT_NE(h, nullptr);
@@ -33,7 +27,7 @@ TEST(Houses, TwoTentsAndACottageSleepFourAndTheFifthWaitsForABed) {
     test::raise(*g, "house", 20, 10, 2);
     EXPECT_EQ(buildings::houseSlots(*g), 4);
     std::vector<Settler*> folk;
-    for (int i = 0; i < 5; ++i) folk.push_back(&adult(*g));
+    for (int i = 0; i < 5; ++i) folk.push_back(&test::adult(*g));
     EXPECT_EQ(buildings::housedCount(*g), 4);
     EXPECT_EQ(folk[4]->home, 0);
     EXPECT_EQ(folk[0]->home, g->housing.houses[0].id) << "beds go in house order";
@@ -98,7 +92,7 @@ TEST(Houses, AnUpgradeGrowsOverTheOldCellsOrMovesToTheNearestRoom) {
     for (int dx = -4; dx <= 4; ++dx)
         for (int dz = -4; dz <= 4; ++dz)
             if (dx != 0 || dz != 0) buildings::addPathCell(*g, -20 + dx, 10 + dz, true);
-    Settler& s = adult(*g);
+    Settler& s = test::adult(*g);
     ASSERT_TRUE(buildings::assignToHouse(*g, s, boxed));
     s.state = "sleeping";
     s.hidden = true;
@@ -131,7 +125,7 @@ TEST(Houses, RefusalsLeaveEverythingAsItWas) {
 TEST(Houses, DemolishingAFullHouseRehousesItsResidentsInHouseOrder) {
     auto g = test::stockedVillage();
     const int big = test::raise(*g, "house", 10, 10, 2);
-    for (int i = 0; i < 2; ++i) adult(*g);
+    for (int i = 0; i < 2; ++i) test::adult(*g);
     test::raise(*g, "house", 20, 10, 1);
     test::raise(*g, "house", 24, 10, 1);
     ASSERT_EQ(buildings::housedCount(*g), 2);
@@ -145,8 +139,8 @@ TEST(Houses, SavedHousesHomesSicknessAndWorkshopsComeBack) {
     auto g = test::stockedVillage();
     const int hut = test::raise(*g, "house", 10, 10, 2);
     const int kitchen = test::raise(*g, "cookhouse", 20, 10);
-    Settler& cook = adult(*g);
-    Settler& patient = adult(*g);
+    Settler& cook = test::adult(*g);
+    Settler& patient = test::adult(*g);
     patient.sick = true;
     patient.sickTimer = 33;
     Producer& p = *const_cast<Producer*>(buildings::producerOfBuilding(*g, kitchen));

@@ -12,14 +12,6 @@
 namespace bramble {
 namespace {
 
-Settler& adult(Game& g, double x, double z) {
-    settlers::FarmhandOptions o;
-    o.silent = true;
-    o.posX = x;
-    o.posZ = z;
-    return *settlers::addFarmhand(g, 0, o);
-}
-
 Producer& producer(Game& g, std::string_view kind, int cx = 6, int cz = 6) {
     const int id = test::raise(g, kind, cx, cz);
     const Producer* p = buildings::producerOfBuilding(g, id);
@@ -35,7 +27,7 @@ void fillTowers(Game& g, double water) {
 }
 
 void settlersOnRoster(Game& g, int n) {
-    while (static_cast<int>(g.settlers.workers.size()) < n) adult(g, 40, 40).state = "living";
+    while (static_cast<int>(g.settlers.workers.size()) < n) test::adult(g, 40, 40).state = "living";
 }
 
 TEST(Production, TwoCooksMakeTwoMealsPerEightSecondsUntilTheWheatRunsOut) {
@@ -45,7 +37,7 @@ TEST(Production, TwoCooksMakeTwoMealsPerEightSecondsUntilTheWheatRunsOut) {
     Settler* cooks[2];
     for (int i = 0; i < 2; ++i) {
         const auto spot = buildings::cookSpot(p, i);
-        cooks[i] = &adult(*g, spot[0], spot[1]);
+        cooks[i] = &test::adult(*g, spot[0], spot[1]);
         ASSERT_TRUE(buildings::bindCook(*g, *cooks[i], p));
     }
     settlersOnRoster(*g, 10); // a meal target of 40
@@ -103,7 +95,7 @@ TEST(Production, WeaponsWaitForAGuardAndRodsDoNot) {
     EXPECT_EQ(buildings::producerStatus(*g, forge), "Waiting for 2🔩");
     ASSERT_TRUE(buildings::setCookhouseRecipe(*g, forge, "iron_rod"));
     EXPECT_TRUE(buildings::canCookhouseCook(*g, forge));
-    adult(*g, 30, 30).role = "Guard";
+    test::adult(*g, 30, 30).role = "Guard";
     ASSERT_TRUE(buildings::setCookhouseRecipe(*g, forge, "sword"));
     EXPECT_TRUE(buildings::canCookhouseCook(*g, forge));
     // A recipe the building does not offer is refused.
@@ -157,9 +149,9 @@ TEST(Production, RepeatKeepsTheFirstEntryAndAdjustingEmptiesOrIgnores) {
 TEST(Production, AutoStaffingBringsOneHelperAndReleasesItAfterTwentySixIdleSeconds) {
     auto g = test::stockedVillage();
     Producer& p = producer(*g, "cookhouse");
-    Settler& far = adult(*g, p.x + 30, p.z);
-    Settler& near = adult(*g, p.x + 5, p.z);
-    Settler& busy = adult(*g, p.x + 2, p.z);
+    Settler& far = test::adult(*g, p.x + 30, p.z);
+    Settler& near = test::adult(*g, p.x + 5, p.z);
+    Settler& busy = test::adult(*g, p.x + 2, p.z);
     busy.carrying = "wood";
     busy.carryQty = 1;
     g->economy.inventory.set("wheat", 10);

@@ -5,6 +5,7 @@
 #include "game/buildings/construction.hpp"
 #include "game/buildings/placement.hpp"
 #include "game/core/game.hpp"
+#include "game/settlers/roster.hpp"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,21 @@ inline int raise(Game& g, std::string_view key, int cx, int cz, std::optional<in
     const auto r = buildings::commitBuildAt(g, *def, cx, cz, 0);
     EXPECT_TRUE(r.placed) << key << " at " << cx << "," << cz << ": " << r.message.value_or("");
     return r.placed ? buildings::finishConstruction(g, r.id) : 0;
+}
+
+// A silent adult settler on no post, standing (and idling) at (x, z); `home` 0 keeps it
+// homeless, unset gives it the first free bed. Add settlers after reserving the roster when a
+// test holds references to several.
+inline Settler& adult(Game& g, double x = 20, double z = 20, std::optional<int> home = {}) {
+    settlers::FarmhandOptions o;
+    o.silent = true;
+    o.posX = x;
+    o.posZ = z;
+    o.home = home;
+    Settler* s = settlers::addFarmhand(g, 0, o);
+    s->idleX = x;
+    s->idleZ = z;
+    return *s;
 }
 
 // The catalog row of a kind (and house level).

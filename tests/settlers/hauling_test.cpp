@@ -18,17 +18,6 @@
 namespace bramble {
 namespace {
 
-Settler& adult(Game& g, double x, double z) {
-    settlers::FarmhandOptions o;
-    o.silent = true;
-    o.posX = x;
-    o.posZ = z;
-    Settler* s = settlers::addFarmhand(g, 0, o);
-    s->idleX = x;
-    s->idleZ = z;
-    return *s;
-}
-
 int raiseStorage(Game& g, int cx, int cz) {
     const auto r = buildings::commitBuildAt(g, *buildDefByKey("storage"), cx, cz, 0);
     EXPECT_TRUE(r.placed) << r.message.value_or("");
@@ -54,7 +43,7 @@ Task gatherTask(const ResourceNode& n) {
 TEST(TaskEffects, FellingATreeOfTenCarriesFourAndLeavesPilesOfFourAndTwo) {
     auto g = test::stockedVillage();
     const int tree = g->spawnNode("tree", 30, 30, 10).id;
-    Settler& s = adult(*g, 31, 30);
+    Settler& s = test::adult(*g, 31, 30);
     finishTask(*g, s, gatherTask(*g->findNode(tree)));
     EXPECT_EQ(s.carrying, "wood");
     EXPECT_DOUBLE_EQ(s.carryQty, 4);
@@ -70,7 +59,7 @@ TEST(TaskEffects, AQuarryNeverRunsOutAndOtherNodesShrink) {
     const int quarry = g->spawnNode("quarry", 30, 30).id;
     const int rock = g->spawnNode("stone", 40, 30, 6).id;
     const double full = g->findNode(quarry)->amount;
-    Settler& s = adult(*g, 31, 30);
+    Settler& s = test::adult(*g, 31, 30);
     for (int trip = 0; trip < 3; ++trip) {
         finishTask(*g, s, gatherTask(*g->findNode(quarry)));
         EXPECT_DOUBLE_EQ(s.carryQty, 4);
@@ -98,7 +87,7 @@ TEST(TaskEffects, DigOrdersCarryTheBlockAndSurveysReport) {
     d.z = bz + 0.5;
     d.silent = true;
     ASSERT_TRUE(settlers::markDig(*g, d));
-    Settler& s = adult(*g, bx, bz + 2);
+    Settler& s = test::adult(*g, bx, bz + 2);
     Task t;
     ASSERT_TRUE(settlers::pickTask(*g, s, t));
     finishTask(*g, s, t);
@@ -115,7 +104,7 @@ TEST(Hauling, ADepositThatFitsHalfWarnsAndWalksOnWithTheRest) {
     const int idx = raiseStorage(*g, 10, 10);
     Storage& st = g->storage.storages[std::size_t(idx)];
     buildings::changeStored(*g, idx, "stone", buildings::storageCap(*g, st) - 3);
-    Settler& s = adult(*g, st.x, st.z + 4);
+    Settler& s = test::adult(*g, st.x, st.z + 4);
     s.carrying = "stone"; // a material: it does not sell
     s.carryQty = 6;
     s.state = "depositing";
@@ -137,7 +126,7 @@ TEST(Hauling, SellableGoodsWithNoRoomAreSoldOnTheSpot) {
     const int idx = raiseStorage(*g, 10, 10);
     Storage& st = g->storage.storages[std::size_t(idx)];
     buildings::changeStored(*g, idx, "stone", buildings::storageCap(*g, st));
-    Settler& s = adult(*g, st.x, st.z + 4);
+    Settler& s = test::adult(*g, st.x, st.z + 4);
     s.carrying = "wheat";
     s.carryQty = 5;
     const double coins = g->economy.coins;
@@ -149,7 +138,7 @@ TEST(Hauling, SellableGoodsWithNoRoomAreSoldOnTheSpot) {
 
 TEST(Hauling, WithoutAnyStorageGoodsJoinTheLooseStockAndPilesWait) {
     auto g = test::stockedVillage();
-    Settler& s = adult(*g, 5, 5);
+    Settler& s = test::adult(*g, 5, 5);
     buildings::spawnGroundItem(*g, "wood", 4, 8, 5);
     EXPECT_FALSE(settlers::claimGroundItem(*g, s)) << "nobody fetches piles with no storage";
     s.carrying = "wheat";
@@ -165,8 +154,8 @@ TEST(Hauling, PilesAreFetchedOneSettlerEachAndStored) {
     const int idx = raiseStorage(*g, 10, 10);
     const Storage& st = g->storage.storages[std::size_t(idx)];
     buildings::spawnGroundItem(*g, "wood", 4, st.x + 8, st.z + 6);
-    Settler& a = adult(*g, st.x + 6, st.z + 6);
-    Settler& b = adult(*g, st.x + 6, st.z + 7);
+    Settler& a = test::adult(*g, st.x + 6, st.z + 6);
+    Settler& b = test::adult(*g, st.x + 6, st.z + 7);
     ASSERT_TRUE(settlers::claimGroundItem(*g, a));
     EXPECT_FALSE(settlers::claimGroundItem(*g, b)) << "one pile, one carrier";
     for (int i = 0; i < 20 * 60 && a.state != "idle" && a.state != "returning"; ++i)
@@ -181,11 +170,11 @@ TEST(Hauling, AfterAHaulTheNextNearbyTaskIsTakenAtOnce) {
     g->addPlotAt(3, 3);
     g->settlers.taskGenTimer = 0;
     settlers::tickTasks(*g, 0);
-    Settler& near = adult(*g, 8, 6);
+    Settler& near = test::adult(*g, 8, 6);
     settlers::finishHaul(*g, near);
     EXPECT_EQ(near.state, "toTask");
     settlers::abandonTask(*g, near);
-    Settler& far = adult(*g, 80, 80);
+    Settler& far = test::adult(*g, 80, 80);
     settlers::finishHaul(*g, far);
     EXPECT_EQ(far.state, "returning") << "work beyond 24 m is left for later";
     EXPECT_TRUE(far.reservedCell.empty());

@@ -18,15 +18,6 @@ namespace {
 
 constexpr double STEP = 0.05;
 
-Settler& adult(Game& g, double x = 20, double z = 20) {
-    settlers::FarmhandOptions o;
-    o.silent = true;
-    o.posX = x;
-    o.posZ = z;
-    o.home = 0; // homeless unless a test says otherwise
-    return *settlers::addFarmhand(g, 0, o);
-}
-
 // Seconds of needs ticks until `field` falls to `to` (awake and idle).
 double secondsUntil(Game& g, Settler& s, double Settler::*field, double to) {
     double t = 0;
@@ -50,7 +41,7 @@ TEST(Needs, HungerAndThirstFallToThirtyByTheDifficultysRate) {
     for (const Case& c : cases) {
         Game g(1);
         g.difficulty = c.difficulty;
-        Settler& s = adult(g);
+        Settler& s = test::adult(g, 20, 20, 0);
         EXPECT_NEAR(secondsUntil(g, s, c.field, 30), c.seconds, 0.11) << c.difficulty;
     }
 }
@@ -59,7 +50,7 @@ TEST(Needs, SleepRestoresEnergyFasterAtHome) {
     auto g = test::stockedVillage();
     test::raise(*g, "house", 10, 10, 1);
     for (const bool housed : {true, false}) {
-        Settler& s = adult(*g);
+        Settler& s = test::adult(*g, 20, 20, 0);
         if (housed) buildings::assignHomelessToHouse(*g, s);
         ASSERT_EQ(s.home != 0, housed);
         s.state = "sleeping";
@@ -77,9 +68,9 @@ TEST(Needs, SleepRestoresEnergyFasterAtHome) {
 TEST(Needs, HappinessTargetCountsTheRoofAndParchedSettlersLoseMore) {
     auto g = test::stockedVillage();
     test::raise(*g, "house", 10, 10, 1);
-    Settler& housed = adult(*g);
+    Settler& housed = test::adult(*g, 20, 20, 0);
     buildings::assignHomelessToHouse(*g, housed);
-    Settler& homeless = adult(*g);
+    Settler& homeless = test::adult(*g, 20, 20, 0);
     EXPECT_DOUBLE_EQ(settlers::happinessTarget(*g, housed), 100);
     EXPECT_DOUBLE_EQ(settlers::happinessTarget(*g, homeless), 78);
 
@@ -104,7 +95,7 @@ TEST(Needs, StarvationKillsOnlyOnHardAndNeverAGuard) {
                           Case{"normal", "Farmhand", false}, Case{"peaceful", "Settler", false}}) {
         Game g(1);
         g.difficulty = c.difficulty;
-        Settler& s = adult(g);
+        Settler& s = test::adult(g, 20, 20, 0);
         s.role = c.role;
         const int id = s.id;
         s.hunger = 0;
@@ -124,7 +115,7 @@ TEST(Needs, StarvationKillsOnlyOnHardAndNeverAGuard) {
 TEST(Needs, EatingUnwindsTheStarvationCountdownThreeTimesAsFast) {
     Game g(1);
     g.difficulty = "hard";
-    Settler& s = adult(g);
+    Settler& s = test::adult(g, 20, 20, 0);
     s.hunger = 0;
     for (double t = 0; t < 60; t += STEP) settlers::tickNeeds(g, STEP);
     s.hunger = 100;
@@ -135,7 +126,7 @@ TEST(Needs, EatingUnwindsTheStarvationCountdownThreeTimesAsFast) {
 TEST(Sickness, PeacefulCuresAtOnceAndAHealerCuresOnePerRoll) {
     auto g = test::stockedVillage();
     g->difficulty = "peaceful";
-    Settler& a = adult(*g);
+    Settler& a = test::adult(*g, 20, 20, 0);
     a.sick = true;
     a.sickTimer = 12;
     settlers::tickSickness(*g, STEP);
@@ -146,11 +137,12 @@ TEST(Sickness, PeacefulCuresAtOnceAndAHealerCuresOnePerRoll) {
     const int healer = test::raise(*g, "healer", 6, 6);
     Producer* p = const_cast<Producer*>(buildings::producerOfBuilding(*g, healer));
     ASSERT_NE(p, nullptr);
-    Settler& medic = adult(*g, p->x + 40, p->z);
+    Settler& medic = test::adult(*g, p->x + 40, p->z, 0);
     ASSERT_TRUE(buildings::bindCook(*g, medic, *p));
     std::vector<int> patients;
     for (int i = 0; i < 3; ++i) {
-        Settler& s = adult(*g, p->x + 4 * i, p->z + 4); // apart, so nobody catches it again
+        Settler& s =
+            test::adult(*g, p->x + 4 * i, p->z + 4, 0); // apart, so nobody catches it again
         s.sick = true;
         patients.push_back(s.id);
     }
@@ -173,7 +165,7 @@ TEST(Sickness, AnUntreatedIllnessIsFatalOnlyOnHard) {
         Game g(1);
         g.difficulty = difficulty;
         g.clock.dayNum = 1;
-        Settler& s = adult(g);
+        Settler& s = test::adult(g, 20, 20, 0);
         const int id = s.id;
         s.sick = true;
         s.sickTimer = 130;
@@ -188,10 +180,10 @@ TEST(DaySummary, HeroAnniversariesNewsAndCheer) {
     Game g(1);
     g.farmActive = true;
     g.settlers.workers.reserve(4);
-    Settler& early = adult(g);
+    Settler& early = test::adult(g, 20, 20, 0);
     early.joinedDay = 5;
     early.happiness = 90;
-    Settler& glum = adult(g);
+    Settler& glum = test::adult(g, 20, 20, 0);
     glum.joinedDay = 8;
     glum.happiness = 20;
     g.clock.dayNum = 16;
