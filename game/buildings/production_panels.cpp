@@ -103,7 +103,10 @@ void chooserRows(const Game& g, const Producer& p, PanelDocument& doc) {
 void queueRows(const Game& g, const Producer& p, PanelDocument& doc) {
     const int id = p.id;
     doc.text("📋 Production Queue");
-    if (p.queue.empty()) {
+    if (p.stopped) {
+        // The set amount is made; it rests until a recipe is picked or queued.
+        doc.muted("✓ Queue finished — queue more, or pick a recipe to keep making it.");
+    } else if (p.queue.empty()) {
         doc.muted("Always making " + recipeLabel(currentRecipe(p)) +
                   ". Queue a batch to make a set amount, then stop.");
     } else {

@@ -329,6 +329,18 @@ TEST(ProducerPanel, EmptyQueueSaysWhatItAlwaysMakes) {
     EXPECT_EQ(buttons(d, "+ 🟫 Planks")[0]->tooltip, "Queue 5× Planks");
 }
 
+TEST(ProducerPanel, AFinishedQueueSaysSoUntilMoreIsAsked) {
+    Bench b("sawmill");
+    b.press("+ 🟫 Planks");
+    b.producer().queue.front().left = 1;
+    buildings::advanceQueue(b.g, b.producer());
+    EXPECT_TRUE(hasLine(test::panelLines(b.doc()),
+                        "✓ Queue finished — queue more, or pick a recipe to keep making it."));
+    EXPECT_EQ(field(b.doc(), "Status")->detail, "Queue finished");
+    b.press("+ 🟫 Planks");
+    EXPECT_FALSE(b.producer().stopped);
+}
+
 TEST(ProducerPanel, QueueButtonsDriveTheQueue) {
     Bench b("sawmill");
     for (int i = 0; i < 3; ++i) b.press("+ 🟫 Planks");
