@@ -13,6 +13,7 @@
 #include "game/buildings/town_hall.hpp"
 #include "game/buildings/water_panels.hpp"
 #include "game/core/game.hpp"
+#include "game/economy/market.hpp"
 #include "game/settlers/post_panels.hpp"
 #include "game/settlers/posts.hpp"
 
@@ -47,8 +48,15 @@ void storageRows(const Game& game, const Building& b, const Storage& s, PanelDoc
     const int id = b.id;
     const double sellable = buildings::storageSellCount(s);
     if (s.kind == StorageKind::TradingPost) {
-        // The colony-wide barter arrives with the market.
-        doc.button("No colony surplus to sell", nullptr, false);
+        doc.field("Trade rate", "85% · colony-wide");
+        const double colony = economy::colonySurplusCount(game);
+        if (colony >= 1 && economy::estimateColonySale(game) > 0)
+            doc.button(
+                "🏪 Sell colony surplus (" + whole(colony) + ") → 🪙" +
+                    whole(economy::estimateColonySale(game)),
+                [id](Game& g) { economy::barterColony(g, buildings::storageIndexOf(g, id)); });
+        else
+            doc.button("No colony surplus to sell", nullptr, false);
     } else if (sellable >= 1) {
         doc.button("💰 Sell surplus (" + whole(sellable) + ") → 🪙" +
                        whole(buildings::estimateStorageSale(game, s)),

@@ -136,7 +136,6 @@ struct BuildingState {
     // block world, so a drag asks in constant time.
     std::vector<PathBlock> pathBlocks;
     std::vector<std::uint8_t> pathColumn;
-    bool firstBuildCelebrated = false;
     bool autoConnecting = false;            // a door's connecting path is being laid (no re-entry)
     std::optional<GhostVerdict> ghost;      // while placing and over the ground
     std::optional<ObjectBox> demolishHover; // demolish mode: the box over the pointer's target

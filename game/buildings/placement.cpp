@@ -15,6 +15,7 @@
 #include "game/buildings/water.hpp"
 #include "game/buildings/water_network.hpp"
 #include "game/core/game.hpp"
+#include "game/economy/milestones.hpp"
 #include "game/economy/stock.hpp"
 #include "game/settlers/posts.hpp"
 
@@ -333,12 +334,10 @@ void afterBuild(Game& g, const BuildDef& def, double x, double z, std::span<cons
     g.outbox.sound("fanfare");
     g.outbox.burst("sparkle", x, z);
     g.toast(std::string(def.emoji) + " " + std::string(def.name) + " built!");
-    if (!g.buildings.firstBuildCelebrated) {
-        g.buildings.firstBuildCelebrated = true;
-        g.toast("🏗️ Your first building raised! Keep expanding your bramblecroft — new "
-                "structures "
-                "unlock as your settlement grows.");
-    }
+    economy::celebrateFirst(
+        g, "build",
+        "🏗️ Your first building raised! Keep expanding your bramblecroft — "
+        "new structures unlock as your settlement grows.");
     g.outbox.analytics("building_placed", {{"kind", std::string(def.key)},
                                            {"name", std::string(def.name)},
                                            {"rank", std::string(rankName(g.economy.rankIdx))}});

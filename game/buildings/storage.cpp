@@ -7,6 +7,7 @@
 #include "game/buildings/buildings.hpp"
 #include "game/core/game.hpp"
 #include "game/economy/market.hpp"
+#include "game/economy/milestones.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -142,7 +143,7 @@ double storageUsed(const Storage& s) {
 }
 
 int storageCap(const Game& g, const Storage& s) {
-    return static_cast<int>(std::lround(s.capacity * g.economy.storageBonus));
+    return static_cast<int>(std::lround(s.capacity * g.economy.grants.storageBonus));
 }
 
 double storageSellCount(const Storage& s) {
@@ -272,11 +273,10 @@ StoreResult storeCrop(Game& g, std::string_view item, double count, double x, do
     const double amount = std::min(storageCap(g, s) - storageUsed(s), count);
     if (amount <= 0) return r;
     changeStored(g, i, item, amount);
-    if (isSellable(item) && !g.storage.firstCropStored) {
-        g.storage.firstCropStored = true;
-        g.toast("📦 Crops go to Storage — click the Storage building and hit 💰 Sell surplus to "
-                "turn them into 🪙 coins.");
-    }
+    if (isSellable(item))
+        economy::celebrateFirst(g, "stored-sellable",
+                                "📦 Crops go to Storage — click the Storage building and hit 💰 "
+                                "Sell surplus to turn them into 🪙 coins.");
     const Storage& after = g.storage.storages[static_cast<std::size_t>(i)];
     g.outbox.sound("coin");
     g.floatText(after.x, after.baseY + 2.4, after.z,
@@ -288,7 +288,7 @@ StoreResult storeCrop(Game& g, std::string_view item, double count, double x, do
 
 void tickSpoilage(Game& g, double dt) {
     if (!(dt > 0)) return;
-    const double k = std::max(0.0, 1 - g.economy.spoilReduction);
+    const double k = std::max(0.0, 1 - g.economy.grants.spoilReduction);
     for (Storage& s : g.storage.storages) {
         for (std::size_t e = 0; e < s.stored.size(); ++e) {
             const auto& [item, c] = s.stored.entries()[e];
@@ -304,47 +304,44 @@ void tickSpoilage(Game& g, double dt) {
     }
 }
 
-double estimateStorageSale(const Game& g, const Storage& s) {
-    EconomyState scratch = g.economy; // the estimate lowers no real price
-    double coins = 0;
+ItemCounts storageSellables(const Storage& s) {
+    ItemCounts goods;
     for (const auto& [k, n] : s.stored)
-        if (isSellable(k) && n > 0) coins += economy::overflowSale(scratch, k, n);
-    return coins;
+        if (isSellable(k) && n > 0) goods.set(k, n);
+    return goods;
+}
+
+double estimateStorageSale(const Game& g, const Storage& s) {
+    return economy::estimateSale(g, storageSellables(s), economy::STORAGE_SALE_RATE);
 }
 
 double sellStorage(Game& g, int index) {
     if (index < 0 || index >= static_cast<int>(g.storage.storages.size())) return 0;
-    double coins = 0;
-    std::vector<std::string> sold;
-    for (const auto& [k, n] : g.storage.storages[static_cast<std::size_t>(index)].stored)
-        if (isSellable(k) && n > 0) {
-            coins += economy::overflowSale(g.economy, k, n);
-            sold.push_back(k);
-        }
-    if (coins <= 0) {
+    const economy::Sale sale = economy::sellForCoins(
+        g, storageSellables(g.storage.storages[static_cast<std::size_t>(index)]),
+        economy::STORAGE_SALE_RATE);
+    if (sale.coins <= 0) {
         g.alert("Nothing sellable in there yet (materials are kept for building)", "warn");
         return 0;
     }
-    for (const std::string& k : sold) {
-        const double n = g.storage.storages[static_cast<std::size_t>(index)].stored.get(k);
-        changeStored(g, index, k, -n); // fractions go too
-    }
+    // Only what paid leaves: fractions and lots worth less than a coin stay stored.
+    for (const auto& [k, n] : sale.sold) changeStored(g, index, k, -n);
     const Storage& s = g.storage.storages[static_cast<std::size_t>(index)];
-    g.economy.coins += coins;
+    economy::addCoins(g, sale.coins);
     g.outbox.sound("coin");
     g.outbox.sound("sparkle");
     g.outbox.burst("gold", s.x, s.z);
-    g.floatText(s.x, s.baseY + 2.4, s.z, joinText({"+", formatNumber(coins), "🪙"}), 0xFFD700);
-    g.alert("💰 Sold surplus → +" + formatNumber(coins) + " 🪙", "good");
-    if (!g.storage.firstSale) {
-        g.storage.firstSale = true;
-        g.toast("🎉 First sale! Coins buy plots, seeds & order rerolls — and prices dip if you "
-                "flood the market with one crop.");
-    }
+    g.floatText(s.x, s.baseY + 2.4, s.z, joinText({"+", formatNumber(sale.coins), "🪙"}),
+                0xFFD700);
+    g.alert("💰 Sold surplus → +" + formatNumber(sale.coins) + " 🪙", "good");
+    economy::celebrateFirst(g, "sell",
+                            "🎉 First sale! Coins buy plots, seeds & order rerolls — and prices "
+                            "dip if you flood the market with one crop.");
     g.outbox.narrator("sell");
-    g.outbox.analytics("sold", {{"coins", coins}, {"day", static_cast<double>(g.clock.dayNum)}});
+    g.outbox.analytics("sold",
+                       {{"coins", sale.coins}, {"day", static_cast<double>(g.clock.dayNum)}});
     g.autosave("sell");
-    return coins;
+    return sale.coins;
 }
 
 } // namespace bramble::buildings

@@ -64,6 +64,8 @@ StoreResult storeCrop(Game& g, std::string_view item, double count, double x, do
 void tickSpoilage(Game& g, double dt);
 
 // The panel's sale: every sellable of the storage at the storage rate. The coins paid.
+// The storage's sellable goods, what selling them would pay and the sale itself.
+ItemCounts storageSellables(const Storage& s);
 double estimateStorageSale(const Game& g, const Storage& s);
 double sellStorage(Game& g, int index);
 

@@ -42,8 +42,6 @@ struct StorageState {
     std::vector<Storage> storages; // the order they were built or loaded
     std::unordered_map<std::string, HeldItem, TextHash, std::equal_to<>> held;
     bool preferenceWarned = false; // "No stockpile accepts…" once per loaded farm
-    bool firstCropStored = false;  // the sell hint, once per farm
-    bool firstSale = false;
     ItemCounts spoiled; // what spoilage took since the farm started or loaded (not saved)
 };
 

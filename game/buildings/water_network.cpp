@@ -6,6 +6,7 @@
 #include "game/base/format.hpp"
 #include "game/buildings/production.hpp"
 #include "game/core/game.hpp"
+#include "game/economy/ranks.hpp"
 #include "game/economy/stock.hpp"
 
 #include <algorithm>
@@ -395,6 +396,7 @@ void tickWells(Game& g, double dt) {
     WaterState& w = g.water;
     maybeTeachWaterLoop(g);
     tickAutoStaff(g, dt);
+    economy::tickGoals(g, dt); // the town's goal tick: renown and the rank check
     if (g.weather.raining) {
         w.rainCatchT += dt;
         // The period is taken off rather than reset, so the beat keeps time over many steps.

@@ -2,6 +2,7 @@
 // automation hooks and the frame-rate guard.
 #include "game/core/game.hpp"
 #include "game/buildings/houses.hpp"
+#include "game/economy/market.hpp"
 
 #include "game/base/catalog/difficulty.hpp"
 #include "game/base/catalog/items.hpp"
@@ -58,6 +59,7 @@ constexpr Tick FRAME_TICKS[] = {
     // takes them over), then (end) floating texts.
     {"tickWaterHints", [](Game& g, double t) { g.tickWaterHints(t); }},
     {"tickWells", [](Game& g, double t) { buildings::tickWells(g, t); }},
+    {"tickMarketRates", [](Game& g, double t) { economy::tickMarketRates(g, t); }},
     {"tickReminders",
      [](Game& g, double t) {
          buildings::maybeNudgeFounding(g, t);
@@ -85,6 +87,7 @@ constexpr Tick SIM_STEP_TICKS[] = {
     {"tickRouteStatus", [](Game& g, double t) { settlers::tickRouteStatus(g, t); }},
     {"tickWaterHints", [](Game& g, double t) { g.tickWaterHints(t); }},
     {"tickWells", [](Game& g, double t) { buildings::tickWells(g, t); }},
+    {"tickMarketRates", [](Game& g, double t) { economy::tickMarketRates(g, t); }},
 };
 
 } // namespace

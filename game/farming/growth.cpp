@@ -4,6 +4,7 @@
 #include "game/base/format.hpp"
 #include "game/core/game.hpp"
 #include "game/economy/market.hpp"
+#include "game/economy/ranks.hpp"
 #include "game/farming/plots.hpp"
 
 #include <algorithm>
@@ -18,11 +19,11 @@ constexpr double CARE_MIN_SECS = 0.5;
 } // namespace
 
 double Game::growthMult() const {
-    return 1.0; // the product of the growth researches; none exist on this farm yet
+    return economy.grants.growthMult;
 }
 
 double Game::drainReduction() const {
-    return 0.0; // the sum of the soil researches, capped at 0.9; none exist yet
+    return economy.grants.drainReduction;
 }
 
 void Game::growCrops(double dt) {
@@ -96,6 +97,8 @@ HarvestOutcome Game::resolveHarvest(Plot& p) {
     p.stage = -1;
     resetCropProgress(p);
     farm.cropsHarvested += 1;
+    economy::checkMilestone(*this, farm.cropsHarvested, economy::HARVEST_MILESTONES,
+                            "crops harvested");
     farm.harvestedGoods.add(out.goods, out.yield);
     if (!tree) economy.inventory.add("seeds", SEEDS_PER_HARVEST);
     outbox.sound("harvest");
@@ -112,11 +115,9 @@ bool Game::manualHarvest(int cx, int cz) {
     const HarvestOutcome h = resolveHarvest(*p);
     // No storage building exists on the farm yet, so the whole yield is what did not fit.
     if (isSellable(h.goods)) {
-        const double paid = economy::overflowSale(economy, h.goods, h.yield);
-        if (paid > 0) {
-            economy.coins += paid;
-            floatText(px, py, pz, joinText({"+", formatNumber(paid), "🪙"}));
-        }
+        // What does not sell (a fraction, a lot worth less than a coin) stays in the loose stock.
+        const double sold = economy::sellOverflow(*this, h.goods, h.yield, px, pz);
+        economy.inventory.add(h.goods, h.yield - sold);
     } else {
         // Wood with nowhere to go stays in the loose stock rather than being lost.
         economy.inventory.add(h.goods, h.yield);

@@ -16,6 +16,7 @@
 
 #include "game/base/catalog/difficulty.hpp"
 #include "game/base/catalog/items.hpp"
+#include "game/economy/research.hpp"
 #include "game/farming/plots.hpp"
 #include "game/world/blocks.hpp"
 #include "game/world/nodes.hpp"
@@ -246,6 +247,24 @@ void readProdRepToday(Game& g, const In* v, const In&) {
 }
 void readRpFromProdToday(Game& g, const In* v, const In&) {
     g.economy.rpFromProdToday = clampedOr(v, 0, MAX_COUNT, 0);
+}
+void readResearched(Game& g, const In* v, const In&) {
+    g.economy.researched.clear();
+    if (v != nullptr && v->is_array())
+        for (const In& k : *v)
+            if (k.is_string() && k.get_ref<const std::string&>().size() <= 64)
+                g.economy.researched.insert(k.get<std::string>()); // unknown keys stay, inert
+    economy::refreshGrants(g);
+}
+void readRankReqMet(Game& g, const In* v, const In&) {
+    g.economy.rankReqMet.clear();
+    if (v != nullptr && v->is_array())
+        for (const In& k : *v)
+            if (k.is_number_integer() && k.get<int>() >= 0 && k.get<int>() <= 6)
+                g.economy.rankReqMet.insert(k.get<int>());
+}
+void readCropsHarvested(Game& g, const In* v, const In&) {
+    g.farm.cropsHarvested = clampedOr(v, 0, MAX_COUNT, 0);
 }
 void readFirsts(Game& g, const In* v, const In&) {
     g.economy.firsts.clear();
@@ -499,7 +518,7 @@ const std::vector<SaveField>& saveFields() {
         {"coins", Stage::Progress, nullptr, readCoins,
          fieldRef<&Game::economy, &EconomyState::coins>},
         {"rp", Stage::Progress, nullptr, readRp, fieldRef<&Game::economy, &EconomyState::rp>},
-        {"researched", Stage::Progress, emptyList, nullptr},
+        {"researched", Stage::Progress, FIELD_OUT(g.economy.researched), readResearched},
         {"rerollsToday", Stage::Progress, zero, nullptr},
         {"tutorialDone", Stage::Progress, nullptr, readTutorialDone, fieldRef<&Game::tutorialDone>},
         // The gift goes with the tutorial until the tutorial keeps its own flag.
@@ -541,7 +560,7 @@ const std::vector<SaveField>& saveFields() {
         {"townHalls", Stage::TownHalls, FIELD_OUT(persistence::townHallsOut(g)),
          persistence::readTownHalls},
         {"doneGoals", Stage::Camp, emptyList, nullptr},
-        {"rankReqMet", Stage::Camp, emptyList, nullptr},
+        {"rankReqMet", Stage::Camp, FIELD_OUT(g.economy.rankReqMet), readRankReqMet},
         {"firsts", Stage::Camp, FIELD_OUT(g.economy.firsts), readFirsts},
         {"paths", Stage::Paths, FIELD_OUT(persistence::pathCellsOut(g)),
          nullptr}, // read with `pathBlocks`
@@ -578,6 +597,8 @@ const std::vector<SaveField>& saveFields() {
          persistence::readDecor},
         {"plots", Stage::Plots, FIELD_OUT(plotsOut(g)), readPlots},
         // Renown's counters, kept so a reload neither pays twice nor forgets output.
+        // The harvest count behind the milestones: a reload does not replay them.
+        {"cropsHarvested", Stage::Camp, FIELD_OUT(g.farm.cropsHarvested), readCropsHarvested},
         {"prodSinceRep", Stage::Camp, FIELD_OUT(g.economy.prodSinceRep), readProdSinceRep},
         {"prodRepToday", Stage::Camp, FIELD_OUT(g.economy.prodRepToday), readProdRepToday},
         {"rpFromProdToday", Stage::Camp, FIELD_OUT(g.economy.rpFromProdToday), readRpFromProdToday},

@@ -424,7 +424,7 @@ double walkSpeed(const Game& g, Settler& s) {
     double mood = s.happiness < 25 ? 0.7 : s.happiness > 75 ? 1.12 : 1.0;
     if (s.sick) mood *= 0.5;
     s.onPath = g.world.pathCells.contains(worldToCell(s.x), worldToCell(s.z));
-    return s.speed * mood * (s.onPath ? 1.6 : 1.0);
+    return s.speed * mood * (s.onPath ? 1.6 : 1.0) * g.economy.grants.haulSpeedMult;
 }
 
 void taskStandPoint(const Game& g, const Task& t, double& x, double& z) {

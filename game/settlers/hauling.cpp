@@ -49,22 +49,12 @@ void dropCarry(Settler& s) {
 }
 
 double sellOverflow(Game& g, std::string_view item, double qty, double x, double z) {
-    if (qty <= 0) return 0;
-    if (isSellable(item)) {
-        // The market buys whole units; a fraction left over joins the loose stock.
-        const double whole = std::floor(qty);
-        const double coins = economy::overflowSale(g.economy, item, whole);
-        if (coins > 0) {
-            g.economy.inventory.add(item, qty - whole);
-            g.farm.overflowSold.add(item, whole);
-            g.economy.coins += coins;
-            g.floatText(x, g.heightAt(x, z) + 2.4, z, joinText({"+", formatNumber(coins), "🪙"}),
-                        0xFFD54A);
-            return qty;
-        }
-    }
-    g.floatText(x, g.heightAt(x, z) + 2.4, z, "📦 Storage full — build more!");
-    return 0;
+    // The market buys whole units; a fraction left over joins the loose stock.
+    const double sold = economy::sellOverflow(g, item, qty, x, z);
+    if (sold <= 0) return 0;
+    g.economy.inventory.add(item, qty - sold);
+    g.farm.overflowSold.add(item, sold);
+    return qty;
 }
 
 bool claimGroundItem(Game& g, Settler& s) {

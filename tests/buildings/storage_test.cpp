@@ -6,6 +6,7 @@
 #include "game/buildings/placement.hpp"
 #include "game/buildings/storage.hpp"
 #include "game/core/game.hpp"
+#include "game/economy/research.hpp"
 #include "game/economy/market.hpp"
 #include "game/economy/stock.hpp"
 #include "game/persistence/save_document.hpp"
@@ -49,9 +50,11 @@ TEST(Storage, CapacitiesByKindAndResearch) {
         const int i = raiseStorage(g, c.key, cx, 10);
         cx += 6;
         ASSERT_GE(i, 0) << c.key;
-        g.economy.storageBonus = 1;
+        g.economy.researched.clear();
+        economy::refreshGrants(g);
         EXPECT_EQ(storageCap(g, at(g, i)), c.base) << c.key;
-        g.economy.storageBonus = 1.1 * 1.3; // Housing and Warehouse researched
+        g.economy.researched = {"build_housing", "logi_warehouse"};
+        economy::refreshGrants(g);
         EXPECT_EQ(storageCap(g, at(g, i)), c.researched) << c.key;
     }
 }
@@ -100,7 +103,7 @@ TEST(Storage, SpoilageTakesTheExcessAboveTwelve) {
     EXPECT_EQ(at(g, a).stored.get("corn"), 12) << "12 of each are safe";
     // The excess halves in about 866 s, or twice that with Cold Storage.
     for (const auto& [reduction, halfLife] : {std::pair{0.0, 866.0}, std::pair{0.5, 1733.0}}) {
-        g.economy.spoilReduction = reduction;
+        g.economy.grants.spoilReduction = reduction;
         at(g, a).stored.set("wheat", 112);
         rebuildStockIndex(g);
         for (int i = 0; i < static_cast<int>(halfLife); ++i) tickSpoilage(g, 1);
@@ -141,19 +144,18 @@ TEST(Storage, PreferencesSteerGoodsAndWarnOnce) {
     EXPECT_EQ(storeCrop(g, "wheat", 5, 0, 0).stored, 0);
 }
 
-TEST(Storage, SellingPaysForWholeUnitsAndClearsFractions) {
+TEST(Storage, SellingPaysForWholeUnitsAndKeepsFractions) {
     auto gp = test::stockedVillage();
     Game& g = *gp;
     const int a = raiseStorage(g, "storage", 10, 10);
     changeStored(g, a, "wheat", 13.6);
     changeStored(g, a, "wood", 20);
-    EconomyState probe = g.economy;
-    const double expected = economy::overflowSale(probe, "wheat", 13);
+    const double expected = 45; // 13 x 5 x 0.7, floored
     EXPECT_EQ(estimateStorageSale(g, at(g, a)), expected);
     const double coins = g.economy.coins;
     EXPECT_EQ(sellStorage(g, a), expected);
     EXPECT_EQ(g.economy.coins, coins + expected);
-    EXPECT_FALSE(at(g, a).stored.has("wheat"));
+    EXPECT_NEAR(at(g, a).stored.get("wheat"), 0.6, 1e-9) << "a fraction is not sold";
     EXPECT_EQ(at(g, a).stored.get("wood"), 20) << "materials stay";
     EXPECT_EQ(sellStorage(g, a), 0);
     EXPECT_TRUE(

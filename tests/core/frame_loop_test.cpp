@@ -197,16 +197,17 @@ TEST(FrameLoop, TickOrdersArePinned) {
     };
     EXPECT_EQ(names(frameTicks()),
               (std::vector<std::string_view>{
-                  "updateDayNight", "growCrops", "updateRipeCount", "tickToasts", "tickCritters",
-                  "tickTasks", "updateWorkers", "tickNeeds", "tickSickness", "tickConstruction",
-                  "tickSpoilage", "tickPosts", "tickHouses", "tickTownHall", "tickRouteStatus", "tickWaterHints", "tickWells",
-                  "tickReminders", "updateFloaters"}));
+                  "updateDayNight", "growCrops",        "updateRipeCount", "tickToasts",
+                  "tickCritters",   "tickTasks",        "updateWorkers",   "tickNeeds",
+                  "tickSickness",   "tickConstruction", "tickSpoilage",    "tickPosts",
+                  "tickHouses",     "tickTownHall",     "tickRouteStatus", "tickWaterHints",
+                  "tickWells",      "tickMarketRates",  "tickReminders",   "updateFloaters"}));
     EXPECT_EQ(names(simStepTicks()),
               (std::vector<std::string_view>{"growCrops", "updateRipeCount", "tickTasks",
                                              "updateWorkers", "tickConstruction", "tickNeeds",
                                              "tickSickness", "tickSpoilage", "tickPosts",
-                                             "tickHouses", "tickTownHall",
-                                             "tickRouteStatus", "tickWaterHints", "tickWells"}));
+                                             "tickHouses", "tickTownHall", "tickRouteStatus",
+                                             "tickWaterHints", "tickWells", "tickMarketRates"}));
 }
 
 } // namespace

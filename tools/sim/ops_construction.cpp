@@ -131,12 +131,9 @@ void registerConstructionOps(OpTable& ops) {
         const auto r = buildings::storeCrop(g, item, qty, x, z);
         const double overflow = qty - r.stored;
         // What found no room is sold when it sells, else kept in the loose stock.
-        if (overflow > 0) {
-            if (isSellable(item))
-                g.economy.coins += economy::overflowSale(g.economy, item, overflow);
-            else
-                g.economy.inventory.add(item, overflow);
-        }
+        if (overflow > 0)
+            g.economy.inventory.add(item,
+                                    overflow - economy::sellOverflow(g, item, overflow, x, z));
         const int storageId =
             r.index >= 0 ? g.storage.storages[static_cast<std::size_t>(r.index)].buildingId : 0;
         return Json{{"stored", r.stored},
