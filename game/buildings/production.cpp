@@ -189,14 +189,18 @@ bool canCookhouseCook(const Game& g, const Producer& p) {
     return hasRecipeInputs(g, r) && g.economy.inventory.get(r.out) < outputLimit(g, r);
 }
 
+void recordOutput(Game& g, std::string_view item, double n) {
+    g.economy.inventory.add(item, n);
+    g.economy.prodTotals.add(item, n);
+    g.economy.prodSinceRep += n;
+}
+
 bool cookMeal(Game& g, Producer& p) {
     const RecipeDef& r = currentRecipe(p);
     if (!canCookhouseCook(g, p)) return false;
     for (const RecipeInput& in : r.inputs()) economy::takeStock(g, in.item, in.count);
     const int n = std::max(1, r.outN);
-    g.economy.inventory.add(r.out, n);
-    g.economy.prodTotals.add(r.out, n);
-    g.economy.prodSinceRep += n;
+    recordOutput(g, r.out, n);
     advanceQueue(g, p);
     g.outbox.sound("coin");
     g.floatText(p.x, p.baseY + 3, p.z,

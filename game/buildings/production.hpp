@@ -50,6 +50,8 @@ double mealTarget(const Game& g);
 // The loose stock of the output at or above which no batch starts (no limit off food).
 double outputLimit(const Game& g, const RecipeDef& r);
 bool canCookhouseCook(const Game& g, const Producer& p);
+// Workshop output joins the loose stock, the production rates and the renown count.
+void recordOutput(Game& g, std::string_view item, double n);
 // One batch; false when it could not be made.
 bool cookMeal(Game& g, Producer& p);
 

@@ -131,29 +131,37 @@ RankDisplay rankDisplay(const Game& g) {
     return d;
 }
 
-std::vector<std::string> rankNeedTooltip(const Game& g) {
+std::vector<RankNeed> rankNeeds(const Game& g) {
     const int idx = g.economy.rankIdx;
-    if (idx >= lastRank()) return {"Highest rank reached — the whole valley knows your name."};
+    if (idx >= lastRank()) return {};
     const RankDef& next = rank(idx + 1);
-    const auto mark = [](bool ok) { return std::string(ok ? "✓" : "✗"); };
-    std::vector<std::string> lines;
-    lines.push_back(joinText({"Next rank: ", next.name}));
-    lines.push_back(mark(g.economy.rep >= next.rep) + " ⭐ " + whole(g.economy.rep) + "/" +
-                    whole(next.rep) + " reputation");
+    std::vector<RankNeed> needs;
+    needs.push_back({"⭐ " + whole(g.economy.rep) + "/" + whole(next.rep) + " reputation",
+                     g.economy.rep >= next.rep});
     const double settlers = static_cast<double>(g.settlers.workers.size());
-    lines.push_back(mark(settlers >= next.needPop) + " 👥 " + whole(settlers) + "/" +
-                    std::to_string(next.needPop) + " settlers");
+    needs.push_back({"👥 " + whole(settlers) + "/" + std::to_string(next.needPop) + " settlers",
+                     settlers >= next.needPop});
     if (!next.needGoods.empty()) {
         const double have = stockOf(g, next.needGoods);
         const ItemDescription d = describeItem(next.needGoods);
-        lines.push_back(mark(have >= next.needGoodsCount) + " " + d.emoji + " " + whole(have) +
-                        "/" + whole(next.needGoodsCount) + " " + d.name);
+        needs.push_back(
+            {d.emoji + " " + whole(have) + "/" + whole(next.needGoodsCount) + " " + d.name,
+             have >= next.needGoodsCount});
     }
     if (!next.needResearch.empty()) {
         const ResearchDef* r = findResearch(next.needResearch);
-        lines.push_back(mark(isResearched(g, next.needResearch)) +
-                        " 🔬 Research: " + std::string(r != nullptr ? r->name : next.needResearch));
+        needs.push_back({"🔬 Research: " + std::string(r != nullptr ? r->name : next.needResearch),
+                         isResearched(g, next.needResearch)});
     }
+    return needs;
+}
+
+std::vector<std::string> rankNeedTooltip(const Game& g) {
+    if (g.economy.rankIdx >= lastRank())
+        return {"Highest rank reached — the whole valley knows your name."};
+    std::vector<std::string> lines;
+    lines.push_back(joinText({"Next rank: ", rank(g.economy.rankIdx + 1).name}));
+    for (const RankNeed& n : rankNeeds(g)) lines.push_back((n.met ? "✓ " : "✗ ") + n.text);
     return lines;
 }
 

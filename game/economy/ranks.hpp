@@ -40,6 +40,13 @@ struct RankDisplay {
     double progress = 0; // 0 to 1
 };
 RankDisplay rankDisplay(const Game& g);
+// What the next rank asks, each with whether it is satisfied now (not the latched state);
+// empty at the top rank.
+struct RankNeed {
+    std::string text; // "⭐ 80/170 reputation", "👥 5/6 settlers", ...
+    bool met = false;
+};
+std::vector<RankNeed> rankNeeds(const Game& g);
 std::vector<std::string> rankNeedTooltip(const Game& g);
 
 // After each harvest: the count's message when it is a milestone.

@@ -35,6 +35,7 @@ Automation::Automation(std::optional<std::uint64_t> rngSeed)
     registerPostOps(ops_);
     registerWaterOps(ops_);
     registerHomeOps(ops_);
+    registerEconomyOps(ops_);
 }
 
 Automation::~Automation() = default;

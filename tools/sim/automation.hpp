@@ -94,5 +94,6 @@ void registerSettlerOps(OpTable& ops);
 void registerPostOps(OpTable& ops);
 void registerWaterOps(OpTable& ops);
 void registerHomeOps(OpTable& ops);
+void registerEconomyOps(OpTable& ops);
 
 } // namespace bramble
