@@ -2,12 +2,15 @@
 //  - BM_NeedsStep: one needs step (drift, happiness, comfort and charm recounts as they fall
 //    due, starvation, warnings) and one sickness step of 100 settlers on the hard setting;
 //  - BM_LivingDay: a game day at speed 3 of 100 settlers, 500 plots, 8 production buildings and
-//    30 houses through the whole frame loop on the normal setting, per day.
+//    30 houses through the whole frame loop on the normal setting, per day;
+//  - BM_EconomyDay: the same day with the economy at work: workshop renown and the rank check
+//    every 0.8 s, production rates, and a storage's surplus sold every game hour.
 #include "game/base/catalog/buildings.hpp"
 #include "game/buildings/construction.hpp"
 #include "game/buildings/founding.hpp"
 #include "game/buildings/placement.hpp"
 #include "game/buildings/production.hpp"
+#include "game/buildings/storage.hpp"
 #include "game/buildings/town_hall.hpp"
 #include "game/core/game.hpp"
 #include "game/settlers/needs.hpp"
@@ -109,5 +112,28 @@ void BM_LivingDay(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LivingDay)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_EconomyDay(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto g = livingFarm("normal");
+        raise(*g, "storage", 30, -28);
+        const int store = static_cast<int>(g->storage.storages.size()) - 1;
+        state.ResumeTiming();
+        const int steps = static_cast<int>(DAY_SECS / STEP), hour = steps / 24;
+        for (int i = 0; i < steps; ++i) {
+            g->frame(1.0 / 60);
+            if (i % hour == 0 && store >= 0) {
+                buildings::changeStored(*g, store, "corn", 20);
+                buildings::sellStorage(*g, store);
+            }
+        }
+        benchmark::DoNotOptimize(g->economy.coins);
+        state.counters["rep"] = g->economy.rep;
+        state.counters["coins"] = g->economy.coins;
+        state.counters["rank"] = g->economy.rankIdx;
+    }
+}
+BENCHMARK(BM_EconomyDay)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace

@@ -20,6 +20,7 @@ constexpr double MARKET_NORMAL = 0.995;
 // Far below a coin, far above the rounding of a product of a few factors.
 constexpr double COIN_EPSILON = 1e-7;
 constexpr int PRODUCTION_ROWS = 8;
+constexpr double RATE_NEGLIGIBLE = 1e-6;
 constexpr double PRODUCTION_MIN_RATE = 0.05;
 } // namespace
 
@@ -157,8 +158,9 @@ void tickMarketRates(Game& g, double dt) {
     e.rateWindow = 0;
     for (const auto& [item, total] : e.prodTotals) {
         const double sample = (total - e.prodAtSample.get(item)) * scale;
-        e.prodRateEma.set(item,
-                          e.prodRateEma.get(item) * (1 - RATE_SMOOTHING) + sample * RATE_SMOOTHING);
+        const double ema = e.prodRateEma.get(item) * (1 - RATE_SMOOTHING) + sample * RATE_SMOOTHING;
+        // A rate that has died away is zero, not a denormal that slows every later sample.
+        e.prodRateEma.set(item, ema < RATE_NEGLIGIBLE ? 0.0 : ema);
         e.prodAtSample.set(item, total);
     }
 }
