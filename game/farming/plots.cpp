@@ -5,6 +5,7 @@
 #include "game/base/catalog/items.hpp"
 #include "game/base/catalog/ranks.hpp"
 #include "game/core/game.hpp"
+#include "game/economy/market.hpp"
 
 #include <algorithm>
 #include <array>
@@ -109,11 +110,10 @@ bool Game::placePlot(int cx, int cz, std::string_view cropKey, bool dragging) {
         if (!dragging) alert("🚫 Can’t place a plot there.", "warn");
         return false;
     }
-    if (economy.coins < PLOT_COIN_COST) {
+    if (!economy::spendCoins(*this, PLOT_COIN_COST)) {
         if (!dragging) alert("Need 🪙5 coins to till a plot.", "error");
         return false;
     }
-    economy.coins -= PLOT_COIN_COST;
     const Plot& p = addPlotAt(cx, cz, autoPlot ? std::string_view() : cropKey);
     world.occupiedCells.insert(cx, cz);
     const Cell cell{cx, cz};
@@ -138,11 +138,10 @@ bool Game::removePlot(int cx, int cz) {
 }
 
 bool Game::buySeeds() {
-    if (economy.coins < SEED_PACK_COST) {
+    if (!economy::spendCoins(*this, SEED_PACK_COST)) {
         alert("Seed packs cost 🪙10 — sell surplus at a 📦 Storage to earn coins.", "error");
         return false;
     }
-    economy.coins -= SEED_PACK_COST;
     economy.inventory.add("seeds", SEED_PACK_SIZE);
     alert("🌱 Bought 5 seeds for 🪙10.", "good");
     autosave("seeds");
