@@ -269,10 +269,4 @@ void loseSettler(Game& g, int settlerId, std::string_view reason) {
     removeWorker(g, settlerId);
 }
 
-void resetNeedsState(Game& g) {
-    g.settlers.needs = NeedsState{};
-    g.economy.charm = 0;
-    g.clock.dayLog.clear();
-}
-
 } // namespace bramble::settlers

@@ -58,8 +58,6 @@ CharmParts charmParts(Game& g);
 int charmScore(Game& g);
 // A path cell was laid (+1) or lifted (-1): the running count inside the circle follows.
 void charmPathChanged(Game& g, int cx, int cz, int delta);
-// A new or loaded farm: the charm is counted afresh and its first tier not announced.
-void resetNeedsState(Game& g);
 
 // Losing a settler for good, with the reason after its name.
 void loseSettler(Game& g, int settlerId, std::string_view reason);
