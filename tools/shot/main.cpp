@@ -31,6 +31,11 @@
 // (its gears turn), --queue N queues N batches of every producer's first recipe and 5 of its
 // second (--repeat keeps the first making); --select-building selects the first producer
 // (else house) and --bounce catches every house mid-bounce.
+// --economy stages a Hamlet part way to Village: reputation, research points, coins, some
+// research done and workshop rates. --storage KIND,X,Z places a finished storage, stockpile,
+// warehouse or trading_post stocked with goods to sell (--select-building selects it, so its
+// inspector shows the sale button). --book research|production opens the Book on that page;
+// --rank-tooltip shows the rank display's tooltip.
 #include "game/base/catalog/buildings.hpp"
 #include "game/buildings/construction.hpp"
 #include "game/buildings/paths.hpp"
@@ -41,6 +46,7 @@
 #include "host/app/app.hpp"
 #include "host/assets/embedded_assets.hpp"
 #include "tools/shot/contact_sheet.hpp"
+#include "tools/shot/economy_scene.hpp"
 #include "tools/shot/post_scene.hpp"
 #include "tools/shot/production_scene.hpp"
 #include "tools/shot/water_scene.hpp"
@@ -75,7 +81,8 @@ void usage() {
         "       [--play SECONDS]\n"
         "       [--house X,Z[,LEVEL]]... [--producer KIND,X,Z]... [--sleepers] [--steam] "
         "[--powered]\n"
-        "       [--queue N] [--repeat]\n");
+        "       [--queue N] [--repeat]\n"
+        "       [--economy] [--storage KIND,X,Z] [--book research|production] [--rank-tooltip]\n");
 }
 
 // A field of plots east of (x, z), made through the game's own operations: rows of crops at
@@ -306,6 +313,9 @@ int main(int argc, char** argv) {
     bramble::PostScene postScene;
     bramble::WaterScene waterScene;
     bramble::ProductionScene productionScene;
+    bool economy = false, rankTooltip = false;
+    std::string book; // the Book's page, empty for a closed Book
+    std::optional<std::pair<std::string, std::array<double, 2>>> storage; // kind and spot
 
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -443,6 +453,26 @@ int main(int argc, char** argv) {
             productionScene.steam = true;
         } else if (a == "--powered") {
             productionScene.powered = true;
+        } else if (a == "--economy") {
+            economy = true;
+        } else if (a == "--rank-tooltip") {
+            rankTooltip = true;
+        } else if (a == "--book" && i + 1 < argc) {
+            book = argv[++i];
+            if (book != "research" && book != "production") {
+                usage();
+                return 2;
+            }
+        } else if (a == "--storage" && i + 1 < argc) {
+            const std::string spec = argv[++i];
+            const std::size_t comma = spec.find(',');
+            double x = 0, z = 0;
+            if (comma == std::string::npos ||
+                std::sscanf(spec.c_str() + comma + 1, "%lf,%lf", &x, &z) != 2) {
+                usage();
+                return 2;
+            }
+            storage = std::make_pair(spec.substr(0, comma), std::array<double, 2>{x, z});
         } else if (a == "--water-demo") {
             waterScene.demo = true;
         } else if (a == "--water-at" && i + 1 < argc) {
@@ -532,6 +562,17 @@ int main(int argc, char** argv) {
     productionScene.select = postScene.select;
     productionScene.upgrade = postScene.bounce;
     bramble::layProductionScene(g, productionScene);
+    if (storage) {
+        const int id =
+            bramble::layStorage(g, storage->first, storage->second[0], storage->second[1]);
+        if (id != 0 && postScene.select)
+            g.setSelected(bramble::Selection{bramble::SelectionKind::Building, id});
+    }
+    if (economy) bramble::stageEconomy(g);
+    if (!book.empty())
+        app.hud().openBook(g, book == "research" ? bramble::BookTab::Research
+                                                 : bramble::BookTab::Production);
+    app.hud().showRankTooltip(rankTooltip);
     if (gather) g.enterGatherMode();
     if (names) g.switches.showNames = true;
     if (selectSettler >= 0 && static_cast<std::size_t>(selectSettler) < g.settlers.workers.size())

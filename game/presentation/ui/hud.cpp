@@ -9,13 +9,17 @@
 #include "game/buildings/construction.hpp"
 #include "game/buildings/storage.hpp"
 #include "game/core/game.hpp"
+#include "game/economy/ranks.hpp"
 #include "game/farming/farm_panels.hpp"
 #include "game/presentation/models/model_library.hpp"
 #include "game/settlers/roster.hpp"
 
 #include <imgui.h>
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
+#include <string_view>
 #include <utility>
 
 namespace bramble {
@@ -33,6 +37,8 @@ constexpr std::uint32_t BARK = 0x5A3E2B;
 constexpr std::uint32_t LEAF = 0x6FA24A;
 constexpr std::uint32_t HONEY = 0xE9A93B;
 
+constexpr float POP_SECS = 0.6f; // a pill's glow after its value changed
+
 constexpr const char* ACTION_TABS[] = {"🔨 Build",          "🌱 Plant",     "👷 Workers",
                                        "⛏️ Terraform", "🪓 Gather", "❌ Demolish"};
 
@@ -47,6 +53,8 @@ void Hud::setup(InterfaceFontFiles files, float scale, ItemIcons::Loader assets)
     files_ = std::move(files);
     fonts_ = loadInterfaceFonts(files_, scale, emoji_);
     screens_ = std::make_unique<Screens>(emoji_, fonts_, *panels_, std::move(pictures));
+    book_ = std::make_unique<BookView>(emoji_, *panels_);
+    panels_->setEmphasisFont(fonts_.bold);
 
     ImGuiStyle& s = ImGui::GetStyle();
     s.WindowRounding = 14;
@@ -93,6 +101,7 @@ void Hud::releaseModelThumbnails() {
 
 void Hud::releaseGpu() {
     releaseModelThumbnails();
+    book_.reset();
     screens_.reset();
     panels_.reset();
     icons_.reset();
@@ -117,12 +126,14 @@ void Hud::draw(Game& game, const FrameTimes& times, const glm::mat4& viewProj) {
     sleepMarks(game, viewProj);
     topBar(game);
     speedPanel(game);
+    economyBar(game);
     actionBar(game);
     plantPanel(game);
     buildPanel(game);
     workersPanel(game);
     renamePrompt(game);
     if (inspector_.draw(game, *panels_, viewProj)) click_ = true;
+    if (book_->draw(game, fonts_.bold)) click_ = true;
     toasts(game);
     if (game.showFps) overlay(game, times);
     if (!game.worldReady) {
@@ -155,7 +166,8 @@ void Hud::ghostLabel(const Game& game) {
 // full storage a red "!".
 void Hud::siteLabels(const Game& game, const glm::mat4& viewProj) {
     const ImVec2 display = ImGui::GetIO().DisplaySize;
-    ImDrawList* dl = ImGui::GetForegroundDrawList();
+    // Standing labels keep behind the panels: an inspector over a site stays readable.
+    ImDrawList* dl = ImGui::GetBackgroundDrawList();
     const auto screenAt = [&](double x, double y, double z) -> std::optional<ImVec2> {
         const glm::vec4 clip = viewProj * glm::vec4(x, y, z, 1.0f);
         if (clip.w <= 0) return std::nullopt;
@@ -194,10 +206,17 @@ void Hud::siteLabels(const Game& game, const glm::mat4& viewProj) {
     }
 }
 
+ImDrawList* Hud::overWorld(const Game& game) {
+    // Signs over the world stand in front of the panels, but under the Book and the pause
+    // menu, which dim the whole scene.
+    return game.bookOpen || game.escMenuOpen ? ImGui::GetBackgroundDrawList()
+                                             : ImGui::GetForegroundDrawList();
+}
+
 void Hud::floatingTexts(const Game& game, const glm::mat4& viewProj) {
     if (game.floaters.empty()) return;
     const ImVec2 display = ImGui::GetIO().DisplaySize;
-    ImDrawList* dl = ImGui::GetForegroundDrawList();
+    ImDrawList* dl = overWorld(game);
     for (const FloatingText& f : game.floaters) {
         const glm::vec4 clip = viewProj * glm::vec4(f.x, f.y, f.z, 1.0f);
         if (clip.w <= 0) continue; // behind the camera
@@ -238,24 +257,14 @@ void Hud::topBar(Game& game) {
                 ImGui::TextUnformatted(t(labor));
         }
         ImGui::SameLine(0, 18);
-        const DifficultyDef& d = game.diff();
-        ImGui::TextUnformatted(t(std::string(d.emoji) + " " + std::string(d.label)));
+        if (diffBadgeKey_ != game.difficulty) {
+            const DifficultyDef& d = game.diff();
+            diffBadge_ = std::string(d.emoji) + " " + std::string(d.label);
+            diffBadgeKey_ = game.difficulty;
+        }
+        ImGui::TextUnformatted(t(diffBadge_));
         if (ImGui::IsItemHovered())
             ImGui::SetTooltip("%s", t("Survival difficulty (chosen at new-game)"));
-        ImGui::SameLine(0, 18);
-        ImGui::TextUnformatted(t("🪙 " + formatNumber(std::floor(game.economy.coins))));
-        if (ImGui::IsItemHovered())
-            ImGui::SetTooltip("%s",
-                              t("Coins — earn by selling surplus at a 📦 Storage; spend on plots, "
-                                "seeds & order rerolls"));
-        ImGui::SameLine(0, 18);
-        ImGui::TextUnformatted(t("⭐ " + formatNumber(std::floor(game.economy.rep))));
-        ImGui::SameLine(0, 18);
-        ImGui::TextUnformatted(t("🔬 " + formatNumber(std::floor(game.economy.rp))));
-        if (ImGui::IsItemHovered())
-            ImGui::SetTooltip(
-                "%s", t("Research Points — earned slowly from doing varied things; spend in "
-                        "the Research tab"));
         if (!game.farm.ripeText.empty()) {
             // The ripe counter pops for a moment whenever it rises.
             if (game.farm.ripePops != ripePopsSeen_) {
@@ -269,6 +278,7 @@ void Hud::topBar(Game& game) {
             ImGui::TextColored(hex(0x8A6A10), "%s", t(game.farm.ripeText));
             ImGui::SetWindowFontScale(1.0f);
         }
+        topBarBottom_ = ImGui::GetWindowPos().y + ImGui::GetWindowHeight();
     }
     ImGui::End();
 }
@@ -309,8 +319,137 @@ void Hud::speedPanel(Game& game) {
             ImGui::SameLine();
             ImGui::TextColored(hex(0xB2541E), "%s", t("⏸ Paused"));
         }
+        clockBottom_ = ImGui::GetWindowPos().y + ImGui::GetWindowHeight();
     }
     ImGui::End();
+}
+
+void Hud::openBook(Game& game, BookTab tab) {
+    if (book_) book_->open(game, tab);
+}
+
+bool Hud::pill(const std::string& label, float glow) {
+    // A change glows honey and fades back to parchment over half a second.
+    const float k = std::clamp(glow / POP_SECS, 0.0f, 1.0f);
+    const ImVec4 a = hex(PARCHMENT), b = hex(0xF7C95C);
+    const ImVec4 face(a.x + (b.x - a.x) * k, a.y + (b.y - a.y) * k, a.z + (b.z - a.z) * k, 1.0f);
+    ImGui::PushStyleColor(ImGuiCol_Button, face);
+    ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 999.0f);
+    const bool pressed = ImGui::Button(t(label));
+    ImGui::PopStyleVar();
+    ImGui::PopStyleColor();
+    return pressed;
+}
+
+void Hud::economyBar(Game& game) {
+    econ_.refresh(game);
+    const float dt = static_cast<float>(game.lastRealStep);
+    const auto pop = [dt](float& glow, int& seen, int changes) {
+        if (changes != seen) {
+            seen = changes;
+            glow = POP_SECS;
+        }
+        glow = std::max(0.0f, glow - dt);
+    };
+    pop(coinGlow_, coinSeen_, econ_.coinChanges());
+    pop(repGlow_, repSeen_, econ_.repChanges());
+    pop(rpGlow_, rpSeen_, econ_.researchChanges());
+    pop(rankGlow_, rankSeen_, econ_.rankUps());
+
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration |
+                                   ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoMove |
+                                   ImGuiWindowFlags_NoSavedSettings |
+                                   ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav;
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    ImGui::SetNextWindowPos(ImVec2(display.x - 12, clockBottom_ + 6), ImGuiCond_Always,
+                            ImVec2(1, 0));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(8, 6));
+    // Taller chips than the clock's buttons: the rank display's bar sits under its text.
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(10, 8));
+    if (ImGui::Begin("##economy", nullptr, flags)) {
+        pill(econ_.coins(), coinGlow_);
+        if (ImGui::IsItemHovered())
+            ImGui::SetTooltip("%s",
+                              t("Coins — earn by selling surplus at a 📦 Storage; spend on plots, "
+                                "seeds & order rerolls"));
+        ImGui::SameLine(0, 6);
+        pill(econ_.rep(), repGlow_);
+        ImGui::SameLine(0, 6);
+        if (pill(econ_.research(), rpGlow_)) {
+            openBook(game, BookTab::Research);
+            click_ = true;
+        }
+        if (ImGui::IsItemHovered())
+            ImGui::SetTooltip(
+                "%s", t("Research Points — earned slowly from doing varied things; spend in "
+                        "the Research tab"));
+        ImGui::SameLine(0, 10);
+        rankBadge(game);
+        ImGui::SameLine(0, 10);
+        // The Book button turns gold while research waits to be done.
+        const bool badge = econ_.bookBadge();
+        if (badge) ImGui::PushStyleColor(ImGuiCol_Button, hex(0xF2C14E));
+        if (ImGui::Button(t(econ_.book()))) {
+            book_->open(game);
+            click_ = true;
+        }
+        if (badge) ImGui::PopStyleColor();
+        economyBottom_ = ImGui::GetWindowPos().y + ImGui::GetWindowHeight();
+    }
+    ImGui::End();
+    ImGui::PopStyleVar(2);
+}
+
+void Hud::rankBadge(const Game& game) {
+    const economy::RankDisplay& r = econ_.rank();
+    // The name in the bold face at the text's size, the reputation beside it, both a little
+    // above centre, and the bar along the chip's foot.
+    ImFont* nameFont = fonts_.bold ? fonts_.bold : ImGui::GetFont();
+    const float fontSize = ImGui::GetFontSize();
+    const char* name = t(r.name);
+    const float nameW = nameFont->CalcTextSizeA(fontSize, FLT_MAX, 0.0f, name).x;
+    const char* rep = t(r.rep);
+    const float repW = ImGui::CalcTextSize(rep).x;
+    const ImVec2 pad = ImGui::GetStyle().FramePadding;
+    const float gap = 8, barH = 3;
+    const ImVec2 size(pad.x + nameW + gap + repW + pad.x, ImGui::GetFrameHeight());
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    ImGui::InvisibleButton("##rank", size);
+    const bool hovered = ImGui::IsItemHovered();
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    const float k = std::clamp(rankGlow_ / POP_SECS, 0.0f, 1.0f);
+    dl->AddRectFilled(at, ImVec2(at.x + size.x, at.y + size.y),
+                      ImGui::GetColorU32(k > 0 ? hex(0xF7C95C, 0.5f + 0.5f * k) : hex(PARCHMENT)),
+                      size.y * 0.5f);
+    const float y1 = at.y + size.y - 4, y0 = y1 - barH;
+    const float textY = std::max(at.y + 1, y0 - 1 - fontSize);
+    const ImU32 ink = ImGui::GetColorU32(hex(BARK));
+    dl->AddText(nameFont, fontSize, ImVec2(at.x + pad.x, textY), ink, name);
+    dl->AddText(ImVec2(at.x + pad.x + nameW + gap, textY), ink, rep);
+    const float x0 = at.x + pad.x + 4, x1 = at.x + size.x - pad.x - 4;
+    dl->AddRectFilled(ImVec2(x0, y0), ImVec2(x1, y1), ImGui::GetColorU32(hex(0xDCC69C)), barH);
+    const float fill = static_cast<float>(std::clamp(r.progress, 0.0, 1.0));
+    if (fill > 0)
+        dl->AddRectFilled(ImVec2(x0, y0), ImVec2(x0 + (x1 - x0) * fill, y1),
+                          ImGui::GetColorU32(hex(fill >= 1 ? HONEY : LEAF)), barH);
+    // The tooltip tells what the next rank needs, read afresh each time the pointer arrives.
+    const bool show = hovered || forceRankTip_;
+    if (show && !rankTipShown_) rankTip_ = economy::rankNeedTooltip(game);
+    rankTipShown_ = show;
+    if (!show) return;
+    ImGui::SetNextWindowPos(ImVec2(at.x + size.x, at.y + size.y + 6), ImGuiCond_Always,
+                            ImVec2(1, 0));
+    ImGui::BeginTooltip();
+    for (const std::string& line : rankTip_) {
+        const std::string_view v(line);
+        if (v.starts_with("✓"))
+            ImGui::TextColored(hex(0x3C8D3C), "%s", t(line));
+        else if (v.starts_with("✗"))
+            ImGui::TextColored(hex(0xB5544A), "%s", t(line));
+        else
+            ImGui::TextUnformatted(t(line));
+    }
+    ImGui::EndTooltip();
 }
 
 void Hud::actionBar(Game& game) {
@@ -416,7 +555,9 @@ void Hud::toasts(const Game& game) {
     const float alpha =
         static_cast<float>(std::clamp(std::min(shown, game.toastTimer) / 0.2, 0.0, 1.0));
     ImGui::SetNextWindowBgAlpha(0.92f * alpha);
-    ImGui::SetNextWindowPos(ImVec2(display.x * 0.5f, 70), ImGuiCond_Always, ImVec2(0.5f, 0));
+    // Below the top bar and the pills under the clock, so a long message hides neither.
+    ImGui::SetNextWindowPos(ImVec2(display.x * 0.5f, std::max(topBarBottom_, economyBottom_) + 8),
+                            ImGuiCond_Always, ImVec2(0.5f, 0));
     ImGui::PushStyleVar(ImGuiStyleVar_Alpha, std::max(alpha, 0.01f));
     if (ImGui::Begin("##toast", nullptr, flags)) ImGui::TextUnformatted(t(*game.toastShowing));
     ImGui::End();

@@ -1,9 +1,13 @@
-// The interface shell drawn with Dear ImGui: one cozy style, the top bar (coins, clock and
-// speed buttons, the pause badge), the action bar tabs, toasts, the loading line and the
-// performance overlay. Reads the game; acts only through its named operations.
+// The interface shell drawn with Dear ImGui: one cozy style, the top bar (resources, clock and
+// speed buttons, the pause badge, and under the clock the coin, reputation and research
+// pills, the rank display and the Book button), the Book, the action bar tabs, toasts, the
+// loading line and the performance overlay. Reads the game; acts only through its named
+// operations.
 #pragma once
 
+#include "game/presentation/ui/book_view.hpp"
 #include "game/presentation/ui/emoji_text.hpp"
+#include "game/presentation/ui/hud_texts.hpp"
 #include "game/presentation/ui/inspector_view.hpp"
 #include "game/presentation/ui/interface_fonts.hpp"
 #include "game/presentation/ui/model_thumbnails.hpp"
@@ -23,6 +27,7 @@
 #include <vector>
 
 struct ImFont;
+struct ImDrawList;
 
 namespace bramble {
 
@@ -65,6 +70,10 @@ class Hud {
     void openPlantPanel() { actionTab_ = 1; }
     void openBuildPanel() { actionTab_ = 0; }
     void openWorkersPanel() { actionTab_ = WORKERS_TAB; }
+    // Opens the Book on a page (the research pill, screenshots).
+    void openBook(Game& game, BookTab tab);
+    // Screenshots: the rank display's tooltip shows as if the pointer rested on it.
+    void showRankTooltip(bool on) { forceRankTip_ = on; }
     // Screenshots: the pointer stands at this window position (logical pixels) for the world
     // signs' hover, whatever the real pointer does; nothing returns them to the real pointer.
     void pointAt(std::optional<std::array<float, 2>> at) { pointer_ = at; }
@@ -72,6 +81,12 @@ class Hud {
   private:
     void topBar(Game& game);
     void speedPanel(Game& game);
+    // The pills, the rank display and the Book button, under the clock.
+    void economyBar(Game& game);
+    // A pill: a rounded chip that glows for a moment after its value changed; true when
+    // clicked.
+    bool pill(const std::string& label, float glow);
+    void rankBadge(const Game& game);
     void actionBar(Game& game);
     void plantPanel(Game& game);
     void buildPanel(Game& game);
@@ -85,6 +100,8 @@ class Hud {
     void ghostLabel(const Game& game);
     void siteLabels(const Game& game, const glm::mat4& viewProj);
     void floatingTexts(const Game& game, const glm::mat4& viewProj);
+    // Where signs over the world are drawn: over the panels, under a modal.
+    ImDrawList* overWorld(const Game& game);
     // Settlers' name tags and emote bubbles, the camp's barrel gauge, route warning signs
     // (world_labels.cpp).
     void settlerLabels(const Game& game, const glm::mat4& viewProj);
@@ -105,7 +122,17 @@ class Hud {
     std::unique_ptr<PanelDrawer> panels_;
     std::unique_ptr<Screens> screens_;
     std::unique_ptr<ModelThumbnails> thumbnails_;
+    std::unique_ptr<BookView> book_;
     int actionTab_ = -1; // none highlighted
+    // The economy's texts and their pops (seconds of glow left; the change counts last seen).
+    EconomyBarTexts econ_;
+    float coinGlow_ = 0, repGlow_ = 0, rpGlow_ = 0, rankGlow_ = 0;
+    int coinSeen_ = 0, repSeen_ = 0, rpSeen_ = 0, rankSeen_ = 0;
+    // The rank tooltip's lines, rebuilt when the pointer comes to rest on the display.
+    std::vector<std::string> rankTip_;
+    bool rankTipShown_ = false, forceRankTip_ = false;
+    std::string diffBadge_, diffBadgeKey_; // the difficulty badge and the key it shows
+    float topBarBottom_ = 56, clockBottom_ = 56, economyBottom_ = 100; // as of the last frame
     InspectorView inspector_;
     // The Plant panel's document, rebuilt when its page, the active card or the coins change.
     PanelDocument plantDoc_;

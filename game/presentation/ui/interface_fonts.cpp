@@ -33,11 +33,12 @@ ImFont* addFont(std::vector<std::uint8_t>& data, std::vector<std::uint8_t>& symb
     ImFont* font = io.Fonts->AddFontFromMemoryTTF(data.data(), static_cast<int>(data.size()), px,
                                                   &cfg, TEXT_RANGES);
     if (font != nullptr && !symbols.empty()) {
-        // Dashes, arrows, the minus, infinity (a queue kept making), comparisons and the
-        // multiplication X ("✕ Cancel").
+        // Dashes, arrows, the minus, infinity (a queue kept making), comparisons, the check
+        // and ballot marks ("✓ Researched", a rank need's "✗") and the multiplication X
+        // ("✕ Cancel").
         static const ImWchar SYMBOL_RANGES[] = {0x2010, 0x2027, 0x2190, 0x21FF, 0x2212,
                                                 0x2212, 0x221E, 0x221E, 0x2260, 0x2265,
-                                                0x2715, 0x2715, 0};
+                                                0x2713, 0x2717, 0};
         ImFontConfig merge;
         merge.FontDataOwnedByAtlas = false;
         merge.MergeMode = true;

@@ -11,12 +11,32 @@
 #include <stb_image.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cstdint>
+#include <cstring>
 
 namespace bramble {
 
 namespace {
 constexpr float CARD_W = 132; // a card of a strip of choices
+constexpr float ICON = 18;    // an item icon inline in text
+
+// A board card's looks by state: achieved, open to take, or not yet within reach.
+constexpr std::uint32_t ACCENT = 0xB5652A;      // emphasised words without a bold font
+constexpr std::uint32_t INK = 0x5A3E2B;         // card titles
+constexpr std::uint32_t DONE_FILL = 0xDCEDC8;   // green
+constexpr std::uint32_t DONE_EDGE = 0x6FA24A;   //
+constexpr std::uint32_t DONE_NOTE = 0x3F7A2A;   // "✓ Researched"
+constexpr std::uint32_t OPEN_FILL = 0xFFF6E4;   // cream
+constexpr std::uint32_t OPEN_EDGE = 0xE9A93B;   // gold
+constexpr std::uint32_t LOCKED_FILL = 0xE6E1DA; // grey
+constexpr std::uint32_t LOCKED_EDGE = 0xB9B0A5;
+constexpr std::uint32_t LOCKED_INK = 0x857A70;
+constexpr std::uint32_t LOCKED_NOTE = 0x9A6A5A; // the reason it is locked
+
+ImVec4 rgb(std::uint32_t c, float a = 1.0f) {
+    return ImVec4(((c >> 16) & 0xFF) / 255.0f, ((c >> 8) & 0xFF) / 255.0f, (c & 0xFF) / 255.0f, a);
+}
 } // namespace
 
 ItemIcons::~ItemIcons() {
@@ -89,30 +109,81 @@ void PanelDrawer::itemIcon(const Game& game, const std::string& key, float size,
     if (ImGui::IsItemHovered()) tooltipCard(game, key);
 }
 
-void PanelDrawer::richText(const Game& game, const std::string& text, bool muted) {
-    const std::vector<TextPiece> pieces = splitItemMarkers(text);
+void PanelDrawer::richText(const Game& game, const std::string& text, bool muted, bool dimIcons) {
+    if (text.find('*') != std::string::npos && hasEmphasis(text)) {
+        emphasisText(text, muted);
+        return;
+    }
     // Plain text (a note, a description) wraps at the panel's edge instead of running out of
     // it; a line with item icons stays one line.
-    if (pieces.size() == 1 && !pieces[0].item) {
+    std::size_t pos = 0;
+    MarkerPiece piece;
+    if (!nextMarkerPiece(text, pos, piece)) return;
+    if (!piece.item && pos >= text.size()) {
         ImGui::PushTextWrapPos(0.0f);
         if (muted)
-            ImGui::TextDisabled("%s", emoji_(pieces[0].text));
+            ImGui::TextDisabled("%s", emoji_(text));
         else
-            ImGui::TextUnformatted(emoji_(pieces[0].text));
+            ImGui::TextUnformatted(emoji_(text));
         ImGui::PopTextWrapPos();
         return;
     }
     bool first = true;
-    for (const TextPiece& piece : pieces) {
+    do {
         if (!first) ImGui::SameLine(0, 2);
         first = false;
         if (piece.item) {
-            itemIcon(game, piece.text, 18.0f, muted);
+            itemIcon(game, std::string(piece.text), ICON, dimIcons);
         } else if (muted) {
             ImGui::TextDisabled("%s", emoji_(piece.text));
         } else {
             ImGui::TextUnformatted(emoji_(piece.text));
         }
+    } while (nextMarkerPiece(text, pos, piece));
+}
+
+float PanelDrawer::richTextWidth(const std::string& text) {
+    if (text.find("{{") == std::string::npos) return ImGui::CalcTextSize(emoji_(text)).x;
+    float w = 0;
+    std::size_t pos = 0;
+    MarkerPiece piece;
+    for (bool first = true; nextMarkerPiece(text, pos, piece); first = false)
+        w +=
+            (first ? 0.0f : 2.0f) + (piece.item ? ICON : ImGui::CalcTextSize(emoji_(piece.text)).x);
+    return w;
+}
+
+void PanelDrawer::emphasisText(const std::string& text, bool muted) {
+    wrapTokens(text, tokens_);
+    // Word by word: each goes on the line when it fits, else starts the next one. Emphasised
+    // words take the bold face at the text's size.
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    const float size = ImGui::GetFontSize();
+    const float start = ImGui::GetCursorScreenPos().x;
+    const float right = start + ImGui::GetContentRegionAvail().x;
+    const float space = ImGui::CalcTextSize(" ").x;
+    const ImU32 ink = ImGui::GetColorU32(muted ? ImGuiCol_TextDisabled : ImGuiCol_Text);
+    float x = start;
+    bool first = true;
+    for (const WrapToken& w : tokens_) {
+        const bool bold = w.emphasis && emphasis_ != nullptr;
+        ImFont* font = bold ? emphasis_ : ImGui::GetFont();
+        const char* word = emoji_(w.text);
+        const float width = font->CalcTextSizeA(size, FLT_MAX, 0.0f, word).x;
+        if (!first) {
+            const float gap = w.spaceBefore ? space : 0.0f;
+            if (x + gap + width <= right) {
+                ImGui::SameLine(0, gap);
+                x += gap;
+            } else {
+                x = start;
+            }
+        }
+        const ImU32 colour = w.emphasis && !bold && !muted ? ImGui::GetColorU32(rgb(ACCENT)) : ink;
+        dl->AddText(font, size, ImGui::GetCursorScreenPos(), colour, word);
+        ImGui::Dummy(ImVec2(width, ImGui::GetTextLineHeight()));
+        x += width;
+        first = false;
     }
 }
 
@@ -182,23 +253,27 @@ void PanelDrawer::card(Game& game, const PanelRow& row) {
     }
 }
 
-void PanelDrawer::draw(Game& game, const PanelDocument& doc) {
-    if (!doc.title.empty()) {
+void PanelDrawer::draw(Game& game, const PanelDocument& doc, bool withTitle) {
+    if (withTitle && !doc.title.empty()) {
         ImGui::TextUnformatted(emoji_(doc.title));
         ImGui::Separator();
     }
+    rows(game, doc, 0, doc.rows.size());
+}
+
+void PanelDrawer::rows(Game& game, const PanelDocument& doc, std::size_t begin, std::size_t end) {
     // Field values line up in one column after the widest label, as far as the width allows.
     float widest = 0;
-    for (const PanelRow& row : doc.rows)
-        if (row.kind == PanelRow::Kind::Field)
-            widest = std::max(widest, ImGui::CalcTextSize(emoji_(row.text)).x);
+    for (std::size_t i = begin; i < end; ++i)
+        if (doc.rows[i].kind == PanelRow::Kind::Field)
+            widest = std::max(widest, richTextWidth(doc.rows[i].text));
     const float fieldColumn =
         ImGui::GetCursorPosX() +
         std::min(widest + ImGui::GetFontSize() * 0.6f, ImGui::GetContentRegionAvail().x * 0.55f);
-    int id = 0;
     bool cardBefore = false;
-    for (const PanelRow& row : doc.rows) {
-        ImGui::PushID(id++);
+    for (std::size_t i = begin; i < end; ++i) {
+        const PanelRow& row = doc.rows[i];
+        ImGui::PushID(static_cast<int>(i));
         // Cards in a row of the document stand side by side as one strip of choices.
         // They wrap into rows that stay inside the window.
         if (row.kind == PanelRow::Kind::Card && cardBefore) {
@@ -213,16 +288,24 @@ void PanelDrawer::draw(Game& game, const PanelDocument& doc) {
             card(game, row);
             break;
         case PanelRow::Kind::Text:
-            richText(game, row.text, row.muted);
+            richText(game, row.text, row.muted, row.muted);
             break;
         case PanelRow::Kind::Field: {
             // Label on the left, value after a column so the rows line up; a value too long
             // for the rest of the line wraps under it instead of running out of the card.
-            const char* label = emoji_(row.text);
-            ImGui::TextDisabled("%s", label);
-            ImGui::SameLine(fieldColumn);
+            if (row.text.find("{{") != std::string::npos)
+                richText(game, row.text, true, false); // the label's icons in full colour
+            else
+                ImGui::TextDisabled("%s", emoji_(row.text));
+            // A label longer than the column pushes its value along instead of under it.
+            const float labelEnd =
+                ImGui::GetItemRectMax().x - ImGui::GetWindowPos().x + ImGui::GetScrollX();
+            if (labelEnd + ImGui::GetStyle().ItemSpacing.x > fieldColumn)
+                ImGui::SameLine();
+            else
+                ImGui::SameLine(fieldColumn);
             if (row.detail.find("{{") != std::string::npos) {
-                richText(game, row.detail, row.muted);
+                richText(game, row.detail, row.muted, row.muted);
             } else {
                 ImGui::PushTextWrapPos(0.0f);
                 ImGui::TextUnformatted(emoji_(row.detail));
@@ -268,32 +351,9 @@ void PanelDrawer::draw(Game& game, const PanelDocument& doc) {
             }
             break;
         }
-        case PanelRow::Kind::Button: {
-            if (!row.enabled) ImGui::BeginDisabled();
-            // Item markers in labels show as their emoji on the button face.
-            std::string label;
-            for (const TextPiece& p : splitItemMarkers(row.text))
-                label += p.item ? describeItem(p.text).emoji : p.text;
-            // Full width, coloured by its role; a disabled button is always grey.
-            const PanelRow::Style style = row.enabled ? row.style : PanelRow::Style::Cancel;
-            const std::uint32_t face = style == PanelRow::Style::Primary     ? 0xF2C14E
-                                       : style == PanelRow::Style::Secondary ? 0x9CC3E6
-                                                                             : 0xD9D2C8;
-            const ImVec4 c(((face >> 16) & 0xFF) / 255.0f, ((face >> 8) & 0xFF) / 255.0f,
-                           (face & 0xFF) / 255.0f, 1.0f);
-            ImGui::PushStyleColor(ImGuiCol_Button, c);
-            ImGui::PushStyleColor(ImGuiCol_ButtonHovered,
-                                  ImVec4(c.x * 1.06f, c.y * 1.06f, c.z * 1.06f, 1.0f));
-            ImGui::PushStyleColor(ImGuiCol_ButtonActive,
-                                  ImVec4(c.x * 0.9f, c.y * 0.9f, c.z * 0.9f, 1.0f));
-            if (ImGui::Button(emoji_(label), ImVec2(rowWidth, 0)) && row.action) {
-                row.action(game);
-                clicked_ = true;
-            }
-            ImGui::PopStyleColor(3);
-            if (!row.enabled) ImGui::EndDisabled();
+        case PanelRow::Kind::Button:
+            button(game, row, rowWidth);
             break;
-        }
         }
         if (!row.tooltip.empty() && row.kind != PanelRow::Kind::Items &&
             row.kind != PanelRow::Kind::Card &&
@@ -301,6 +361,175 @@ void PanelDrawer::draw(Game& game, const PanelDocument& doc) {
             ImGui::SetTooltip("%s", emoji_(row.tooltip));
         ImGui::PopID();
     }
+}
+
+void PanelDrawer::drawColumns(Game& game, const PanelDocument& doc, bool withTitle) {
+    if (withTitle && !doc.title.empty()) {
+        ImGui::TextUnformatted(emoji_(doc.title));
+        ImGui::Separator();
+    }
+    const RowRange top = splitSections(doc, sections_);
+    rows(game, doc, top.begin, top.end);
+    if (sections_.empty()) return;
+    ImGui::Spacing();
+    ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(5, 4));
+    if (ImGui::BeginTable("##board", static_cast<int>(sections_.size()),
+                          ImGuiTableFlags_SizingStretchSame)) {
+        ImGui::TableNextRow();
+        for (std::size_t c = 0; c < sections_.size(); ++c) {
+            ImGui::TableSetColumnIndex(static_cast<int>(c));
+            const RowRange& sec = sections_[c];
+            for (std::size_t i = sec.begin; i < sec.end; ++i) {
+                const PanelRow& row = doc.rows[i];
+                if (i == sec.begin && row.kind == PanelRow::Kind::Text) {
+                    // The column's heading.
+                    if (emphasis_ != nullptr) ImGui::PushFont(emphasis_);
+                    ImGui::TextUnformatted(emoji_(row.text));
+                    if (emphasis_ != nullptr) ImGui::PopFont();
+                    continue;
+                }
+                ImGui::PushID(static_cast<int>(i));
+                if (row.kind == PanelRow::Kind::Card) {
+                    const bool withButton =
+                        i + 1 < sec.end && doc.rows[i + 1].kind == PanelRow::Kind::Button;
+                    columnCard(game, row, withButton ? &doc.rows[i + 1] : nullptr);
+                    if (withButton) ++i;
+                } else {
+                    rows(game, doc, i, i + 1);
+                }
+                ImGui::PopID();
+            }
+        }
+        ImGui::EndTable();
+    }
+    ImGui::PopStyleVar();
+}
+
+void PanelDrawer::columnCard(Game& game, const PanelRow& row, const PanelRow* action) {
+    constexpr float PAD = 8, ROUND = 9;
+    const bool done = row.active, locked = row.locked;
+    const float w = ImGui::GetContentRegionAvail().x;
+    const float inner = std::max(20.0f, w - 2 * PAD);
+    ImFont* font = ImGui::GetFont();
+    const float size = ImGui::GetFontSize(), small = size * 0.86f;
+    // Measure first: the card's frame is drawn under its text.
+    const char* title = emoji_(row.text);
+    const float titleH = ImGui::CalcTextSize(title, nullptr, false, inner).y;
+    float linesH = 0;
+    for (const std::string& line : row.lines)
+        linesH += font->CalcTextSizeA(small, FLT_MAX, inner, emoji_(line)).y + 2;
+    const float buttonH = action != nullptr ? ImGui::GetFrameHeight() + 6 : 0.0f;
+    const float h = PAD + titleH + 4 + linesH + buttonH + PAD - 2;
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const ImVec2 end(at.x + w, at.y + h);
+    ImGui::Dummy(ImVec2(w, h));
+    const bool hovered = ImGui::IsItemHovered();
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    const std::uint32_t fill = done ? DONE_FILL : locked ? LOCKED_FILL : OPEN_FILL;
+    const std::uint32_t edge = done ? DONE_EDGE : locked ? LOCKED_EDGE : OPEN_EDGE;
+    dl->AddRectFilled(at, end, ImGui::GetColorU32(rgb(fill)), ROUND);
+    dl->AddRect(at, end, ImGui::GetColorU32(rgb(edge)), ROUND, 0, done || locked ? 1.5f : 2.5f);
+    const ImU32 ink = ImGui::GetColorU32(rgb(locked ? LOCKED_INK : INK));
+    float y = at.y + PAD;
+    dl->AddText(font, size, ImVec2(at.x + PAD, y), ink, title, nullptr, inner);
+    y += titleH + 4;
+    // The description, then (achieved or locked) the card's note in its own colour.
+    for (std::size_t i = 0; i < row.lines.size(); ++i) {
+        const bool note = (done || locked) && i + 1 == row.lines.size();
+        const std::uint32_t c = !note  ? (locked ? LOCKED_INK : INK)
+                                : done ? DONE_NOTE
+                                       : LOCKED_NOTE;
+        const char* text = emoji_(row.lines[i]);
+        dl->AddText(font, small, ImVec2(at.x + PAD, y),
+                    ImGui::GetColorU32(rgb(c, note ? 1.0f : 0.85f)), text, nullptr, inner);
+        y += font->CalcTextSizeA(small, FLT_MAX, inner, text).y + 2;
+    }
+    if (action != nullptr) {
+        ImGui::SetCursorScreenPos(ImVec2(at.x + PAD, y + 4));
+        button(game, *action, inner);
+        ImGui::SetCursorScreenPos(ImVec2(at.x, end.y));
+        ImGui::Dummy(ImVec2(0, 0));
+    }
+    ImGui::Dummy(ImVec2(0, 2));
+    if (hovered && !row.tooltip.empty()) ImGui::SetTooltip("%s", emoji_(row.tooltip));
+}
+
+void PanelDrawer::button(Game& game, const PanelRow& row, float width) {
+    if (!row.enabled) ImGui::BeginDisabled();
+    // Item markers in labels show as their emoji on the button face.
+    const std::string* label = &row.text;
+    if (row.text.find("{{") != std::string::npos) {
+        buttonLabel_.clear();
+        std::size_t pos = 0;
+        MarkerPiece piece;
+        while (nextMarkerPiece(row.text, pos, piece)) {
+            if (piece.item)
+                buttonLabel_ += describeItem(piece.text).emoji;
+            else
+                buttonLabel_ += piece.text;
+        }
+        label = &buttonLabel_;
+    }
+    // Coloured by its role; a disabled button is always grey.
+    const PanelRow::Style style = row.enabled ? row.style : PanelRow::Style::Cancel;
+    const std::uint32_t face = style == PanelRow::Style::Primary     ? 0xF2C14E
+                               : style == PanelRow::Style::Secondary ? 0x9CC3E6
+                                                                     : 0xD9D2C8;
+    const ImVec4 c = rgb(face);
+    ImGui::PushStyleColor(ImGuiCol_Button, c);
+    ImGui::PushStyleColor(ImGuiCol_ButtonHovered,
+                          ImVec4(c.x * 1.06f, c.y * 1.06f, c.z * 1.06f, 1.0f));
+    ImGui::PushStyleColor(ImGuiCol_ButtonActive, ImVec4(c.x * 0.9f, c.y * 0.9f, c.z * 0.9f, 1.0f));
+    const char* text = emoji_(*label);
+    // A label too long for the button (a sale with its count and price in a narrow panel)
+    // breaks over two lines rather than being cut off.
+    const float room = width > 0 ? width : ImGui::GetContentRegionAvail().x;
+    const bool fits = ImGui::CalcTextSize(text).x + ImGui::GetStyle().FramePadding.x * 2 <= room;
+    const bool pressed = fits ? ImGui::Button(text, ImVec2(width, 0)) : wrappedButton(text, room);
+    if (pressed && row.action) {
+        row.action(game);
+        clicked_ = true;
+    }
+    ImGui::PopStyleColor(3);
+    if (!row.enabled) ImGui::EndDisabled();
+}
+
+bool PanelDrawer::wrappedButton(const char* text, float width) {
+    const ImGuiStyle& style = ImGui::GetStyle();
+    ImFont* font = ImGui::GetFont();
+    const float size = ImGui::GetFontSize();
+    const float scale = size / font->FontSize;
+    const float wrap = std::max(1.0f, width - style.FramePadding.x * 2);
+    const char* end = text + std::strlen(text);
+    // The next line's end: where the font would wrap, at least one character on.
+    const auto lineEnd = [&](const char* from) {
+        const char* brk = font->CalcWordWrapPositionA(scale, from, end, wrap);
+        return brk > from ? brk : from + 1;
+    };
+    const auto skipSpaces = [&](const char* p) {
+        while (p < end && *p == ' ') ++p;
+        return p;
+    };
+    int lines = 0;
+    for (const char* p = text; p < end; p = skipSpaces(lineEnd(p))) ++lines;
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const ImVec2 box(width, static_cast<float>(lines) * size + style.FramePadding.y * 2);
+    const bool pressed = ImGui::InvisibleButton("##wrapped", box);
+    const ImGuiCol fill = ImGui::IsItemActive()    ? ImGuiCol_ButtonActive
+                          : ImGui::IsItemHovered() ? ImGuiCol_ButtonHovered
+                                                   : ImGuiCol_Button;
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    dl->AddRectFilled(at, ImVec2(at.x + box.x, at.y + box.y), ImGui::GetColorU32(fill),
+                      style.FrameRounding);
+    float y = at.y + style.FramePadding.y;
+    for (const char* p = text; p < end; p = skipSpaces(lineEnd(p))) {
+        const char* brk = lineEnd(p);
+        const float w = font->CalcTextSizeA(size, FLT_MAX, 0.0f, p, brk).x;
+        dl->AddText(font, size, ImVec2(at.x + (width - w) * 0.5f, y),
+                    ImGui::GetColorU32(ImGuiCol_Text), p, brk);
+        y += size;
+    }
+    return pressed;
 }
 
 void PanelDrawer::portrait(const PanelRow& row) {

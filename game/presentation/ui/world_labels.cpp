@@ -132,7 +132,7 @@ void Hud::campGauge(const Game& game, const glm::mat4& viewProj) {
 // clicking one raises the same words as a warning instead of selecting what lies behind (the
 // window asks `hoveredWarning` before it picks).
 void Hud::routeWarnings(const Game& game, const glm::mat4& viewProj) {
-    ImDrawList* dl = ImGui::GetForegroundDrawList();
+    ImDrawList* dl = overWorld(game);
     const ImVec2 mouse = ImGui::GetIO().MousePos;
     const RouteWarning* hovered = nullptr;
     for (const RouteWarning& r : game.settlers.routeWarnings) {
