@@ -102,7 +102,8 @@ TEST(HousePanel, ResidentsWithWhatEachIsDoing) {
 
 TEST(HousePanel, UpgradeButtonUpgradesTheHouse) {
     HouseBench h(1);
-    const PanelRow* up = test::findAction(h.doc(), "⬆ Upgrade");
+    const PanelDocument before = h.doc(); // the row lives in the document
+    const PanelRow* up = test::findAction(before, "⬆ Upgrade");
     ASSERT_NE(up, nullptr);
     ASSERT_TRUE(up->enabled);
     const double wood = h.g->economy.inventory.get("wood");
