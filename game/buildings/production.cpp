@@ -412,7 +412,7 @@ void tickProducerEffects(Game& g, double dt) {
         p.working = isMachinePowered(p) && p.cooks.empty() && canCookhouseCook(g, p);
         for (const int id : p.cooks)
             if (const Settler* s = settlers::findSettler(g, id); s && s->state == "cooking")
-                p.working = p.working || s->action.size() > 0;
+                p.working = p.working || !s->action.empty();
         if (p.puffT > 0) p.puffT = std::max(0.0, p.puffT - dt);
     }
 }
