@@ -4,7 +4,10 @@
 #include "game/core/game.hpp"
 
 #include "game/base/catalog/difficulty.hpp"
+#include "game/base/format.hpp"
 #include "game/persistence/onboarding.hpp"
+
+#include <algorithm>
 
 namespace bramble {
 
@@ -70,6 +73,19 @@ bool FrontEnd::startFarming() {
 void FrontEnd::resume() {
     game_.outbox.sound("click");
     game_.closeEscMenu();
+}
+
+bool FrontEnd::chooseGameSpeed(double speed) {
+    if (std::find(GAME_SPEEDS.begin(), GAME_SPEEDS.end(), speed) == GAME_SPEEDS.end()) return false;
+    game_.timeScale = speed;
+    game_.toast("⏩ Game speed " + formatNumber(speed) + "×");
+    return true;
+}
+
+void FrontEnd::setPaused(bool on) {
+    game_.paused = on;
+    // The menu pauses while it is open; the player's choice is what it leaves behind.
+    if (game_.escMenuOpen) game_.escMenuWasPaused = on;
 }
 
 SaveResult FrontEnd::saveGame() {

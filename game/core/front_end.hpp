@@ -6,6 +6,7 @@
 #include "game/core/launcher.hpp"
 #include "game/persistence/save_slots.hpp"
 
+#include <array>
 #include <string_view>
 
 namespace bramble {
@@ -44,6 +45,13 @@ class FrontEnd {
 
     // ---- Pause menu -----------------------------------------------------------------------
     void resume();
+    // The settings' game speeds, slowest first.
+    static constexpr std::array<double, 5> GAME_SPEEDS = {0.5, 1, 1.5, 2, 3};
+    // One of GAME_SPEEDS becomes the time scale at once, with the toast "⏩ Game speed 1.5×";
+    // the pause is left as it is. False (and nothing changes) for any other speed.
+    bool chooseGameSpeed(double speed);
+    // The "Pause" tick box: the game stops or runs at once, and stays so when the menu closes.
+    void setPaused(bool on);
     // "💾 Game saved." once the write is committed; the failure message otherwise.
     SaveResult saveGame();
     // Back to the launcher without saving.

@@ -1,8 +1,8 @@
 // The front end's flows: Play with and without saved farms, the new-farm dialog's start and
 // its names, the pause menu's save/exit/load/reset, the switches that survive a restart, the
 // launcher's news and the Farmer's Log.
-#include "game/buildings/founding.hpp"
 #include "game/base/panel.hpp"
+#include "game/buildings/founding.hpp"
 #include "game/core/front_end.hpp"
 #include "game/persistence/onboarding.hpp"
 #include "tests/persistence/save_fixture.hpp"
@@ -172,6 +172,56 @@ TEST_F(PauseMenuTest, LoadOrSwitchLeavesWithoutSaving) {
     front.play();
     EXPECT_EQ(game.economy.coins, buildings::FOUNDING_COINS);
     EXPECT_FALSE(game.launcherShowing);
+}
+
+TEST_F(PauseMenuTest, GameSpeedChoicesSetTheScaleAndSaySo) {
+    struct Case {
+        double speed;
+        const char* toast;
+    };
+    const Case cases[] = {{0.5, "⏩ Game speed 0.5×"},
+                          {1, "⏩ Game speed 1×"},
+                          {1.5, "⏩ Game speed 1.5×"},
+                          {2, "⏩ Game speed 2×"},
+                          {3, "⏩ Game speed 3×"}};
+    for (const Case& c : cases) {
+        game.timeScale = 7;
+        EXPECT_TRUE(front.chooseGameSpeed(c.speed)) << c.speed;
+        EXPECT_EQ(game.timeScale, c.speed);
+        EXPECT_TRUE(hasToast(game, c.toast)) << c.toast;
+        EXPECT_TRUE(game.paused) << "the menu's pause holds"; // a speed does not resume
+    }
+    // Speeds the menu does not offer change nothing and say nothing.
+    game.toastShowing.reset();
+    game.toastQueue.clear();
+    for (const double odd : {0.0, -1.0, 4.0, 2.5}) {
+        EXPECT_FALSE(front.chooseGameSpeed(odd)) << odd;
+        EXPECT_EQ(game.timeScale, 3);
+    }
+    EXPECT_FALSE(game.toastShowing);
+    EXPECT_TRUE(game.toastQueue.empty());
+}
+
+TEST_F(PauseMenuTest, PauseTickBoxHoldsAfterTheMenuCloses) {
+    struct Case {
+        bool pausedBefore, ticked;
+    };
+    const Case cases[] = {{false, false}, {false, true}, {true, false}, {true, true}};
+    for (const Case& c : cases) {
+        game.closeEscMenu();
+        game.paused = c.pausedBefore;
+        game.openEscMenu();
+        ASSERT_TRUE(game.paused); // the open menu pauses
+        front.setPaused(c.ticked);
+        EXPECT_EQ(game.paused, c.ticked); // at once, behind the menu
+        front.resume();
+        EXPECT_EQ(game.paused, c.ticked) << c.pausedBefore;
+    }
+    // Outside the menu the tick box is a plain switch.
+    front.setPaused(true);
+    EXPECT_TRUE(game.paused);
+    front.setPaused(false);
+    EXPECT_FALSE(game.paused);
 }
 
 TEST_F(PauseMenuTest, SaveGameSaysSoOnlyAfterTheWrite) {

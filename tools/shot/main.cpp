@@ -36,13 +36,17 @@
 // warehouse or trading_post stocked with goods to sell (--select-building selects it, so its
 // inspector shows the sale button). --book research|production opens the Book on that page;
 // --rank-tooltip shows the rank display's tooltip.
+// --day-card ends the day: the dawn card shows in full over the scene (a busy day with a hero,
+// a harvest, a cozy settlement and some news when --village laid settlers).
 #include "game/base/catalog/buildings.hpp"
+#include "game/base/catalog/settlers.hpp"
 #include "game/buildings/construction.hpp"
 #include "game/buildings/paths.hpp"
 #include "game/buildings/placement.hpp"
 #include "game/buildings/storage.hpp"
 #include "game/core/game.hpp"
 #include "game/presentation/scene/world_view.hpp"
+#include "game/settlers/needs.hpp"
 #include "host/app/app.hpp"
 #include "host/assets/embedded_assets.hpp"
 #include "tools/shot/contact_sheet.hpp"
@@ -82,7 +86,8 @@ void usage() {
         "       [--house X,Z[,LEVEL]]... [--producer KIND,X,Z]... [--sleepers] [--steam] "
         "[--powered]\n"
         "       [--queue N] [--repeat]\n"
-        "       [--economy] [--storage KIND,X,Z] [--book research|production] [--rank-tooltip]\n");
+        "       [--economy] [--storage KIND,X,Z] [--book research|production] [--rank-tooltip]\n"
+        "       [--day-card]\n");
 }
 
 // A field of plots east of (x, z), made through the game's own operations: rows of crops at
@@ -292,6 +297,28 @@ bool parseNumber(const char* text, double& out) {
 
 } // namespace
 
+// Ends a busy third day: a hero with a trait, a harvest, a cozy settlement, a friendship and an
+// anniversary (with two settlers about), one settler glum; the card shows in full at once.
+void stageDayCard(bramble::Game& g, bramble::App& app) {
+    using namespace bramble;
+    g.clock.dayNum = 4;
+    g.clock.farmDay = 11;
+    g.economy.charm = 24;
+    auto& people = g.settlers.workers;
+    if (people.size() >= 2) {
+        Settler& hero = people[1];
+        if (hero.traits.empty()) hero.traits.push_back(std::string(TRAITS[0].key));
+        hero.happiness = 88;
+        g.clock.dayHeroName = hero.name;
+        people[0].joinedDay = 0; // ten days with us
+        people[0].happiness = 20;
+        g.clock.dayLog.push_back("🤝 **" + people[0].name + "** & **" + hero.name +
+                                 "** became friends");
+    }
+    settlers::showDaySummary(g, 24);
+    app.hud().settleDayCard(true);
+}
+
 int main(int argc, char** argv) {
     bramble::AppOptions options;
     options.offscreen = true;
@@ -313,7 +340,7 @@ int main(int argc, char** argv) {
     bramble::PostScene postScene;
     bramble::WaterScene waterScene;
     bramble::ProductionScene productionScene;
-    bool economy = false, rankTooltip = false;
+    bool economy = false, rankTooltip = false, dayCard = false;
     std::string book; // the Book's page, empty for a closed Book
     std::optional<std::pair<std::string, std::array<double, 2>>> storage; // kind and spot
 
@@ -455,6 +482,8 @@ int main(int argc, char** argv) {
             productionScene.powered = true;
         } else if (a == "--economy") {
             economy = true;
+        } else if (a == "--day-card") {
+            dayCard = true;
         } else if (a == "--rank-tooltip") {
             rankTooltip = true;
         } else if (a == "--book" && i + 1 < argc) {
@@ -573,6 +602,7 @@ int main(int argc, char** argv) {
         app.hud().openBook(g, book == "research" ? bramble::BookTab::Research
                                                  : bramble::BookTab::Production);
     app.hud().showRankTooltip(rankTooltip);
+    if (dayCard) stageDayCard(g, app);
     if (gather) g.enterGatherMode();
     if (names) g.switches.showNames = true;
     if (selectSettler >= 0 && static_cast<std::size_t>(selectSettler) < g.settlers.workers.size())

@@ -134,6 +134,7 @@ void Hud::draw(Game& game, const FrameTimes& times, const glm::mat4& viewProj) {
     renamePrompt(game);
     if (inspector_.draw(game, *panels_, viewProj)) click_ = true;
     if (book_->draw(game, fonts_.bold)) click_ = true;
+    dayCard(game);
     toasts(game);
     if (game.showFps) overlay(game, times);
     if (!game.worldReady) {
@@ -555,9 +556,10 @@ void Hud::toasts(const Game& game) {
     const float alpha =
         static_cast<float>(std::clamp(std::min(shown, game.toastTimer) / 0.2, 0.0, 1.0));
     ImGui::SetNextWindowBgAlpha(0.92f * alpha);
-    // Below the top bar and the pills under the clock, so a long message hides neither.
-    ImGui::SetNextWindowPos(ImVec2(display.x * 0.5f, std::max(topBarBottom_, economyBottom_) + 8),
-                            ImGuiCond_Always, ImVec2(0.5f, 0));
+    // Below the top bar and the pills under the clock, so a long message hides neither; below
+    // the dawn card while it shows.
+    const float top = std::max({topBarBottom_, economyBottom_, dayCardBottom_});
+    ImGui::SetNextWindowPos(ImVec2(display.x * 0.5f, top + 8), ImGuiCond_Always, ImVec2(0.5f, 0));
     ImGui::PushStyleVar(ImGuiStyleVar_Alpha, std::max(alpha, 0.01f));
     if (ImGui::Begin("##toast", nullptr, flags)) ImGui::TextUnformatted(t(*game.toastShowing));
     ImGui::End();

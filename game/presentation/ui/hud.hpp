@@ -6,6 +6,7 @@
 #pragma once
 
 #include "game/presentation/ui/book_view.hpp"
+#include "game/presentation/ui/day_card.hpp"
 #include "game/presentation/ui/emoji_text.hpp"
 #include "game/presentation/ui/hud_texts.hpp"
 #include "game/presentation/ui/inspector_view.hpp"
@@ -74,6 +75,8 @@ class Hud {
     void openBook(Game& game, BookTab tab);
     // Screenshots: the rank display's tooltip shows as if the pointer rested on it.
     void showRankTooltip(bool on) { forceRankTip_ = on; }
+    // Screenshots: a new dawn card shows at once in full instead of fading in.
+    void settleDayCard(bool on) { settleDayCard_ = on; }
     // Screenshots: the pointer stands at this window position (logical pixels) for the world
     // signs' hover, whatever the real pointer does; nothing returns them to the real pointer.
     void pointAt(std::optional<std::array<float, 2>> at) { pointer_ = at; }
@@ -96,6 +99,8 @@ class Hud {
     // Draws a tab's panel document above the action bar; true when one of its cards was pressed.
     bool drawTabPanel(Game& game, const char* id, const PanelDocument& doc);
     void toasts(const Game& game);
+    // The dawn card at the top centre while it shows (day_card.cpp).
+    void dayCard(Game& game);
     void overlay(const Game& game, const FrameTimes& times);
     void ghostLabel(const Game& game);
     void siteLabels(const Game& game, const glm::mat4& viewProj);
@@ -166,6 +171,12 @@ class Hud {
     std::array<float, 5> houseTops_{1.4f, 4.2f, 5.6f, 6.4f, 8.3f};
     int renameFor_ = 0; // the settler whose rename prompt is open
     std::array<char, 96> renameBuf_{};
+    // The dawn card on show (laid out once per summary), how long it has shown, and its lower
+    // edge as of the last frame (0 when none shows; toasts go below it).
+    std::optional<DayCardLayout> dayCard_;
+    double dayCardAge_ = 0;
+    float dayCardBottom_ = 0;
+    bool settleDayCard_ = false;
     int ripePopsSeen_ = 0;
     float ripePop_ = 0;
     bool click_ = false;

@@ -65,6 +65,9 @@ class PanelDrawer {
     // One item icon of `size` pixels, with the tooltip card when hovered; `dim` fades it (a
     // muted row: something not yet within reach).
     void itemIcon(const Game& game, const std::string& key, float size = 18.0f, bool dim = false);
+    // A settler's round face (a portrait row): ring, skin, hair, eyes and a smile that follows
+    // its mood.
+    void portrait(const PanelRow& row);
     // True once after a button of a drawn document was clicked (the click sound).
     bool takeClick() { return std::exchange(clicked_, false); }
 
@@ -84,8 +87,6 @@ class PanelDrawer {
     void card(Game& game, const PanelRow& row);
     // A card of a board's column with the button that belongs to it (or none).
     void columnCard(Game& game, const PanelRow& row, const PanelRow* button);
-    // A settler's round face: ring, skin, hair, eyes and a smile that follows its mood.
-    void portrait(const PanelRow& row);
     void tooltipCard(const Game& game, const std::string& key);
 
     ItemIcons& icons_;

@@ -13,6 +13,7 @@
 #include <stb_image.h>
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cstdint>
 #include <cstdio>
@@ -550,6 +551,22 @@ void Screens::pauseMenu(Game& game) {
         }
         ImGui::EndTable();
     }
+
+    // The game speed as radio choices, and the pause beside them.
+    sectionTitle("⏩ Game speed");
+    static constexpr std::array<const char*, FrontEnd::GAME_SPEEDS.size()> SPEED_LABELS = {
+        "0.5×", "1×", "1.5×", "2×", "3×"};
+    for (std::size_t i = 0; i < FrontEnd::GAME_SPEEDS.size(); ++i) {
+        if (i > 0) ImGui::SameLine(0, 14);
+        const double speed = FrontEnd::GAME_SPEEDS[i];
+        if (ImGui::RadioButton(SPEED_LABELS[i], game.timeScale == speed)) {
+            click(game);
+            front_->chooseGameSpeed(speed);
+        }
+    }
+    ImGui::SameLine(0, 28);
+    bool paused = game.paused;
+    if (ImGui::Checkbox("Pause", &paused)) front_->setPaused(paused);
     ImGui::PopStyleColor(5);
 
     sectionTitle("📜 Farmer’s Log");
