@@ -1,5 +1,6 @@
 // The Book's frame, rail and pages.
 #include "game/presentation/ui/book_view.hpp"
+#include "game/presentation/ui/palette.hpp"
 
 #include "game/core/game.hpp"
 #include "game/economy/market.hpp"
@@ -17,14 +18,9 @@ namespace bramble {
 
 namespace {
 
-ImVec4 hex(std::uint32_t c, float a = 1.0f) {
-    return ImVec4(((c >> 16) & 0xFF) / 255.0f, ((c >> 8) & 0xFF) / 255.0f, (c & 0xFF) / 255.0f, a);
-}
+using namespace palette;
 
-constexpr std::uint32_t PARCHMENT = 0xF4E3C1;
-constexpr std::uint32_t LEAF = 0x6FA24A;
-constexpr std::uint32_t CREAM = 0xFFF6E4;
-constexpr std::uint32_t GREY = 0xD9D2C8;
+constexpr std::uint32_t CARD_GREY = 0xD9D2C8; // a locked card
 
 constexpr float RAIL_WIDTH = 190;
 constexpr float STATUS_COLUMN = 480; // status pages read as a narrow centred column
@@ -151,7 +147,7 @@ bool BookView::draw(Game& game, ImFont* bold) {
     const float closeW = ImGui::CalcTextSize(close).x + ImGui::GetStyle().FramePadding.x * 2;
     ImGui::SameLine();
     ImGui::SetCursorPosX(ImGui::GetWindowContentRegionMax().x - closeW);
-    ImGui::PushStyleColor(ImGuiCol_Button, hex(GREY));
+    ImGui::PushStyleColor(ImGuiCol_Button, hex(CARD_GREY));
     const bool closeClicked = ImGui::Button(close);
     ImGui::PopStyleColor();
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", emoji_("Close (Esc)"));

@@ -2,6 +2,7 @@
 #include "game/presentation/ui/hud.hpp"
 #include "game/buildings/build_mode.hpp"
 #include "game/buildings/build_panel.hpp"
+#include "game/presentation/ui/palette.hpp"
 
 #include "game/base/catalog/buildings.hpp"
 #include "game/base/catalog/difficulty.hpp"
@@ -26,16 +27,7 @@ namespace bramble {
 
 namespace {
 
-ImVec4 hex(std::uint32_t c, float a = 1.0f) {
-    return ImVec4(((c >> 16) & 0xFF) / 255.0f, ((c >> 8) & 0xFF) / 255.0f, (c & 0xFF) / 255.0f, a);
-}
-
-// The warm palette of the interface.
-constexpr std::uint32_t CREAM = 0xFFF6E4;
-constexpr std::uint32_t PARCHMENT = 0xF4E3C1;
-constexpr std::uint32_t BARK = 0x5A3E2B;
-constexpr std::uint32_t LEAF = 0x6FA24A;
-constexpr std::uint32_t HONEY = 0xE9A93B;
+using namespace palette;
 
 constexpr float POP_SECS = 0.6f; // a pill's glow after its value changed
 

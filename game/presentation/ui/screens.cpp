@@ -1,5 +1,6 @@
 // Launcher, pause menu, reset question and new-farm dialog.
 #include "game/presentation/ui/screens.hpp"
+#include "game/presentation/ui/palette.hpp"
 
 #include "game/base/catalog/difficulty.hpp"
 #include "game/base/constants.hpp"
@@ -30,22 +31,7 @@ namespace bramble {
 
 namespace {
 
-ImVec4 hex(std::uint32_t c, float a = 1.0f) {
-    return ImVec4(((c >> 16) & 0xFF) / 255.0f, ((c >> 8) & 0xFF) / 255.0f, (c & 0xFF) / 255.0f, a);
-}
-ImU32 col(std::uint32_t c, float a = 1.0f) {
-    return ImGui::GetColorU32(hex(c, a));
-}
-
-// The interface's warm palette (as in the HUD).
-constexpr std::uint32_t CREAM = 0xFFF6E4;
-constexpr std::uint32_t PARCHMENT = 0xF4E3C1;
-constexpr std::uint32_t BARK = 0x5A3E2B;
-constexpr std::uint32_t DARK_BARK = 0x3F2A1D;
-constexpr std::uint32_t LEAF = 0x6FA24A;
-constexpr std::uint32_t HONEY = 0xE9A93B;
-constexpr std::uint32_t BLUE = 0x8DB6D9;
-constexpr std::uint32_t GREY = 0xD9CCB8;
+using namespace palette;
 
 constexpr float SIDE_W = 236;
 constexpr float BOTTOM_H = 96;
