@@ -13,6 +13,7 @@ struct ChunkMesh {
     int rx = 0;
     int rz = 0;
     bool present = false;      // a chunk with no faces has no mesh
+    bool released = false;     // uploaded, and its arrays freed (a rebuild fills them again)
     std::uint32_t version = 0; // bumped on every rebuild, also one that leaves no mesh
     // The mesh sits here; positions are relative to it.
     int originX = 0;
@@ -25,6 +26,19 @@ struct ChunkMesh {
     std::vector<std::uint16_t> uvs;      // u, v per vertex, times 65535
     std::vector<std::uint16_t> indices16;
     std::vector<std::uint32_t> indices32; // used instead when there are more than 65535 vertices
+
+    // Frees the arrays once the renderer holds the mesh: a whole world's meshes are over a
+    // hundred megabytes that nothing reads again until the chunk changes and is rebuilt.
+    void release() {
+        // Swapping with empty vectors gives the memory back (clearing would keep it).
+        std::vector<std::uint8_t>().swap(positions);
+        std::vector<std::int8_t>().swap(normals);
+        std::vector<std::uint8_t>().swap(colors);
+        std::vector<std::uint16_t>().swap(uvs);
+        std::vector<std::uint16_t>().swap(indices16);
+        std::vector<std::uint32_t>().swap(indices32);
+        released = true;
+    }
 
     std::size_t vertexCount() const { return positions.size() / 3; }
     std::size_t indexCount() const { return indices16.size() + indices32.size(); }

@@ -117,6 +117,19 @@ bool VoxelWorld::isDirty(int rx, int rz) const {
     return dirty_[renderIndex(rx, rz)];
 }
 
+void VoxelWorld::releaseRenderMesh(int rx, int rz) {
+    if (rx < 0 || rz < 0 || rx >= RENDER_PER_SIDE || rz >= RENDER_PER_SIDE) return;
+    meshes_[renderIndex(rx, rz)].release();
+}
+
+std::size_t VoxelWorld::meshBytes() const {
+    std::size_t n = 0;
+    for (const ChunkMesh& m : meshes_)
+        n += m.positions.capacity() + m.normals.capacity() + m.colors.capacity() +
+             m.uvs.capacity() * 2 + m.indices16.capacity() * 2 + m.indices32.capacity() * 4;
+    return n;
+}
+
 const ChunkMesh& VoxelWorld::renderMesh(int rx, int rz) const {
     rx = std::clamp(rx, 0, RENDER_PER_SIDE - 1);
     rz = std::clamp(rz, 0, RENDER_PER_SIDE - 1);
@@ -224,6 +237,7 @@ void VoxelWorld::buildRenderChunk(int rx, int rz) {
     const std::size_t faces = indexScratch_.size();
     const std::size_t vertices = faces * 4;
     mesh.present = faces > 0;
+    mesh.released = false;
     mesh.positions.resize(vertices * 3);
     mesh.normals.resize(vertices * 3);
     mesh.colors.resize(vertices * 3);

@@ -148,6 +148,10 @@ class VoxelWorld {
     // (always at least one). True when some remain dirty.
     bool flushDirty(double budgetMs = 5);
     const ChunkMesh& renderMesh(int rx, int rz) const;
+    // The renderer uploaded this chunk's mesh: its CPU copy goes.
+    void releaseRenderMesh(int rx, int rz);
+    // Bytes held by the CPU copies of every render chunk's mesh.
+    std::size_t meshBytes() const;
     // Installs or removes the block atlas: vertex colours differ, so every chunk rebuilds.
     void setAtlasReady(bool ready);
     bool atlasReady() const { return atlasReady_; }

@@ -177,3 +177,26 @@ TEST(VoxelFlush, BuildNearBuildsTheCentreAndStreamsTheRest) {
 
 } // namespace
 } // namespace bramble
+
+namespace bramble {
+namespace {
+
+// Once uploaded a mesh's CPU copy is freed (capacity too), and a rebuild fills it again.
+TEST(VoxelMesh, AReleasedMeshGivesItsMemoryBackUntilRebuilt) {
+    VoxelWorld w(flatTerrain(0));
+    w.buildRenderChunk(8, 8);
+    const std::size_t built = w.meshBytes();
+    ASSERT_GT(built, 0u);
+    const std::uint32_t version = w.renderMesh(8, 8).version;
+    w.releaseRenderMesh(8, 8);
+    EXPECT_EQ(w.meshBytes(), 0u);
+    EXPECT_TRUE(w.renderMesh(8, 8).released);
+    EXPECT_TRUE(w.renderMesh(8, 8).present) << "it still has a mesh, on the GPU";
+    EXPECT_EQ(w.renderMesh(8, 8).version, version);
+    w.buildRenderChunk(8, 8);
+    EXPECT_FALSE(w.renderMesh(8, 8).released);
+    EXPECT_EQ(w.meshBytes(), built);
+}
+
+} // namespace
+} // namespace bramble

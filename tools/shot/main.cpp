@@ -62,6 +62,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/resource.h>
 #include <utility>
 
 namespace {
@@ -656,6 +657,13 @@ int main(int argc, char** argv) {
                     "interface %.3f ms\n",
                     app.pixelWidth(), app.pixelHeight(), t.drawCalls, t.triangles, t.simMs,
                     t.meshMs, t.sceneMs, t.uiMs);
+        // The process's peak resident memory (kilobytes on Linux) and what the terrain's CPU
+        // mesh copies still hold after upload.
+        rusage use{};
+        getrusage(RUSAGE_SELF, &use);
+        std::printf("peak resident memory %.1f MB\nterrain mesh copies %.1f MB\n",
+                    static_cast<double>(use.ru_maxrss) / 1024.0,
+                    static_cast<double>(app.game().world.voxel.meshBytes()) / (1024.0 * 1024.0));
         if (const bramble::WorldView* view = app.worldView()) {
             const bramble::WorldViewStats& w = view->stats();
             std::printf("forest trees %zu\nscenery %zu\nnodes %zu\ngrass tufts %zu\nplots %zu\n"

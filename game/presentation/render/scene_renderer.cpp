@@ -209,14 +209,20 @@ void SceneRenderer::uploadChunk(ChunkGpu& gpu, const ChunkMesh& mesh) {
     ++stats_.chunksUploaded;
 }
 
-void SceneRenderer::syncTerrain(const VoxelWorld& world) {
+void SceneRenderer::syncTerrain(VoxelWorld& world) {
     if (!ready_) return;
     for (int rz = 0; rz < VoxelWorld::RENDER_PER_SIDE; ++rz)
         for (int rx = 0; rx < VoxelWorld::RENDER_PER_SIDE; ++rx) {
             const ChunkMesh& mesh = world.renderMesh(rx, rz);
             ChunkGpu& gpu = chunks_[static_cast<std::size_t>(VoxelWorld::renderIndex(rx, rz))];
             if (mesh.version == gpu.version) continue;
+            if (mesh.released) {
+                // A new renderer over a world whose meshes were freed: build them again.
+                world.markRenderDirty(rx, rz);
+                continue;
+            }
             uploadChunk(gpu, mesh);
+            world.releaseRenderMesh(rx, rz); // the GPU holds it now
             // A change inside the shadowed square moves shadows.
             const float cx = static_cast<float>(mesh.originX) + 32.0f;
             const float cz = static_cast<float>(mesh.originZ) + 32.0f;

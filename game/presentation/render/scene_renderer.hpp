@@ -43,7 +43,7 @@ class SceneRenderer {
     void resize(int pixelWidth, int pixelHeight);
 
     // Uploads every render chunk whose mesh changed since the last call.
-    void syncTerrain(const VoxelWorld& world);
+    void syncTerrain(VoxelWorld& world);
     void syncRiver(const RiverSurface& river);
     // Installs the block atlas (RGBA, sRGB, 1024 x 1024) and cuts the river's repeating
     // water texture from its water tile. The world must then mesh for the atlas.
