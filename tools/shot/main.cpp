@@ -460,15 +460,15 @@ int main(int argc, char** argv) {
             }
             productionScene.houses.push_back(h);
         } else if (a == "--producer" && i + 1 < argc) {
-            const std::string spec = argv[++i];
-            const std::size_t comma = spec.find(',');
+            const std::string arg = argv[++i];
+            const std::size_t comma = arg.find(',');
             bramble::ProducerSpot p;
             if (comma == std::string::npos ||
-                std::sscanf(spec.c_str() + comma + 1, "%lf,%lf", &p.x, &p.z) != 2) {
+                std::sscanf(arg.c_str() + comma + 1, "%lf,%lf", &p.x, &p.z) != 2) {
                 usage();
                 return 2;
             }
-            p.kind = spec.substr(0, comma);
+            p.kind = arg.substr(0, comma);
             productionScene.producers.push_back(p);
         } else if (a == "--queue") {
             next(v);
@@ -494,15 +494,15 @@ int main(int argc, char** argv) {
                 return 2;
             }
         } else if (a == "--storage" && i + 1 < argc) {
-            const std::string spec = argv[++i];
-            const std::size_t comma = spec.find(',');
+            const std::string arg = argv[++i];
+            const std::size_t comma = arg.find(',');
             double x = 0, z = 0;
             if (comma == std::string::npos ||
-                std::sscanf(spec.c_str() + comma + 1, "%lf,%lf", &x, &z) != 2) {
+                std::sscanf(arg.c_str() + comma + 1, "%lf,%lf", &x, &z) != 2) {
                 usage();
                 return 2;
             }
-            storage = std::make_pair(spec.substr(0, comma), std::array<double, 2>{x, z});
+            storage = std::make_pair(arg.substr(0, comma), std::array<double, 2>{x, z});
         } else if (a == "--water-demo") {
             waterScene.demo = true;
         } else if (a == "--water-at" && i + 1 < argc) {
