@@ -76,14 +76,40 @@ ParticleSpec snowParticles() {
     return {60, 0xF2F8FF, 2, 0.55, 0.6, 0.92, 0.6, {1, 1, 1}};
 }
 
+namespace {
+int wrapSeason(int season) {
+    return ((season % 4) + 4) % 4;
+}
+// Which autumn colour tree `treeIndex` turns.
+int fallLeafIndex(int treeIndex) {
+    const double pick = frac(std::fabs(std::sin(78.233 * treeIndex) * 43758.5453));
+    return std::min(4, static_cast<int>(pick * 5));
+}
+} // namespace
+
 std::uint32_t tintFoliage(std::uint32_t base, int season, int treeIndex) {
-    const int s = ((season % 4) + 4) % 4;
+    const int s = wrapSeason(season);
+    return tintFoliageVariant(base, s, s == 2 ? fallLeafIndex(treeIndex) : 0);
+}
+
+int foliageVariants(int season) {
+    const int s = wrapSeason(season);
+    return s == 2 ? static_cast<int>(FALL_LEAF_COLORS.size()) : s == 3 ? 2 : 1;
+}
+
+int foliageVariant(int season, int treeIndex) {
+    const int s = wrapSeason(season);
+    if (s == 2) return fallLeafIndex(treeIndex);
+    return isLeafless(s, treeIndex) ? BARE_VARIANT : 0;
+}
+
+std::uint32_t tintFoliageVariant(std::uint32_t base, int season, int variant) {
+    const int s = wrapSeason(season);
     const CanopyDef& cd = SEASON_CANOPY[s];
     std::optional<std::uint32_t> target = cd.target;
-    if (s == 2) {
-        const double pick = frac(std::fabs(std::sin(78.233 * treeIndex) * 43758.5453));
-        target = FALL_LEAF_COLORS[std::min<std::size_t>(4, static_cast<std::size_t>(pick * 5))];
-    }
+    if (s == 2)
+        target = FALL_LEAF_COLORS[static_cast<std::size_t>(
+            std::clamp(variant, 0, static_cast<int>(FALL_LEAF_COLORS.size()) - 1))];
     std::array<double, 3> rgb = {channel(base, 16), channel(base, 8), channel(base, 0)};
     for (int i = 0; i < 3; ++i) {
         rgb[i] = std::min(1.0, rgb[i] * cd.mul[i]);

@@ -60,5 +60,13 @@ std::uint32_t tintFoliage(std::uint32_t base, int season, int treeIndex);
 bool isLeafless(int season, int treeIndex);
 // Whether a material colour counts as foliage (greenish, not reddish-brown).
 bool isFoliageColor(std::uint32_t color);
+// The foliage looks trees take in a season, so a renderer can prepare each once: Fall has one
+// per autumn colour, Winter a frosted one and a bare one (`BARE_VARIANT`), Spring and Summer
+// one. `foliageVariant` is the look of tree `treeIndex`; `tintFoliageVariant` tints a colour
+// for a look, as `tintFoliage` does for a tree of that look.
+inline constexpr int BARE_VARIANT = 1;
+int foliageVariants(int season);
+int foliageVariant(int season, int treeIndex);
+std::uint32_t tintFoliageVariant(std::uint32_t base, int season, int variant);
 
 } // namespace bramble

@@ -29,9 +29,20 @@ void Game::buildRiver() {
 
 void Game::tickRiver(double t) {
     world.riverTime += t;
-    if (seasonLook.riverFrozen || world.riverMesh.empty()) return;
-    const double tau = world.riverTime;
+    if (world.riverMesh.empty()) return;
     auto& p = world.riverMesh.positions;
+    if (seasonLook.riverFrozen) {
+        // Ice lies flat and still at the river's base height; once laid, nothing changes.
+        bool moved = false;
+        for (std::size_t i = 1; i < p.size(); i += 3)
+            if (p[i] != float(RIVER_Y)) {
+                p[i] = float(RIVER_Y);
+                moved = true;
+            }
+        if (moved) ++world.riverMesh.version;
+        return;
+    }
+    const double tau = world.riverTime;
     for (std::size_t i = 0; i + 2 < p.size(); i += 3) {
         const double x = p[i];
         const double z = p[i + 2];

@@ -318,7 +318,15 @@ void App::drawFrame() {
     const double t0 = nowMs();
     renderer_->syncTerrain(g.world.voxel);
     renderer_->syncRiver(g.world.riverMesh);
-    if (world_) world_->sync(g);
+    if (world_) {
+        const int dressed = world_->dressedSeason();
+        world_->sync(g);
+        // Trees in a new dress (bare ones) cast other shadows.
+        if (world_->dressedSeason() != dressed) renderer_->requestShadow();
+    }
+    // Bursts and rainbows come from this frame's events (drained by playOutbox).
+    effects_.sync(g, {glm::vec3(camera_.position()), glm::vec3(camera_.target())}, events_);
+    renderer_->setParticles(&effects_.frame());
     renderer_->render(g, camera_, g.effectsOn);
     glFinish();
     const double t1 = nowMs();

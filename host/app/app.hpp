@@ -7,6 +7,7 @@
 #include "game/base/outbox.hpp"
 #include "game/persistence/save_scheduler.hpp"
 #include "game/presentation/render/camera_rig.hpp"
+#include "game/presentation/scene/effects_view.hpp"
 #include "game/presentation/ui/hud.hpp"
 #include "game/world/raycast.hpp"
 
@@ -86,6 +87,7 @@ class App {
     SceneRenderer& renderer() { return *renderer_; }
     // The world's models (forest, crops, animals, highlights); null when it could not start.
     WorldView* worldView() { return world_.get(); }
+    const EffectsView& effects() const { return effects_; }
     Hud& hud() { return hud_; }
     const FrameTimes& times() const { return times_; }
     int pixelWidth() const { return pixelW_; }
@@ -130,6 +132,7 @@ class App {
     std::function<bool()> focusRequests_;
     std::unique_ptr<SceneRenderer> renderer_;
     std::unique_ptr<WorldView> world_;
+    EffectsView effects_;
     std::unique_ptr<audio::AudioOutputSdl> audio_;
     std::unique_ptr<audio::SoundControl> sound_;
     CameraRig camera_;

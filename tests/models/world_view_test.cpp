@@ -106,7 +106,7 @@ TEST_F(WorldViewTest, FarSquaresDrawCoarseTreesWithoutShadows) {
     const InstancedBatch& b = view.forestBatch(sq, 0);
     EXPECT_EQ(b.matrices.size(), before - 1);
     EXPECT_EQ(b.tints.size(), b.matrices.size());
-    EXPECT_EQ(view.library().model(b.model).name, "cozytree_oak_far");
+    EXPECT_TRUE(view.library().model(b.model).name.ends_with("cozytree_oak_far"));
     EXPECT_FALSE(b.castShadow);
 }
 

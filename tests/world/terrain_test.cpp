@@ -194,11 +194,20 @@ TEST_F(TerrainGame, RiverStripAndRipple) {
                 -1.5 + 0.09 * std::sin(0.32 * x - 3.0) + 0.05 * std::sin(0.11 * x + 0.5 * z + 1.8),
                 1e-5);
 
+    // Frozen, the surface lies flat at the base height (not a ripple caught mid-wave), and
+    // stays put: the mesh is not re-sent every frame.
     g.seasonLook.riverFrozen = true;
-    const auto before = g.world.riverMesh.positions;
     g.tickRiver(1.0);
     EXPECT_DOUBLE_EQ(g.world.riverTime, 3.0);
-    EXPECT_EQ(g.world.riverMesh.positions, before);
+    for (std::size_t i = 1; i < g.world.riverMesh.positions.size(); i += 3)
+        ASSERT_FLOAT_EQ(g.world.riverMesh.positions[i], float(RIVER_Y)) << i;
+    const auto version = g.world.riverMesh.version;
+    g.tickRiver(1.0);
+    EXPECT_EQ(g.world.riverMesh.version, version);
+    // The thaw brings the ripple back.
+    g.seasonLook.riverFrozen = false;
+    g.tickRiver(0.5);
+    EXPECT_NE(g.world.riverMesh.positions[3 * 7 + 1], float(RIVER_Y));
 }
 
 } // namespace

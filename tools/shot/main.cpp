@@ -36,6 +36,10 @@
 // warehouse or trading_post stocked with goods to sell (--select-building selects it, so its
 // inspector shows the sale button). --book research|production opens the Book on that page;
 // --rank-tooltip shows the rank display's tooltip.
+// --season spring|summer|fall|winter sets the season (its grass, trees, river and fair-weather
+// particles); --weather rain|snow|fair|dry brings rain (snowfall in Winter; snow alone means
+// Winter), clear skies or a dry spell; --rainbow lets a shower end into a rainbow (use a
+// daytime --hour). --stats then also counts the effects.
 // --day-card ends the day: the dawn card shows in full over the scene (a busy day with a hero,
 // a harvest, a cozy settlement and some news when --village laid settlers).
 #include "game/base/catalog/buildings.hpp"
@@ -55,6 +59,7 @@
 #include "tools/shot/production_scene.hpp"
 #include "tools/shot/water_scene.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -88,7 +93,9 @@ void usage() {
         "[--powered]\n"
         "       [--queue N] [--repeat]\n"
         "       [--economy] [--storage KIND,X,Z] [--book research|production] [--rank-tooltip]\n"
-        "       [--day-card]\n");
+        "       [--day-card] [--season spring|summer|fall|winter] [--weather "
+        "rain|snow|fair|dry]\n"
+        "       [--rainbow]\n");
 }
 
 // A field of plots east of (x, z), made through the game's own operations: rows of crops at
@@ -320,6 +327,32 @@ void stageDayCard(bramble::Game& g, bramble::App& app) {
     app.hud().settleDayCard(true);
 }
 
+// The season and weather the picture asks for, set through the clock's own operations.
+struct SkyScene {
+    std::optional<int> season;
+    std::string weather; // rain, snow, fair, dry or empty (as the farm has it)
+    bool rainbow = false;
+};
+
+void stageSky(bramble::Game& g, const SkyScene& sky) {
+    if (sky.season || sky.weather == "snow") {
+        g.clock.seasonIdx = sky.season.value_or(3);
+        g.applySeason();
+    }
+    g.updateDayNight(0); // the lighting of the hour decides whether a rainbow can show
+    if (sky.weather == "rain" || sky.weather == "snow") {
+        g.startRain();
+    } else if (sky.weather == "dry") {
+        g.startDrySpell();
+    } else if (sky.weather == "fair" && g.weather.raining) {
+        g.endRain();
+    }
+    if (sky.rainbow) {
+        if (!g.weather.raining) g.startRain();
+        g.endRain();
+    }
+}
+
 int main(int argc, char** argv) {
     bramble::AppOptions options;
     options.offscreen = true;
@@ -344,6 +377,7 @@ int main(int argc, char** argv) {
     bool economy = false, rankTooltip = false, dayCard = false;
     std::string book; // the Book's page, empty for a closed Book
     std::optional<std::pair<std::string, std::array<double, 2>>> storage; // kind and spot
+    SkyScene sky;
 
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -521,6 +555,24 @@ int main(int argc, char** argv) {
             next(waterScene.troughFill);
         } else if (a == "--water-select" && i + 1 < argc) {
             waterScene.select = argv[++i];
+        } else if (a == "--season" && i + 1 < argc) {
+            const std::string_view names[] = {"spring", "summer", "fall", "winter"};
+            const std::string_view name = argv[++i];
+            const auto* at = std::find(std::begin(names), std::end(names), name);
+            if (at == std::end(names)) {
+                usage();
+                return 2;
+            }
+            sky.season = static_cast<int>(at - std::begin(names));
+        } else if (a == "--weather" && i + 1 < argc) {
+            sky.weather = argv[++i];
+            if (sky.weather != "rain" && sky.weather != "snow" && sky.weather != "fair" &&
+                sky.weather != "dry") {
+                usage();
+                return 2;
+            }
+        } else if (a == "--rainbow") {
+            sky.rainbow = true;
         } else if (a == "--water-weather" && i + 1 < argc) {
             waterScene.weather = argv[++i];
             if (waterScene.weather != "rain" && waterScene.weather != "dry") {
@@ -604,6 +656,7 @@ int main(int argc, char** argv) {
                                                  : bramble::BookTab::Production);
     app.hud().showRankTooltip(rankTooltip);
     if (dayCard) stageDayCard(g, app);
+    stageSky(g, sky);
     if (gather) g.enterGatherMode();
     if (names) g.switches.showNames = true;
     if (selectSettler >= 0 && static_cast<std::size_t>(selectSettler) < g.settlers.workers.size())
@@ -664,6 +717,11 @@ int main(int argc, char** argv) {
         std::printf("peak resident memory %.1f MB\nterrain mesh copies %.1f MB\n",
                     static_cast<double>(use.ru_maxrss) / 1024.0,
                     static_cast<double>(app.game().world.voxel.meshBytes()) / (1024.0 * 1024.0));
+        const bramble::EffectsStats& e = app.effects().stats();
+        std::printf("weather particles %d\nburst particles %d\nbutterflies %d\nfireflies "
+                    "%d\nmotes %d\nfish leaping %d\nrainbow arcs %d\n",
+                    e.weather, e.bursts, e.butterflies, e.fireflies, e.motes, e.fishLeaping,
+                    e.rainbowArcs);
         if (const bramble::WorldView* view = app.worldView()) {
             const bramble::WorldViewStats& w = view->stats();
             std::printf("forest trees %zu\nscenery %zu\nnodes %zu\ngrass tufts %zu\nplots %zu\n"

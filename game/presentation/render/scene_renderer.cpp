@@ -67,6 +67,7 @@ void SceneRenderer::init() {
     output_.build("output", shaders::FULLSCREEN_VS, shaders::OUTPUT_FS, shaders::TONE_MAP_GLSL);
     fxaa_.build("fxaa", shaders::FULLSCREEN_VS, shaders::FXAA_FS);
     outline_.build("outline", shaders::FULLSCREEN_VS, shaders::OUTLINE_FS);
+    particles_.init();
 
     chunks_.resize(VoxelWorld::RENDER_COUNT);
 
@@ -362,6 +363,8 @@ void SceneRenderer::drawScene(const Game& game, const CameraRig& camera,
     terrain_.set("uShadow", 0);
     terrain_.set("uAtlas", 1);
     terrain_.set("uUseAtlas", atlasTex_ != 0 ? 1 : 0);
+    terrain_.set("uSnow", game.seasonLook.season == 3 ? WINTER_SNOW : 0.0f);
+    terrain_.set("uSnowColor", srgb(rgbOf(SNOW_COLOR)));
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, atlasTex_);
     glActiveTexture(GL_TEXTURE0);
@@ -408,6 +411,7 @@ void SceneRenderer::drawScene(const Game& game, const CameraRig& camera,
         glDisable(GL_BLEND);
     }
     glDisable(GL_CULL_FACE);
+    if (particleFrame_) stats_.drawCalls += particles_.draw(*particleFrame_, viewProj);
     if (game.buildGridVisible) drawGrid(game, viewProj);
     if (modelDrawer_) {
         const ModelDrawStats m =

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "game/presentation/render/gl_program.hpp"
+#include "game/presentation/render/particle_renderer.hpp"
 
 #include <array>
 #include <cstdint>
@@ -32,6 +33,9 @@ class SceneRenderer {
     static constexpr int SHADOW_SIZE = 2048;
     static constexpr float SHADOW_HALF = 38.0f;
     static constexpr float FOG_DENSITY = 0.0015f;
+    // Winter's snow on the ground: how thickly it covers the tops, and its colour.
+    static constexpr float WINTER_SNOW = 0.82f;
+    static constexpr unsigned SNOW_COLOR = 0xEEF3F7;
 
     SceneRenderer() = default;
     SceneRenderer(const SceneRenderer&) = delete;
@@ -56,6 +60,8 @@ class SceneRenderer {
     void render(const Game& game, const CameraRig& camera, bool effects);
     // Models (game/presentation/models) draw through this in the shadow and scene passes.
     void setModelDrawer(ModelDrawer* drawer) { modelDrawer_ = drawer; }
+    // Weather, bursts, ambient life and the rainbow, drawn after the water (null: none).
+    void setParticles(const ParticleFrame* frame) { particleFrame_ = frame; }
     // The build grid follows the ground; rebuild it when the terrain changed.
     void invalidateGrid() { gridBuilt_ = false; }
     const RenderStats& stats() const { return stats_; }
@@ -73,6 +79,9 @@ class SceneRenderer {
         GLuint fbo = 0, color = 0, depth = 0;
         int w = 0, h = 0;
     };
+
+    ParticleRenderer particles_;
+    const ParticleFrame* particleFrame_ = nullptr;
 
     void uploadChunk(ChunkGpu& gpu, const ChunkMesh& mesh);
     void drawShadowMap(const glm::mat4& lightViewProj);

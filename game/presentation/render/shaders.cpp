@@ -67,6 +67,8 @@ uniform float uFogDensity;
 uniform vec3 uCamPos;
 uniform float uColorScale;
 uniform float uClipY;
+uniform float uSnow;      // how thickly snow lies on the tops (Winter)
+uniform vec3 uSnowColor;  // linear
 out vec4 fragColor;
 
 void main() {
@@ -76,6 +78,13 @@ void main() {
     // the tile's texel; without it the vertex colour carries the block's own colour.
     vec3 base = uUseAtlas ? texture(uAtlas, vUv).rgb * vColor * uColorScale
                           : pow(clamp(vColor * uColorScale, 0.0, 1.0), vec3(2.2));
+    // Snow settles on what faces the sky; the texture's grain still shows through a little.
+    if (uSnow > 0.0) {
+        float lie = uSnow * smoothstep(0.55, 0.9, n.y);
+        float grain = uUseAtlas ? dot(texture(uAtlas, vUv).rgb, vec3(0.33)) : 0.5;
+        vec3 snow = uSnowColor * (0.88 + 0.24 * grain) * (uUseAtlas ? vColor : vec3(1.0));
+        base = mix(base, snow, lie);
+    }
     float ndl = max(dot(n, uSunDir), 0.0);
     vec3 hemi = mix(uHemiGround, uHemiSky, n.y * 0.5 + 0.5) * uHemiI;
     // Lambertian: every light's irradiance over pi, as physically based lights are.

@@ -8,6 +8,7 @@
 #include "game/buildings/placement.hpp"
 #include "game/buildings/production.hpp"
 #include "game/core/game.hpp"
+#include "game/presentation/scene/colour.hpp"
 #include "game/presentation/scene/scene_meshes.hpp"
 #include "game/presentation/scene/world_view.hpp"
 
@@ -39,13 +40,6 @@ constexpr float GEAR_LIFT = 0.55f, GEAR_APART = 0.38f, GEAR_SCALE = 0.8f, GEAR_S
 constexpr std::uint32_t SMOKE = 0xDAD6D0, COAL_SMOKE = 0x9E9A94, STAR_SMOKE = 0xFFEAB0,
                         STEAM = 0xF4F8FA;
 constexpr std::uint32_t FIRE = 0xFF8A2E, STAR = 0xFFD86A;
-
-glm::vec3 linear(std::uint32_t hex) {
-    const auto ch = [&](int shift) {
-        return std::pow(static_cast<float>((hex >> shift) & 0xFF) / 255.0f, 2.2f);
-    };
-    return {ch(16), ch(8), ch(0)};
-}
 
 void begin(InstancedBatch& b, int model, bool shadow) {
     b.model = model;
@@ -237,7 +231,7 @@ void WorldView::syncProducers(const Game& game, double dt) {
 
         if (art.glow >= 0 && v.work > 0.01f) {
             const bool star = def.key == "monument";
-            const glm::vec3 colour = linear(star ? STAR : FIRE);
+            const glm::vec3 colour = linearOf(star ? STAR : FIRE);
             const float f = flicker(t, p.id) * v.work;
             OverlayDraw glow;
             glow.model = art.glow;
@@ -259,7 +253,7 @@ void WorldView::syncProducers(const Game& game, double dt) {
 
         InstancedBatch& puffs = puffSlot_.batch;
         if (def.chimney && v.work > 0.01f) {
-            const glm::vec3 tint = linear(smokeColour(def.key));
+            const glm::vec3 tint = linearOf(smokeColour(def.key));
             for (int c = 0; c < look.chimneyCount; ++c) {
                 const glm::vec3 top =
                     glm::vec3(at * glm::vec4(look.chimneys[static_cast<std::size_t>(c)], 1.0f));
@@ -284,7 +278,7 @@ void WorldView::syncProducers(const Game& game, double dt) {
                 if (puff.size <= 0.01f) continue;
                 puffs.matrices.push_back(glm::scale(
                     glm::translate(glm::mat4(1.0f), from + puff.offset), glm::vec3(puff.size)));
-                puffs.tints.push_back(linear(STEAM));
+                puffs.tints.push_back(linearOf(STEAM));
                 ++stats_.steamPuffs;
             }
         }

@@ -1,6 +1,10 @@
 // Meshes built in code for the world view.
 #include "game/presentation/scene/scene_meshes.hpp"
 
+#include "game/base/seasons.hpp"
+#include "game/presentation/scene/colour.hpp"
+
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -266,6 +270,49 @@ ModelData glowPartsModel(const ModelData& source, std::string name, float push) 
             }
         }
     finish(m);
+    return m;
+}
+
+ModelData seasonalTreeModel(const ModelData& source, std::string name, int season, int variant) {
+    ModelData m = source;
+    m.name = std::move(name);
+    const auto srgbHex = [](glm::vec3 c) {
+        std::uint32_t hex = 0;
+        for (int i = 0; i < 3; ++i) {
+            const float v = std::pow(std::clamp(c[i], 0.0f, 1.0f), 1.0f / 2.2f);
+            hex |= static_cast<std::uint32_t>(std::lround(v * 255.0f)) << (16 - 8 * i);
+        }
+        return hex;
+    };
+    const bool bare = season == 3 && variant == BARE_VARIANT;
+    for (ModelMesh& mesh : m.meshes) {
+        std::vector<bool> leaf(mesh.vertices.size(), false);
+        for (std::size_t i = 0; i < mesh.vertices.size(); ++i) {
+            ModelVertex& v = mesh.vertices[i];
+            const std::uint32_t hex = srgbHex(v.color);
+            const float hi = std::max({v.color.r, v.color.g, v.color.b});
+            const float lo = std::min({v.color.r, v.color.g, v.color.b});
+            // Greys and whites (birch bark, snow) pass the foliage test but are no leaves.
+            if (!isFoliageColor(hex) || hi <= 0.0f || (hi - lo) / hi < 0.25f) continue;
+            leaf[i] = true;
+            v.color = linearOf(tintFoliageVariant(hex, season, variant));
+        }
+        if (!bare) continue;
+        // Bare: keep the triangles with any part that is not a leaf.
+        std::vector<std::uint32_t> kept;
+        kept.reserve(mesh.indices.size());
+        for (ModelPrimitive& prim : mesh.primitives) {
+            const auto first = static_cast<std::uint32_t>(kept.size());
+            for (std::uint32_t t = 0; t + 2 < prim.indexCount; t += 3) {
+                const std::uint32_t* tri = &mesh.indices[prim.firstIndex + t];
+                if (leaf[tri[0]] && leaf[tri[1]] && leaf[tri[2]]) continue;
+                kept.insert(kept.end(), tri, tri + 3);
+            }
+            prim.firstIndex = first;
+            prim.indexCount = static_cast<std::uint32_t>(kept.size()) - first;
+        }
+        mesh.indices = std::move(kept);
+    }
     return m;
 }
 

@@ -36,6 +36,10 @@ ModelData puffModel(std::string name, bool smooth = false);
 // of their own, each face pushed `push` metres out along its normal so the copy lies just over
 // the original. Empty (no vertices) when the source has no glow parts.
 ModelData glowPartsModel(const ModelData& source, std::string name, float push = 0.01f);
+// A tree in the season's dress: a copy of `source` whose leaves (saturated colours that count
+// as foliage; bark, birch bark and snow are left alone) take foliage look `variant` of
+// `season`; the bare look of Winter drops the leaves altogether.
+ModelData seasonalTreeModel(const ModelData& source, std::string name, int season, int variant);
 // A band `width` metres wide around (cx, cz) at `radius`, each vertex `lift` over the ground.
 ModelData groundRingModel(std::string name, double cx, double cz, double radius, double width,
                           double lift, const std::function<double(double, double)>& heightAt,

@@ -1,8 +1,10 @@
 // The world view: forest squares, scenery, nodes, grass, plots, animals and highlights.
 #include "game/presentation/scene/world_view.hpp"
+#include "game/presentation/scene/colour.hpp"
 #include "game/presentation/scene/variation.hpp"
 
 #include "game/base/catalog/items.hpp"
+#include "game/base/seasons.hpp"
 #include "game/core/game.hpp"
 #include "game/presentation/scene/scene_meshes.hpp"
 
@@ -16,6 +18,11 @@ namespace bramble {
 namespace {
 
 constexpr float PI = std::numbers::pi_v<float>;
+
+// Resource nodes that are trees: they take the season's dress like the scenery.
+bool isTreeNode(std::string_view kind) {
+    return kind == "tree" || kind == "hardwood";
+}
 
 const char* const FOREST_NAMES[] = {"cozytree_oak", "cozytree_birch", "cozytree_pine",
                                     "cozytree_pine_snow"};
@@ -50,13 +57,6 @@ std::uint64_t bitsOf(double v) {
     static_assert(sizeof b == sizeof v);
     std::memcpy(&b, &v, sizeof b);
     return b;
-}
-
-glm::vec3 linearOf(std::uint32_t hex) {
-    const Rgb c = rgbOf(hex);
-    return glm::pow(
-        glm::vec3(static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2])),
-        glm::vec3(2.2f));
 }
 
 // translate * turn about y * scale (separately horizontal and vertical).
@@ -129,9 +129,16 @@ std::vector<std::string> WorldView::preload() {
     }
     for (std::size_t i = 0; i < sceneryModel_.size(); ++i)
         sceneryModel_[i] = lib_.id(SCENERY_NAMES[i]);
+    // Seasonal dresses are made on the first sync.
+    for (auto* dressed : {&forestDressed_, &forestFarDressed_})
+        for (auto& looks : *dressed) looks.fill(-1);
+    for (auto& looks : sceneryDressed_) looks.fill(-1);
+    dressedSeason_ = -1;
     nodeModel_.clear();
     for (const NodeKindDef& k : nodeKinds()) nodeModel_.push_back(lib_.id(nodeModelName(k.kind)));
-    nodeSlots_.assign(nodeModel_.size(), Slot{});
+    nodeSlots_.assign(nodeModel_.size() * FOLIAGE_LOOKS, Slot{});
+    nodeDressed_.assign(nodeModel_.size(), {});
+    for (auto& looks : nodeDressed_) looks.fill(-1);
     soilModel_ = lib_.id("prop_soil_tile");
     thirstModel_ = lib_.id("prop_thirst_icon");
     for (std::size_t i = 0; i < petModel_.size(); ++i)
@@ -161,9 +168,15 @@ void WorldView::initGpu() {
 
 void WorldView::upload(Slot& slot) {
     if (!gpu_.ready() || slot.batch.model < 0) return;
+    if (slot.handle >= 0 && slot.uploadedModel != slot.batch.model) {
+        // Drawn with another model now (a tree in a new season's dress): a batch of its own.
+        gpu_.removeBatch(slot.handle);
+        slot.handle = -1;
+    }
     if (slot.handle < 0) {
         if (slot.batch.matrices.empty()) return;
         slot.handle = gpu_.addBatch(slot.batch);
+        slot.uploadedModel = slot.batch.model;
     } else {
         gpu_.updateBatch(slot.handle, slot.batch);
     }
@@ -214,8 +227,8 @@ void WorldView::rebuildForestIndex(const Game& game) {
         if (const int s = ownerOf(trees[i]); s >= 0)
             forestOwned_[fill[static_cast<std::size_t>(s)]++] = i;
     forestVersions_.assign(N, 0);
-    if (forestSlots_.size() != static_cast<std::size_t>(N) * FOREST_LOOKS)
-        forestSlots_.resize(static_cast<std::size_t>(N) * FOREST_LOOKS);
+    if (forestSlots_.size() != static_cast<std::size_t>(N) * FOREST_LOOKS * FOLIAGE_LOOKS)
+        forestSlots_.resize(static_cast<std::size_t>(N) * FOREST_LOOKS * FOLIAGE_LOOKS);
 }
 
 bool WorldView::forestSquareIsNear(int square) {
@@ -225,25 +238,76 @@ bool WorldView::forestSquareIsNear(int square) {
     return std::hypot(cx, cz) <= Forest::NEAR_R;
 }
 
-const InstancedBatch& WorldView::forestBatch(int square, int look) const {
+const InstancedBatch& WorldView::forestBatch(int square, int look, int dress) const {
     static const InstancedBatch none;
-    const auto i = static_cast<std::size_t>(square) * FOREST_LOOKS + static_cast<std::size_t>(look);
-    if (square < 0 || look < 0 || look >= FOREST_LOOKS || i >= forestSlots_.size()) return none;
+    const auto i =
+        (static_cast<std::size_t>(square) * FOREST_LOOKS + static_cast<std::size_t>(look)) *
+            FOLIAGE_LOOKS +
+        static_cast<std::size_t>(dress);
+    if (square < 0 || look < 0 || look >= FOREST_LOOKS || dress < 0 || dress >= FOLIAGE_LOOKS ||
+        i >= forestSlots_.size())
+        return none;
     return forestSlots_[i].batch;
 }
 
-int WorldView::forestModelFor(int look, bool near) const {
+int WorldView::forestModelFor(int look, bool near, int dress) const {
     const auto k = static_cast<std::size_t>(look);
-    // Should a coarse model be missing, the fine one still puts the tree on the map.
-    return near || forestFarModel_[k] < 0 ? forestModel_[k] : forestFarModel_[k];
+    const auto d = static_cast<std::size_t>(std::clamp(dress, 0, FOLIAGE_LOOKS - 1));
+    // Should a coarse model be missing, the fine one still puts the tree on the map; should a
+    // dress be missing (no season yet), the plain model does.
+    const bool fine = near || forestFarModel_[k] < 0;
+    const int dressed = fine ? forestDressed_[k][d] : forestFarDressed_[k][d];
+    if (dressed >= 0) return dressed;
+    return fine ? forestModel_[k] : forestFarModel_[k];
+}
+
+int WorldView::forestDress(int look, int index) const {
+    if (dressedSeason_ < 0 || evergreenLook(look)) return 0;
+    return foliageVariant(dressedSeason_, index);
+}
+
+void WorldView::dressTrees(int season) {
+    if (season == dressedSeason_) return;
+    dressedSeason_ = season;
+    const auto dress = [&](int base, int& slot, int variant, int forSeason) {
+        if (base < 0) return;
+        const ModelData& src = lib_.model(base);
+        ModelData copy = seasonalTreeModel(src, "dress" + std::to_string(variant) + "/" + src.name,
+                                           forSeason, variant);
+        if (slot >= 0)
+            lib_.replace(slot, std::move(copy));
+        else
+            slot = lib_.add(std::move(copy));
+    };
+    const int variants = foliageVariants(season);
+    for (std::size_t k = 0; k < FOREST_LOOKS; ++k) {
+        // Pines stay green through Fall and keep their needles in Winter.
+        const bool evergreen = evergreenLook(static_cast<int>(k));
+        const int forSeason = evergreen && season == 2 ? 1 : season;
+        for (int v = 0; v < (evergreen ? 1 : variants); ++v) {
+            dress(forestModel_[k], forestDressed_[k][static_cast<std::size_t>(v)], v, forSeason);
+            dress(forestFarModel_[k], forestFarDressed_[k][static_cast<std::size_t>(v)], v,
+                  forSeason);
+        }
+    }
+    for (std::size_t k = 0; k < sceneryDressed_.size(); ++k)
+        for (int v = 0; v < variants; ++v)
+            dress(sceneryModel_[k], sceneryDressed_[k][static_cast<std::size_t>(v)], v, season);
+    const auto kinds = nodeKinds();
+    for (std::size_t k = 0; k < nodeDressed_.size() && k < kinds.size(); ++k)
+        if (isTreeNode(kinds[k].kind))
+            for (int v = 0; v < variants; ++v)
+                dress(nodeModel_[k], nodeDressed_[k][static_cast<std::size_t>(v)], v, season);
+    gpu_.sync(lib_); // the batches about to be rebuilt draw with the new copies
 }
 
 void WorldView::rebuildForestSquare(const Game& game, int square) {
     const auto& trees = game.world.forest.trees();
     const bool near = forestSquareIsNear(square);
-    Slot* slots = &forestSlots_[static_cast<std::size_t>(square) * FOREST_LOOKS];
-    for (int k = 0; k < FOREST_LOOKS; ++k) {
-        slots[k].batch.model = forestModelFor(k, near);
+    constexpr int PER_SQUARE = FOREST_LOOKS * FOLIAGE_LOOKS;
+    Slot* slots = &forestSlots_[static_cast<std::size_t>(square) * PER_SQUARE];
+    for (int k = 0; k < PER_SQUARE; ++k) {
+        slots[k].batch.model = forestModelFor(k / FOLIAGE_LOOKS, near, k % FOLIAGE_LOOKS);
         slots[k].batch.castShadow = near;
         slots[k].batch.matrices.clear();
         slots[k].batch.tints.clear();
@@ -254,7 +318,7 @@ void WorldView::rebuildForestSquare(const Game& game, int square) {
         const ForestTree& t = trees[i];
         if (!t.alive) continue;
         const int look = t.snowCap ? 3 : static_cast<int>(t.species);
-        Slot& slot = slots[look];
+        Slot& slot = slots[look * FOLIAGE_LOOKS + forestDress(look, static_cast<int>(i))];
         if (slot.batch.model < 0) continue;
         // Pines are slender and tall; the model is a little short for the forest's pines.
         const float tall = t.species == TreeSpecies::Pine ? 1.15f : 1.0f;
@@ -268,7 +332,7 @@ void WorldView::rebuildForestSquare(const Game& game, int square) {
         slot.batch.tints.push_back(
             glm::vec3(light * (1.0f + warm), light * (1.0f + green), light * (1.0f - warm)));
     }
-    for (int k = 0; k < FOREST_LOOKS; ++k) {
+    for (int k = 0; k < PER_SQUARE; ++k) {
         slots[k].batch.bounds = boundsOf(slots[k].batch.matrices, 6.0f);
         stats_.forestInstances += slots[k].batch.matrices.size();
         upload(slots[k]);
@@ -282,6 +346,9 @@ void WorldView::syncForest(const Game& game) {
     // generation; the address tells one game's forest from another's.
     std::uint64_t sig = combine(f.generation(), f.size());
     sig = combine(sig, reinterpret_cast<std::uintptr_t>(f.trees().data()));
+    // A new season dresses every tree anew.
+    dressTrees(game.seasonLook.season);
+    sig = combine(sig, static_cast<std::uint64_t>(dressedSeason_));
     constexpr int N = Forest::SQUARES * Forest::SQUARES;
     const bool all = sig != forestSignature_;
     if (all) {
@@ -293,9 +360,10 @@ void WorldView::syncForest(const Game& game) {
         if (!all && v == forestVersions_[static_cast<std::size_t>(s)]) continue;
         if (!all) {
             // Only this square changed: recount its trees.
-            for (int k = 0; k < FOREST_LOOKS; ++k)
+            for (int k = 0; k < FOREST_LOOKS * FOLIAGE_LOOKS; ++k)
                 stats_.forestInstances -=
-                    forestSlots_[static_cast<std::size_t>(s) * FOREST_LOOKS + k]
+                    forestSlots_[static_cast<std::size_t>(s) * FOREST_LOOKS * FOLIAGE_LOOKS +
+                                 static_cast<std::size_t>(k)]
                         .batch.matrices.size();
         } else if (s == 0) {
             stats_.forestInstances = 0;
@@ -312,22 +380,32 @@ void WorldView::syncScenery(const Game& game) {
     std::uint64_t sig = combine(game.world.trees.size(), game.world.rocks.size());
     for (const SceneryItem& s : game.world.trees) sig = combine(sig, bitsOf(s.x) ^ bitsOf(s.baseY));
     for (const SceneryItem& s : game.world.rocks) sig = combine(sig, bitsOf(s.z) ^ bitsOf(s.baseY));
+    sig = combine(sig, static_cast<std::uint64_t>(dressedSeason_ + 1)); // dressed by syncForest
     if (sig == scenerySignature_) return;
     scenerySignature_ = sig;
     for (std::size_t i = 0; i < scenerySlots_.size(); ++i) {
-        scenerySlots_[i].batch.model = sceneryModel_[i];
+        const bool tree = i < SCENERY_TREE_SLOTS;
+        const std::size_t look = i / FOLIAGE_LOOKS, dress = i % FOLIAGE_LOOKS;
+        scenerySlots_[i].batch.model = !tree ? sceneryModel_[2 + i - SCENERY_TREE_SLOTS]
+                                       : sceneryDressed_[look][dress] >= 0
+                                           ? sceneryDressed_[look][dress]
+                                           : sceneryModel_[look];
         scenerySlots_[i].batch.castShadow = true;
-        // The two tree looks (slots 0 and 1) stir in the wind, a few centimetres at the crown;
-        // rocks stand still.
-        scenerySlots_[i].batch.sway = i < 2 ? 0.012f : 0.0f;
+        // The tree looks stir in the wind, a few centimetres at the crown; rocks stand still.
+        scenerySlots_[i].batch.sway = tree ? 0.012f : 0.0f;
         scenerySlots_[i].batch.matrices.clear();
     }
-    for (const SceneryItem& s : game.world.trees)
-        scenerySlots_[s.hardwood ? 1 : 0].batch.matrices.push_back(
-            placeMatrix({s.x, s.baseY, s.z}, static_cast<float>(s.rot), static_cast<float>(s.scale),
-                        static_cast<float>(s.scale)));
+    for (std::size_t n = 0; n < game.world.trees.size(); ++n) {
+        const SceneryItem& s = game.world.trees[n];
+        const int dress =
+            dressedSeason_ < 0 ? 0 : foliageVariant(dressedSeason_, static_cast<int>(n));
+        scenerySlots_[(s.hardwood ? 1u : 0u) * FOLIAGE_LOOKS + static_cast<std::size_t>(dress)]
+            .batch.matrices.push_back(placeMatrix({s.x, s.baseY, s.z}, static_cast<float>(s.rot),
+                                                  static_cast<float>(s.scale),
+                                                  static_cast<float>(s.scale)));
+    }
     for (const SceneryItem& s : game.world.rocks)
-        scenerySlots_[2 + static_cast<std::size_t>(std::clamp(s.model, 0, 5))]
+        scenerySlots_[SCENERY_TREE_SLOTS + static_cast<std::size_t>(std::clamp(s.model, 0, 5))]
             .batch.matrices.push_back(placeMatrix({s.x, s.baseY, s.z}, static_cast<float>(s.rot),
                                                   static_cast<float>(s.scale),
                                                   static_cast<float>(s.scale)));
@@ -357,18 +435,25 @@ void WorldView::syncNodes(const Game& game) {
         combine(game.world.nodes.size(), static_cast<std::uint64_t>(game.world.nextNodeId));
     for (const ResourceNode& n : game.world.nodes)
         sig = combine(sig, static_cast<std::uint64_t>(n.id) ^ bitsOf(n.amount));
+    sig = combine(sig, static_cast<std::uint64_t>(dressedSeason_ + 1)); // dressed by syncForest
     if (sig == nodeSignature_) return;
     nodeSignature_ = sig;
     const auto kinds = nodeKinds();
     for (std::size_t i = 0; i < nodeSlots_.size(); ++i) {
-        nodeSlots_[i].batch.model = nodeModel_[i];
+        const std::size_t kind = i / FOLIAGE_LOOKS, dress = i % FOLIAGE_LOOKS;
+        const int dressed = kind < nodeDressed_.size() ? nodeDressed_[kind][dress] : -1;
+        nodeSlots_[i].batch.model = dressed >= 0 ? dressed : nodeModel_[kind];
         nodeSlots_[i].batch.castShadow = true;
         nodeSlots_[i].batch.matrices.clear();
     }
     for (const ResourceNode& n : game.world.nodes) {
-        for (std::size_t i = 0; i < kinds.size() && i < nodeSlots_.size(); ++i)
+        for (std::size_t i = 0; i < kinds.size() && i < nodeModel_.size(); ++i)
             if (kinds[i].kind == n.kind) {
-                nodeSlots_[i].batch.matrices.push_back(nodeMatrix(n, kinds[i]));
+                const int dress = isTreeNode(n.kind) && dressedSeason_ >= 0
+                                      ? foliageVariant(dressedSeason_, n.id)
+                                      : 0;
+                nodeSlots_[i * FOLIAGE_LOOKS + static_cast<std::size_t>(dress)]
+                    .batch.matrices.push_back(nodeMatrix(n, kinds[i]));
                 break;
             }
     }
@@ -613,9 +698,16 @@ void WorldView::outlineSelection(const Game& game, const Selection& s,
         const bool tree = s.kind == SelectionKind::Tree;
         for (const SceneryItem& it : tree ? game.world.trees : game.world.rocks)
             if (decorKey(it.x, it.z) == s.id) {
+                const std::size_t n = static_cast<std::size_t>(
+                    &it - (tree ? game.world.trees.data() : game.world.rocks.data()));
+                const std::size_t kind = it.hardwood ? 1 : 0;
+                const int dress =
+                    dressedSeason_ < 0 ? 0 : foliageVariant(dressedSeason_, static_cast<int>(n));
+                const int dressed = sceneryDressed_[kind][static_cast<std::size_t>(dress)];
                 const int model =
-                    tree ? sceneryModel_[it.hardwood ? 1 : 0]
-                         : sceneryModel_[2 + static_cast<std::size_t>(std::clamp(it.model, 0, 5))];
+                    !tree ? sceneryModel_[2 + static_cast<std::size_t>(std::clamp(it.model, 0, 5))]
+                    : dressed >= 0 ? dressed
+                                   : sceneryModel_[kind];
                 addOutline(model,
                            placeMatrix({it.x, it.baseY, it.z}, static_cast<float>(it.rot),
                                        static_cast<float>(it.scale), static_cast<float>(it.scale)),
@@ -632,7 +724,7 @@ void WorldView::outlineSelection(const Game& game, const Selection& s,
         // Outline the shape the tree is drawn with, or the outline shows around another one.
         const int sx = Forest::squareIndexOf(t.x), sz = Forest::squareIndexOf(t.z);
         const bool near = sx < 0 || sz < 0 || forestSquareIsNear(sz * Forest::SQUARES + sx);
-        addOutline(forestModelFor(look, near),
+        addOutline(forestModelFor(look, near, forestDress(look, s.id)),
                    placeMatrix({t.x, t.y, t.z}, t.rot, t.size * t.shape, t.size * tall), channel);
     } else if (s.kind == SelectionKind::Animal) {
         if (s.id < 0 || static_cast<std::size_t>(s.id) >= critters_.size()) return;

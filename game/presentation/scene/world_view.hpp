@@ -127,12 +127,19 @@ class WorldView {
 
     // Forest looks: oak, birch, pine, snowy pine.
     static constexpr int FOREST_LOOKS = 4;
+    // Each tree model comes in up to this many seasonal dresses at once (Fall's five colours).
+    static constexpr int FOLIAGE_LOOKS = 5;
+    // Pines keep their needles: never bare, and green through Fall.
+    static constexpr bool evergreenLook(int look) { return look >= 2; }
     // Whether a forest square (index sz * Forest::SQUARES + sx) is near home: its centre lies
     // within Forest::NEAR_R of the origin. Near squares draw the fine trees and cast shadows;
     // the rest draw the coarse ones without.
     static bool forestSquareIsNear(int square);
-    // The batch drawing one look in one forest square, as last built (for tests and tools).
-    const InstancedBatch& forestBatch(int square, int look) const;
+    // The batch drawing one look in one forest square in one seasonal dress, as last built
+    // (for tests and tools).
+    const InstancedBatch& forestBatch(int square, int look, int dress = 0) const;
+    // The season the trees are dressed for (-1 before the first sync).
+    int dressedSeason() const { return dressedSeason_; }
 
     // The clip a settler's record asks for: walking plays "walk" ("carry" with goods in hand),
     // a work action its own clip, sleeping "sleep", anything else "idle".
@@ -205,6 +212,7 @@ class WorldView {
     struct Slot {
         InstancedBatch batch;
         int handle = -1;
+        int uploadedModel = -1; // the model the GPU batch was made for
         bool dirty = false;
     };
     struct CritterVisual {
@@ -283,24 +291,36 @@ class WorldView {
     ModelLibrary lib_;
     ModelRenderer gpu_;
 
-    // The model a look draws with near home or away from it.
-    int forestModelFor(int look, bool near) const;
+    // The model a look draws with near home or away from it, in a seasonal dress.
+    int forestModelFor(int look, bool near, int dress) const;
+    // The dress forest tree `index` of a look wears this season.
+    int forestDress(int look, int index) const;
+    // Dresses every tree model for the season: one copy per foliage look, made once per season.
+    void dressTrees(int season);
 
     // Forest: per 64 m square and per look, fine models near home and coarse ones farther out.
     std::array<int, FOREST_LOOKS> forestModel_{-1, -1, -1, -1};
     std::array<int, FOREST_LOOKS> forestFarModel_{-1, -1, -1, -1};
-    std::vector<Slot> forestSlots_;             // square * FOREST_LOOKS + look
+    // Seasonal copies of the near and far models (and of the two scenery tree looks) per dress.
+    std::array<std::array<int, FOLIAGE_LOOKS>, FOREST_LOOKS> forestDressed_{}, forestFarDressed_{};
+    std::array<std::array<int, FOLIAGE_LOOKS>, 2> sceneryDressed_{};
+    std::vector<std::array<int, FOLIAGE_LOOKS>> nodeDressed_; // by node kind; -1 for non-trees
+    int dressedSeason_ = -1;
+    std::vector<Slot> forestSlots_; // (square * FOREST_LOOKS + look) * FOLIAGE_LOOKS + dress
     std::vector<std::uint32_t> forestVersions_; // per square, as last built
     std::vector<std::uint32_t> forestOwnStart_; // trees whose foot stands in each square
     std::vector<std::uint32_t> forestOwned_;
     std::uint64_t forestSignature_ = ~0ull;
 
-    // Scenery: oak look, hardwood look, then the six rock models.
-    std::array<Slot, 8> scenerySlots_;
+    // Scenery: oak look, hardwood look, then the six rock models; the two tree looks draw
+    // through SCENERY_TREE_SLOTS batches, one per look and dress.
+    static constexpr int SCENERY_TREE_SLOTS = 2 * FOLIAGE_LOOKS;
+    std::array<Slot, SCENERY_TREE_SLOTS + 6> scenerySlots_;
     std::array<int, 8> sceneryModel_{};
     std::uint64_t scenerySignature_ = ~0ull;
 
-    // Resource nodes: one batch per kind of the node table.
+    // Resource nodes: one batch per kind of the node table and dress (kind * FOLIAGE_LOOKS +
+    // dress; only the tree kinds use more than the first).
     std::vector<Slot> nodeSlots_;
     std::vector<int> nodeModel_;
     std::uint64_t nodeSignature_ = ~0ull;
