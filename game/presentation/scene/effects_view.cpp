@@ -398,8 +398,8 @@ void EffectsView::syncFliers(const Game& game, float dt) {
             const float blink = std::sin(clock_ * (1.1f + f.speed) + f.phase * 4.0f);
             if (blink <= 0) continue;
             const glm::vec3 p = wander(f, 0.3f);
-            frame_.glowing.push_back(facing(p, 0.07f, 0.07f, 0,
-                                            glm::vec4(linearOf(FIREFLY) * 2.2f, blink * blink),
+            frame_.glowing.push_back(facing(p, 0.11f, 0.11f, 0,
+                                            glm::vec4(linearOf(FIREFLY) * 3.0f, blink * blink),
                                             ParticleShape::Round));
             ++stats_.fireflies;
         }
