@@ -106,6 +106,7 @@ SaveResult FrontEnd::saveAndExit() {
 }
 
 void FrontEnd::askReset() {
+    game_.frontEnd.resetAsk = ResetAsk::ThisFarm;
     game_.frontEnd.resetConfirmOpen = true;
 }
 
@@ -114,9 +115,35 @@ void FrontEnd::cancelReset() {
 }
 
 void FrontEnd::confirmReset() {
-    game_.frontEnd.resetConfirmOpen = false;
+    FrontEndState& fe = game_.frontEnd;
+    fe.resetConfirmOpen = false;
+    if (fe.resetAsk == ResetAsk::Settings) slots_.deleteLegacySave();
+    fe.resetAsk = ResetAsk::ThisFarm;
     game_.closeEscMenu();
     slots_.resetFarm();
+}
+
+SaveResult FrontEnd::saveFromSettings() {
+    return slots_.saveFarm("💾 Farm Saved.");
+}
+
+ReloadResult FrontEnd::loadFromSettings() {
+    const ReloadResult r = slots_.reloadFarm();
+    if (r == ReloadResult::Loaded || r == ReloadResult::LoadedBackup) {
+        // The loaded farm has its names: no dialog left waiting behind the menu.
+        game_.frontEnd.newFarm.open = false;
+        game_.closeEscMenu();
+    }
+    return r;
+}
+
+void FrontEnd::resetFromSettings() {
+    game_.frontEnd.resetAsk = ResetAsk::Settings;
+    if (slots_.hasSavedFarm()) {
+        game_.frontEnd.resetConfirmOpen = true;
+        return;
+    }
+    confirmReset();
 }
 
 } // namespace bramble

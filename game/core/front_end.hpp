@@ -59,10 +59,21 @@ class FrontEnd {
     // Saves, closes the menu and shows the launcher (also when the save failed: the farm
     // stays in memory and the player is told).
     SaveResult saveAndExit();
+    // "Reset this farm to a fresh Day 1…": always asks first.
     void askReset();
     void cancelReset();
-    // Closes the menu and starts this slot over on a new map; the dialog opens.
+    // Closes the menu and starts this slot over on a new map; the dialog opens. After the
+    // settings' Reset Farm, the older single save is deleted too.
     void confirmReset();
+
+    // ---- Settings buttons ---------------------------------------------------------------------
+    // "💾 Save": "💾 Farm Saved." once the write is committed; the failure message otherwise.
+    SaveResult saveFromSettings();
+    // "📂 Load": the current slot's save replaces the running farm and the menu closes; with
+    // nothing saved, or a save that will not apply, the farm and the menu stay as they were.
+    ReloadResult loadFromSettings();
+    // "Reset Farm": asks first when this slot holds a save; without one, resets at once.
+    void resetFromSettings();
 
   private:
     Game& game_;

@@ -175,6 +175,16 @@ void PlayerSettings::setEffects(bool on) {
 
 // ---- Launcher and log ---------------------------------------------------------------------
 
+std::string_view resetQuestionText(ResetAsk ask) {
+    switch (ask) {
+    case ResetAsk::Settings:
+        return "Reset your farm? This erases your saved progress and starts over.";
+    case ResetAsk::ThisFarm:
+        break;
+    }
+    return "Reset this farm to a brand-new Day 1? Your progress on this farm will be lost.";
+}
+
 void setLauncherTab(Game& g, LauncherTab tab) {
     g.frontEnd.launcherTab = tab;
 }

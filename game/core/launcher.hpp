@@ -51,10 +51,18 @@ struct NewFarmDialog {
     int openings = 0; // bumped each time it opens: the view puts the caret in the name field
 };
 
+// Which button asked to reset the farm: the pause menu's "Reset this farm to a fresh Day 1…"
+// link or the settings' "Reset Farm" (which also deletes the older single save).
+enum class ResetAsk { ThisFarm, Settings };
+
+// The question each reset asks before it goes ahead.
+std::string_view resetQuestionText(ResetAsk ask);
+
 struct FrontEndState {
     LauncherTab launcherTab = LauncherTab::Game;
     NewFarmDialog newFarm;
     bool resetConfirmOpen = false; // the pause menu asks before a farm is reset
+    ResetAsk resetAsk = ResetAsk::ThisFarm;
 };
 
 // ---- Player switches ----------------------------------------------------------------------

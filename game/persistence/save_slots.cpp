@@ -233,24 +233,13 @@ EnterOutcome SaveSlots::enterSlot(int n) {
     n = clampSlot(n);
     g.saveSlot = n;
     SlotRead r = readSlot(n);
-    // A save that will not load is kept aside before anything can overwrite it.
-    if (r.damagedText) {
-        try {
-            store_.set(damagedKey(n), *r.damagedText);
-        } catch (...) {}
-    }
+    keepDamaged(n, r);
 
     EnterOutcome out;
     for (const bool backup : {false, true}) {
         const std::optional<SaveDocument>& doc = backup ? r.backup : r.save;
-        if (!doc) continue;
-        bool applied = false;
-        try {
-            applied = applyFarm(g, *doc);
-        } catch (...) {
-            applied = false; // a half-built farm is cleared below or by the backup's load
-        }
-        if (!applied) continue;
+        // A half-built farm is cleared below or by the backup's load.
+        if (!doc || !tryApply(*doc)) continue;
         enterGameFromLauncher(g);
         welcomeBack(g);
         if (backup) {
@@ -275,6 +264,55 @@ EnterOutcome SaveSlots::enterSlot(int n) {
                 "is kept.",
                 "warn");
     return out;
+}
+
+void SaveSlots::keepDamaged(int n, const SlotRead& r) {
+    if (!r.damagedText) return;
+    try {
+        store_.set(damagedKey(n), *r.damagedText);
+    } catch (...) {}
+}
+
+bool SaveSlots::tryApply(const SaveDocument& doc) {
+    try {
+        return applyFarm(game_, doc);
+    } catch (...) {
+        return false;
+    }
+}
+
+ReloadResult SaveSlots::reloadFarm() {
+    Game& g = game_;
+    const int n = clampSlot(g.saveSlot);
+    SlotRead r = readSlot(n);
+    keepDamaged(n, r);
+    if (!r.save && !r.backup) {
+        g.alert("No saved farm to load.", "warn");
+        return ReloadResult::NoSave;
+    }
+
+    // The running farm as it stands, to put back should the save fail part way through.
+    std::optional<SaveDocument> running;
+    try {
+        running = parseSave(saveText(serializeFarm(g, clockMs_())));
+    } catch (...) {}
+    if (!running || !isLoadableSave(*running)) {
+        g.alert("Could not load the saved farm.", "error");
+        return ReloadResult::Failed;
+    }
+
+    for (const bool backup : {false, true}) {
+        const std::optional<SaveDocument>& doc = backup ? r.backup : r.save;
+        if (!doc || !tryApply(*doc)) continue;
+        g.alert("📂 Farm Loaded.", "good");
+        if (!backup) return ReloadResult::Loaded;
+        g.alert("⚠️ The latest save of this farm was damaged; it was restored from its backup.",
+                "warn");
+        return ReloadResult::LoadedBackup;
+    }
+    tryApply(*running);
+    g.alert("Could not load the saved farm.", "error");
+    return ReloadResult::Failed;
 }
 
 void SaveSlots::newGameInSlot(int n) {

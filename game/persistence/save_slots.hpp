@@ -59,6 +59,14 @@ enum class EnterResult {
     Unreadable,   // save and backup both damaged: a new farm, the damaged text kept aside
 };
 
+// How the settings' Load went.
+enum class ReloadResult {
+    Loaded,       // the slot's save replaced the running farm
+    LoadedBackup, // the save was damaged; its backup replaced the running farm
+    NoSave,       // nothing to load in the slot: the running farm is as it was
+    Failed,       // the save would not apply: the running farm was put back as it was
+};
+
 struct EnterOutcome {
     EnterResult result = EnterResult::Empty;
     // The new-farm dialog should open (a new farm, or nothing could be loaded).
@@ -90,6 +98,10 @@ class SaveSlots {
     SaveResult saveFarm(std::string_view message = {});
 
     EnterOutcome enterSlot(int n);
+    // Loads the current slot's save (else its backup) over the running farm, with
+    // "📂 Farm Loaded."; "No saved farm to load." and nothing changed when there is none. A save
+    // that fails part way never costs the running farm: it is put back as it was.
+    ReloadResult reloadFarm();
     // A new farm on a new map in slot n, its old save and backup deleted, and the new-farm
     // dialog open.
     void newGameInSlot(int n);
@@ -115,6 +127,10 @@ class SaveSlots {
     std::optional<std::string> readText(KeyValueStore& from, const std::string& key);
     KeyValueStore& backupStore() { return backups_ != nullptr ? *backups_ : store_; }
     void removeSlot(int n);
+    // A save that will not load is kept aside before anything can overwrite it.
+    void keepDamaged(int n, const SlotRead& r);
+    // Applies `doc`; false (and whatever was half applied still standing) when it would not.
+    bool tryApply(const SaveDocument& doc);
     void startNewFarm();
 
     Game& game_;

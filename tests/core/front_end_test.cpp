@@ -232,9 +232,14 @@ TEST_F(PauseMenuTest, SaveGameSaysSoOnlyAfterTheWrite) {
 
 TEST_F(PauseMenuTest, ResetAsksThenStartsThisSlotOver) {
     game.saveSlot = 1;
+    store.set(LEGACY_SAVE_KEY, "old");
     const std::uint32_t seed = game.world.worldSeed;
+    front.resetFromSettings(); // the settings' question, dropped: the link asks its own
+    front.cancelReset();
     front.askReset();
     EXPECT_TRUE(game.frontEnd.resetConfirmOpen);
+    EXPECT_EQ(resetQuestionText(game.frontEnd.resetAsk),
+              "Reset this farm to a brand-new Day 1? Your progress on this farm will be lost.");
     front.cancelReset();
     EXPECT_FALSE(game.frontEnd.resetConfirmOpen);
     EXPECT_EQ(game.world.worldSeed, seed);
@@ -251,6 +256,97 @@ TEST_F(PauseMenuTest, ResetAsksThenStartsThisSlotOver) {
     EXPECT_TRUE(game.frontEnd.newFarm.open);
     EXPECT_TRUE(game.farmActive);
     EXPECT_FALSE(game.launcherShowing);
+    EXPECT_TRUE(store.get(LEGACY_SAVE_KEY)); // only the settings' Reset Farm deletes it
+}
+
+TEST_F(PauseMenuTest, SettingsSaveWritesTheFarmAndSaysSo) {
+    game.economy.coins = 432;
+    EXPECT_EQ(front.saveFromSettings(), SaveResult::Saved);
+    EXPECT_TRUE(hasToast(game, "💾 Farm Saved."));
+    EXPECT_FALSE(hasToast(game, "💾 Game saved."));
+    const auto doc = parseSave(*store.get(slotKey(1)));
+    ASSERT_TRUE(doc);
+    EXPECT_EQ((*doc)["coins"], 432);
+    EXPECT_TRUE(game.escMenuOpen);
+}
+
+TEST_F(PauseMenuTest, SettingsLoadBringsBackTheSavedFarm) {
+    ASSERT_EQ(front.saveFromSettings(), SaveResult::Saved);
+    game.economy.coins = 999;
+    game.clock.dayNum = 9;
+    EXPECT_EQ(front.loadFromSettings(), ReloadResult::Loaded);
+    EXPECT_EQ(game.economy.coins, buildings::FOUNDING_COINS);
+    EXPECT_EQ(game.clock.dayNum, 1);
+    EXPECT_EQ(game.farmName, "Bramblecroft Farm");
+    EXPECT_TRUE(hasToast(game, "📂 Farm Loaded."));
+    EXPECT_FALSE(game.escMenuOpen); // back to the farm just loaded
+    EXPECT_FALSE(game.launcherShowing);
+    EXPECT_FALSE(game.frontEnd.newFarm.open);
+}
+
+TEST_F(PauseMenuTest, SettingsLoadWithAnEmptySlotChangesNothing) {
+    game.saveSlot = 3; // nothing was ever saved there
+    game.economy.coins = 999;
+    const std::string running = test::farmText(game);
+    EXPECT_EQ(front.loadFromSettings(), ReloadResult::NoSave);
+    EXPECT_TRUE(hasToast(game, "No saved farm to load."));
+    EXPECT_FALSE(hasToast(game, "📂 Farm Loaded."));
+    EXPECT_EQ(test::farmText(game), running);
+    EXPECT_TRUE(game.escMenuOpen);
+    EXPECT_FALSE(store.get(slotKey(3)));
+}
+
+// The settings' Reset Farm asks only when the slot holds a save; once it goes ahead the
+// older single save is gone and the farm starts over on Day 1 with the new-farm dialog.
+TEST_F(PauseMenuTest, SettingsResetAsksOnlyWhenSomethingIsSaved) {
+    struct Case {
+        const char* name;
+        bool saved;   // the slot holds a save
+        bool confirm; // the answer, when asked
+    };
+    const Case cases[] = {
+        {"saved, cancelled", true, false},
+        {"saved, confirmed", true, true},
+        {"nothing saved", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game.frontEnd.newFarm.open = false;
+        game.saveSlot = c.saved ? 1 : 3;
+        if (c.saved) {
+            ASSERT_EQ(slots.saveFarm(), SaveResult::Saved);
+        }
+        store.set(LEGACY_SAVE_KEY, "old");
+        game.clock.dayNum = 5;
+        if (!game.escMenuOpen) game.openEscMenu();
+        game.toastShowing.reset();
+        game.toastQueue.clear();
+        const std::uint32_t seed = game.world.worldSeed;
+
+        front.resetFromSettings();
+        EXPECT_EQ(game.frontEnd.resetConfirmOpen, c.saved);
+        if (c.saved) {
+            EXPECT_EQ(resetQuestionText(game.frontEnd.resetAsk),
+                      "Reset your farm? This erases your saved progress and starts over.");
+            EXPECT_TRUE(store.get(LEGACY_SAVE_KEY)); // nothing goes before the answer
+            EXPECT_EQ(game.clock.dayNum, 5);
+            if (c.confirm) {
+                front.confirmReset();
+            } else {
+                front.cancelReset();
+            }
+        }
+        const bool reset = !c.saved || c.confirm;
+        EXPECT_FALSE(game.frontEnd.resetConfirmOpen);
+        EXPECT_EQ(store.get(LEGACY_SAVE_KEY).has_value(), !reset);
+        EXPECT_EQ(store.get(slotKey(game.saveSlot)).has_value(), c.saved && !reset);
+        EXPECT_EQ(game.clock.dayNum, reset ? 1 : 5);
+        EXPECT_EQ(game.world.worldSeed != seed, reset);
+        EXPECT_EQ(hasToast(game, "🌱 Farm reset to a fresh start."), reset);
+        EXPECT_EQ(game.frontEnd.newFarm.open, reset);
+        EXPECT_EQ(game.escMenuOpen, !reset); // the dialog needs the menu out of the way
+        EXPECT_TRUE(game.farmActive);
+    }
 }
 
 TEST(NewFarmNames, TrimmedDefaultedAndCutByCharacters) {

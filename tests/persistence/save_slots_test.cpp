@@ -252,6 +252,68 @@ TEST_F(SaveSlotsTest, NewGameAndResetDeleteTheSlot) {
     EXPECT_TRUE(test::hasToast(game, "🌱 Farm reset to a fresh start."));
 }
 
+// The settings' Load over a running farm, for every state the slot can be in. The slot's
+// save holds 500 coins, its backup 400, the running farm 7; damaged text never loads.
+TEST(SaveSlotsReload, LoadsTheSlotOrLeavesTheRunningFarmAlone) {
+    enum class Text { None, Good, Damaged };
+    struct Case {
+        const char* name;
+        Text save, backup;
+        ReloadResult result;
+        double coins;
+        const char* toast;
+    };
+    const Case cases[] = {
+        {"nothing saved", Text::None, Text::None, ReloadResult::NoSave, 7,
+         "No saved farm to load."},
+        {"a save", Text::Good, Text::None, ReloadResult::Loaded, 500, "📂 Farm Loaded."},
+        {"a save and its backup", Text::Good, Text::Good, ReloadResult::Loaded, 500,
+         "📂 Farm Loaded."},
+        {"a damaged save", Text::Damaged, Text::Good, ReloadResult::LoadedBackup, 400,
+         "📂 Farm Loaded."},
+        {"only a backup", Text::None, Text::Good, ReloadResult::LoadedBackup, 400,
+         "📂 Farm Loaded."},
+        {"both damaged", Text::Damaged, Text::Damaged, ReloadResult::NoSave, 7,
+         "No saved farm to load."},
+    };
+    const std::string damaged = "{\"dayNum\": 3, \"plots\": [";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Game g{1};
+        playSomeFarm(g);
+        g.saveSlot = 2;
+        MemoryKeyValueStore store;
+        SaveSlots slots(g, store, [] { return 1.7e12; });
+        const auto put = [&](const std::string& key, Text text, double coins) {
+            g.economy.coins = coins;
+            if (text != Text::None) store.set(key, text == Text::Good ? farmText(g) : damaged);
+        };
+        put(backupKey(2), c.backup, 400);
+        put(slotKey(2), c.save, 500);
+        g.economy.coins = 7;
+        g.farmName = "Running Farm";
+        const std::string running = farmText(g);
+        g.toastShowing.reset();
+        g.toastQueue.clear();
+        const auto before = store.get(slotKey(2));
+
+        EXPECT_EQ(slots.reloadFarm(), c.result);
+        EXPECT_EQ(g.economy.coins, c.coins);
+        EXPECT_TRUE(test::hasToast(g, c.toast));
+        EXPECT_TRUE(g.farmActive);
+        EXPECT_EQ(g.saveSlot, 2);
+        EXPECT_EQ(store.get(slotKey(2)), before); // loading writes no save
+        const bool loaded =
+            c.result == ReloadResult::Loaded || c.result == ReloadResult::LoadedBackup;
+        EXPECT_EQ(g.farmName, loaded ? "Thistle Hollow" : "Running Farm");
+        if (!loaded) {
+            EXPECT_EQ(farmText(g), running); // not one field of it changed
+        }
+        // A damaged save is kept aside, whatever else happens.
+        EXPECT_EQ(store.get(damagedKey(2)).has_value(), c.save == Text::Damaged);
+    }
+}
+
 TEST(SaveSlotsFailingStore, NeverCrashesAndReportsOnce) {
     Game g(1);
     playSomeFarm(g);
@@ -276,6 +338,11 @@ TEST(SaveSlotsFailingStore, NeverCrashesAndReportsOnce) {
     EXPECT_FALSE(slots.slotMeta(1));
     EXPECT_EQ(slots.enterSlot(1).result, EnterResult::Empty);
     EXPECT_TRUE(g.farmActive);
+    // Loading finds nothing and keeps the farm that is running.
+    g.economy.coins = 55;
+    EXPECT_EQ(slots.reloadFarm(), ReloadResult::NoSave);
+    EXPECT_EQ(g.economy.coins, 55);
+    EXPECT_TRUE(test::hasToast(g, "No saved farm to load."));
     slots.resetFarm();
 
     // Once the store works again the next save lands.

@@ -554,6 +554,7 @@ void Screens::pauseMenu(Game& game) {
     bool paused = game.paused;
     if (ImGui::Checkbox("Pause", &paused)) front_->setPaused(paused);
     ImGui::PopStyleColor(5);
+    settingsFarmButtons(game);
 
     sectionTitle("📜 Farmer’s Log");
     ImGui::PushStyleColor(ImGuiCol_ChildBg, hex(PARCHMENT));
@@ -599,13 +600,32 @@ void Screens::pauseMenu(Game& game) {
     ImGui::EndPopup();
 }
 
+// The settings' farm buttons in one row of three: save, load this slot again, reset.
+void Screens::settingsFarmButtons(Game& game) {
+    ImGui::Spacing();
+    const float gap = ImGui::GetStyle().ItemSpacing.x;
+    const float w = (ImGui::GetContentRegionAvail().x - 2 * gap) / 3;
+    const auto button = [&](std::string_view label, std::uint32_t colour) {
+        ImGui::PushStyleColor(ImGuiCol_Button, hex(colour));
+        ImGui::PushStyleColor(ImGuiCol_ButtonHovered, hex(colour, 0.85f));
+        const bool pressed = ImGui::Button(t(label), ImVec2(w, 30));
+        ImGui::PopStyleColor(2);
+        if (pressed) click(game);
+        return pressed;
+    };
+    if (button("💾 Save", GREY)) front_->saveFromSettings();
+    ImGui::SameLine(0, gap);
+    if (button("📂 Load", GREY)) front_->loadFromSettings();
+    ImGui::SameLine(0, gap);
+    if (button("Reset Farm", 0xEBB09E)) front_->resetFromSettings();
+}
+
 void Screens::resetQuestion(Game& game) {
     const bool open =
         modal("##reset_question", game.frontEnd.resetConfirmOpen, resetShown_, 420, ImVec2(20, 16));
     if (!open) return;
     ImGui::PushTextWrapPos(0);
-    ImGui::TextUnformatted(
-        t("Reset this farm to a brand-new Day 1? Your progress on this farm will be lost."));
+    ImGui::TextUnformatted(t(resetQuestionText(game.frontEnd.resetAsk)));
     ImGui::PopTextWrapPos();
     ImGui::Spacing();
     const float w = (ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ItemSpacing.x) * 0.5f;

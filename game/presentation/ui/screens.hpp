@@ -75,6 +75,7 @@ class Screens {
     void newsCard(std::size_t i, float width, bool headed);
     void bottomBar(Game& game, float width);
     void pauseMenu(Game& game);
+    void settingsFarmButtons(Game& game);
     void resetQuestion(Game& game);
     void newFarmDialog(Game& game);
     bool wideButton(std::string_view label, std::uint32_t colour, float height = 0);
