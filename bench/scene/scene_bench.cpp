@@ -5,6 +5,7 @@
 // would cost the GPU with every square in view (coarse trees away from home).
 #include "game/base/catalog/items.hpp"
 #include "game/core/game.hpp"
+#include "game/presentation/scene/effects_view.hpp"
 #include "game/presentation/scene/world_view.hpp"
 #include "host/assets/embedded_assets.hpp"
 
@@ -90,5 +91,38 @@ void BM_WorldViewSyncAfterFelling(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_WorldViewSyncAfterFelling)->Unit(benchmark::kMicrosecond);
+
+// The effects' frame at their busiest: snowfall, a rainbow, a steady stream of bursts (a few
+// hundred bits alive), fireflies and leaping fish, refilled every frame without allocating.
+void BM_EffectsFrame(benchmark::State& state) {
+    Game game{1};
+    game.freshStart(0);
+    game.newFarmLand();
+    game.clock.seasonIdx = 2;
+    game.applySeason();
+    game.clock.gameHour = 20.2; // butterflies and fireflies both out
+    game.updateDayNight(0);
+    game.startRain();
+    EffectsView view;
+    const EffectsCamera camera{{0, 30, 30}, {0, 0, static_cast<float>(game.riverCz(0)) * 0.5f}};
+    std::vector<OutboxEvent> events;
+    events.push_back({OutboxKind::Rainbow, "", {{"secs", 1e9}, {"opacity", 0.55}}});
+    for (int i = 0; i < 4; ++i)
+        events.push_back({OutboxKind::Burst, "chips", {{"x", 2.0 * i}, {"z", 1.0}}});
+    view.sync(game, camera, events);
+    events.erase(events.begin());
+    int frame = 0;
+    for (auto _ : state) {
+        game.timeAcc += 1.0 / 60.0;
+        // Four bursts every six frames: about 400 bits alive at once.
+        view.sync(game, camera,
+                  ++frame % 6 == 0 ? std::span<const OutboxEvent>(events)
+                                   : std::span<const OutboxEvent>());
+        benchmark::DoNotOptimize(view.frame().blended.data());
+    }
+    state.counters["quads"] =
+        static_cast<double>(view.frame().blended.size() + view.frame().glowing.size());
+}
+BENCHMARK(BM_EffectsFrame)->Unit(benchmark::kMicrosecond);
 
 } // namespace

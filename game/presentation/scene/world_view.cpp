@@ -4,6 +4,7 @@
 #include "game/presentation/scene/variation.hpp"
 
 #include "game/base/catalog/items.hpp"
+#include "game/base/format.hpp"
 #include "game/base/seasons.hpp"
 #include "game/core/game.hpp"
 #include "game/presentation/scene/scene_meshes.hpp"
@@ -272,8 +273,9 @@ void WorldView::dressTrees(int season) {
     const auto dress = [&](int base, int& slot, int variant, int forSeason) {
         if (base < 0) return;
         const ModelData& src = lib_.model(base);
-        ModelData copy = seasonalTreeModel(src, "dress" + std::to_string(variant) + "/" + src.name,
-                                           forSeason, variant);
+        const std::string tag = std::to_string(variant);
+        ModelData copy =
+            seasonalTreeModel(src, joinText({"dress", tag, "/", src.name}), forSeason, variant);
         if (slot >= 0)
             lib_.replace(slot, std::move(copy));
         else
