@@ -385,11 +385,11 @@ void EffectsView::syncFliers(const Game& game, float dt) {
             const glm::vec3 p = wander(f, 0.25f);
             // Two wings beating about the body, seen from the camera.
             const float beat = std::abs(std::sin(clock_ * 14.0f + f.phase * 3.0f));
-            const float w = 0.09f * (0.25f + 0.75f * beat);
+            const float w = 0.15f * (0.25f + 0.75f * beat);
             const glm::vec4 c(linearOf(f.colour) * light_, 0.95f);
             for (const float side : {-1.0f, 1.0f})
                 frame_.blended.push_back(
-                    {p + right_ * (side * w), right_ * w, up_ * 0.08f, c, ParticleShape::Round});
+                    {p + right_ * (side * w), right_ * w, up_ * 0.13f, c, ParticleShape::Round});
             ++stats_.butterflies;
         }
     }
