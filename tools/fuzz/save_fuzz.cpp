@@ -1,44 +1,137 @@
-// libFuzzer target for the save loader: any bytes go through parseSave, and every document
-// it accepts through applyFarm into one long-lived game, as a damaged or hand-edited save
-// would on a player's machine. Beyond "no crash, no sanitizer report", the loaded farm must be
-// within its ranges and must save again as a document that loads.
+// libFuzzer target for loading a save: bytes that parseSave accepts as a loadable document go
+// through applyFarm, as a damaged or hand-edited save would on a player's machine. Beyond
+// "no crash, no sanitizer report", the loaded farm must be within its ranges and must save
+// again as a document that loads. (The reader alone, and large documents, are fuzzed much
+// faster by bramble_save_parse_fuzz.)
 //
-// Generating a map is most of a load's cost, and a changed seed regenerates it; almost every
-// mutated document carries its own seed. So most inputs load on the farm's standing map (their
-// seed is set to it before applying), and one in SEED_SAMPLE keeps its own: the seed reader
-// is still fuzzed, and the rest of the loader gets many times the inputs per second.
+// Generating a map costs far more than loading a farm onto it, so the target generates a few
+// maps once, at start, and never again: a document whose seed names one of them loads onto it
+// with its seed untouched, any other seed is replaced by one of theirs. Every load starts from
+// the same state: the map's game as it stood after its new farm was laid, put back before each
+// document (block edits undone the way the loader undoes them). Text that is not a loadable
+// document returns before touching a game, so it costs only its parsing.
+//
+// BRAMBLE_FUZZ_RECHECK=1 in the environment loads every document a second time, after loading
+// the previous one, and requires the same saved farm: the check that each load starts clean.
 //
 //   make fuzz                      (builds in build-fuzz with clang and runs for a while)
 //   build-fuzz/bin/bramble_save_fuzz CORPUS_DIR tools/fuzz/corpus -dict=tools/fuzz/save.dict
+#include "fuzz_require.hpp"
+
 #include "game/core/game.hpp"
 #include "game/persistence/save_document.hpp"
+#include "game/world/terrain.hpp"
 
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
 using bramble::Game;
+using bramble::SaveDocument;
+using bramble::fuzz::require;
 
-constexpr std::uint32_t STANDING_SEED = 424242;
-constexpr std::uint32_t SEED_SAMPLE = 32;
+// The maps of the committed seed corpus, so those documents load onto their own map.
+constexpr std::array<std::uint32_t, 3> MAP_SEEDS = {12345, 777, 2024};
 
-// FNV-1a: which inputs keep their own seed, stable for an input across runs.
-std::uint32_t inputHash(std::string_view text) {
-    std::uint32_t h = 2166136261u;
-    for (const char c : text) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-    return h;
+// Everything of a game that a load reads or writes, except the map's blocks (the loader puts
+// those back itself) and its generated levels (fixed by the seed). A member added to `Game` or
+// `WorldState` belongs here too; one missed that changes what a load saves fails
+// BRAMBLE_FUZZ_RECHECK=1.
+// clang-format off
+#define BRAMBLE_GAME_FIELDS(X)                                                                     \
+    X(clock) X(weather) X(farm) X(settlers) X(buildings) X(storage) X(water) X(housing)            \
+    X(production) X(economy) X(timeScale) X(paused) X(timeAcc) X(farmActive) X(worldReady)        \
+    X(launcherShowing) X(saveSlot) X(playerName) X(farmName) X(gameMode) X(difficulty)             \
+    X(tutorialDone) X(pendingAutosave) X(frontEnd) X(switches) X(mode) X(selected)                 \
+    X(selectionPulses) X(escMenuOpen) X(escMenuWasPaused) X(bookOpen) X(plantGhost)                \
+    X(gatherHover) X(plantPanelPage) X(buildPanelCategory) X(lastRealStep) X(lastGameStep)         \
+    X(lastFlushMs) X(lighting) X(clockText) X(weatherFx) X(seasonLook) X(frameMeter) X(effectsOn)  \
+    X(showFps) X(buildGridVisible) X(toastShowing) X(toastTimer) X(toastQueue) X(floaters)         \
+    X(outbox) X(rng)
+#define BRAMBLE_WORLD_FIELDS(X)                                                                    \
+    X(worldSeed) X(seedSX) X(seedSZ) X(terraLevelOverride) X(streamingWorld) X(riverMesh)          \
+    X(riverTime) X(oreHints) X(nodes) X(nextNodeId) X(nodeRespawns) X(removedDecor)                \
+    X(frontierSeeded) X(trees) X(rocks) X(grass) X(grassReach) X(forest) X(forestGaps)             \
+    X(occupiedCells) X(pathCells) X(critters)
+#define BRAMBLE_DECLARE_GAME(f) decltype(Game::f) f;
+#define BRAMBLE_DECLARE_WORLD(f) decltype(bramble::WorldState::f) world_##f;
+#define BRAMBLE_TAKE_GAME(f) f = g.f;
+#define BRAMBLE_TAKE_WORLD(f) world_##f = g.world.f;
+#define BRAMBLE_PUT_GAME(f) g.f = f;
+#define BRAMBLE_PUT_WORLD(f) g.world.f = world_##f;
+// clang-format on
+
+struct CleanState {
+    BRAMBLE_GAME_FIELDS(BRAMBLE_DECLARE_GAME)
+    BRAMBLE_WORLD_FIELDS(BRAMBLE_DECLARE_WORLD)
+
+    void take(const Game& g) {
+        BRAMBLE_GAME_FIELDS(BRAMBLE_TAKE_GAME)
+        BRAMBLE_WORLD_FIELDS(BRAMBLE_TAKE_WORLD)
+    }
+
+    void restore(Game& g) const {
+        BRAMBLE_GAME_FIELDS(BRAMBLE_PUT_GAME)
+        BRAMBLE_WORLD_FIELDS(BRAMBLE_PUT_WORLD)
+        // The previous document's block edits go, as they do when a save loads on its own map.
+        if (g.world.voxel.editCount() > 0)
+            g.world.voxel.applyEdits(std::vector<bramble::BlockEdit>{});
+    }
+};
+
+#undef BRAMBLE_GAME_FIELDS
+#undef BRAMBLE_WORLD_FIELDS
+#undef BRAMBLE_DECLARE_GAME
+#undef BRAMBLE_DECLARE_WORLD
+#undef BRAMBLE_TAKE_GAME
+#undef BRAMBLE_TAKE_WORLD
+#undef BRAMBLE_PUT_GAME
+#undef BRAMBLE_PUT_WORLD
+
+struct StandingMap {
+    std::unique_ptr<Game> game;
+    std::unique_ptr<CleanState> clean;
+};
+
+StandingMap buildMap(std::uint32_t seed) {
+    auto g = std::make_unique<Game>(1);
+    g->freshStart(seed);
+    g->newFarmLand();
+    auto clean = std::make_unique<CleanState>();
+    clean->take(*g);
+    return {std::move(g), std::move(clean)};
 }
 
-// A broken promise of the loader: report it as a crash so libFuzzer keeps the input.
-void require(bool ok, const char* what) {
-    if (ok) return;
-    std::fprintf(stderr, "save loader invariant broken: %s\n", what);
-    std::abort();
+std::array<StandingMap, MAP_SEEDS.size()>& standingMaps() {
+    static auto maps = [] {
+        std::array<StandingMap, MAP_SEEDS.size()> m;
+        for (std::size_t i = 0; i < MAP_SEEDS.size(); ++i) m[i] = buildMap(MAP_SEEDS[i]);
+        return m;
+    }();
+    return maps;
+}
+
+// The map a document loads onto: the one its seed names (read as the loader reads it), else
+// one chosen by the seed, which then replaces the document's.
+StandingMap& mapFor(SaveDocument& doc) {
+    auto& maps = standingMaps();
+    const auto it = doc.find("worldSeed");
+    const bool numeric = it != doc.end() && it->is_number() && std::isfinite(it->get<double>());
+    const std::uint32_t seed = numeric ? bramble::wrapSeed(std::floor(it->get<double>())) : 0;
+    for (StandingMap& m : maps)
+        if (m.game->world.worldSeed == seed) return m;
+    StandingMap& chosen = maps[seed % maps.size()];
+    doc["worldSeed"] = chosen.game->world.worldSeed;
+    return chosen;
 }
 
 void checkRanges(const Game& g) {
@@ -73,27 +166,46 @@ void checkRanges(const Game& g) {
                 "nodes placed with something left");
 }
 
+// The document loaded onto its map from the clean state; the farm's saved text when it loaded.
+std::optional<std::string> load(StandingMap& map, const SaveDocument& doc) {
+    Game& g = *map.game;
+    map.clean->restore(g);
+    if (!bramble::applyFarm(g, doc)) return std::nullopt;
+    return bramble::saveText(bramble::serializeFarm(g, 1.7e12));
+}
+
 } // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    standingMaps();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // One game for the whole run, as a player's game loads one save after another: state left
-    // behind by an earlier document is part of what is being tested.
-    static Game* game = [] {
-        auto* g = new Game(1);
-        g->freshStart(STANDING_SEED);
-        g->newFarmLand();
-        return g;
+    static const bool recheck = [] {
+        const char* v = std::getenv("BRAMBLE_FUZZ_RECHECK");
+        return v != nullptr && *v != '\0' && *v != '0';
     }();
+    static std::optional<SaveDocument> previous;
+
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     auto doc = bramble::parseSave(text);
-    if (!doc) return 0;
-    if (doc->is_object() && doc->contains("worldSeed") && inputHash(text) % SEED_SAMPLE != 0)
-        (*doc)["worldSeed"] = STANDING_SEED;
-    if (!bramble::applyFarm(*game, *doc)) return 0;
-    checkRanges(*game);
+    if (!doc || !bramble::isLoadableSave(*doc)) return 0;
+    StandingMap& map = mapFor(*doc);
+    const auto saved = load(map, *doc);
+    if (!saved) return 0;
+    checkRanges(*map.game);
     // What was loaded saves again as a document that loads.
-    const std::string again = bramble::saveText(bramble::serializeFarm(*game, 1.7e12));
-    const auto reread = bramble::parseSave(again);
+    const auto reread = bramble::parseSave(*saved);
     require(reread.has_value() && bramble::isLoadableSave(*reread), "a loaded farm saves again");
+
+    if (recheck) {
+        if (previous) {
+            StandingMap& other = mapFor(*previous);
+            (void)load(other, *previous);
+        }
+        require(load(map, *doc) == saved, "a load does not depend on the load before it");
+        previous = std::move(doc);
+    }
     return 0;
 }
