@@ -1,13 +1,14 @@
 # Front door of the build. `make run` plays, `make test` runs every test, `make bench` runs the
 # benchmarks, `make asan` runs the core tests under AddressSanitizer + UBSan, `make fuzz` fuzzes
-# the save loader with libFuzzer (clang) for FUZZ_SECONDS.
+# the save loader with libFuzzer (clang) for FUZZ_SECONDS, `make package` builds the Debian
+# package (Release, build-package) and checks it with scripts/check-package.sh.
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD ?= build
 CMAKE_FLAGS ?=
 
 FUZZ_SECONDS ?= 300
 
-.PHONY: all deps configure build run test bench asan fuzz format check-includes clean
+.PHONY: all deps configure build run test bench asan fuzz package format check-includes clean
 
 all: build
 
@@ -57,6 +58,15 @@ fuzz: deps
 	  build-fuzz/seeds $(FUZZ_FLAGS)
 	build-fuzz/bin/bramble_save_fuzz build-fuzz/corpus tools/fuzz/corpus $(FUZZ_FLAGS)
 
+# Only the game and its icons are built (no tests); CPack then packs what the install rules name.
+package: deps
+	cmake -S . -B build-package -DCMAKE_BUILD_TYPE=Release -DBRAMBLE_TESTS=OFF \
+	  -DBRAMBLE_PACKAGE=ON $(CMAKE_FLAGS)
+	cmake --build build-package -j $(JOBS) --target bramblecroft bramble_app_icons
+	rm -f build-package/bramblecroft_*.deb
+	cd build-package && cpack -G DEB
+	./scripts/check-package.sh
+
 check-includes:
 	./scripts/check-includes.sh
 
@@ -64,4 +74,4 @@ format:
 	find game host tools tests bench -name '*.cpp' -o -name '*.hpp' | xargs clang-format -i
 
 clean:
-	rm -rf build build-bench build-asan build-fuzz
+	rm -rf build build-bench build-asan build-fuzz build-package

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the tests and the benchmarks need.
+# Installs every Debian package the build, the tests, the benchmarks and the package check need.
 # Idempotent: when everything is already present it returns without touching apt.
 set -euo pipefail
 
@@ -10,6 +10,7 @@ PACKAGES=(
   libsdl2-dev libimgui-dev libglm-dev libbrotli-dev libsodium-dev
   libsqlite3-dev libcurl4-openssl-dev libtinygltf-dev libstb-dev libfreetype-dev minisign
   fonts-noto-color-emoji fonts-dejavu-core libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0
+  desktop-file-utils appstream
 )
 
 # The interface font (Nunito, OFL-1.1) comes from the npm registry into .deps/ (not committed);

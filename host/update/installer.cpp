@@ -107,7 +107,9 @@ bool replaceFileAtomically(const std::filesystem::path& source, const std::files
                            std::string& error) {
     std::filesystem::path dir = target.parent_path();
     if (dir.empty()) dir = ".";
-    std::string pattern = (dir / ("." + target.filename().string() + ".update-XXXXXX")).string();
+    const std::string temp =
+        std::string(".").append(target.filename().string()).append(".update-XXXXXX");
+    std::string pattern = (dir / temp).string();
     int out = ::mkstemp(pattern.data());
     if (out < 0) {
         error = "cannot write beside the program file";

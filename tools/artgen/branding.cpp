@@ -264,6 +264,10 @@ Canvas scene(int w, int h, const Scene& sc, bool clearLeft) {
 
 } // namespace
 
+std::vector<uint8_t> appIconPng(int size) {
+    return appIcon(size).png();
+}
+
 void writeBranding(const Sink& sink) {
     const Canvas icon256 = appIcon(256), icon128 = appIcon(128), icon48 = appIcon(48),
                  icon32 = appIcon(32), icon16 = appIcon(16);

@@ -2,6 +2,10 @@
 // into an output folder. Run by the build whenever the art definitions change.
 //
 //   bramblecroft-artgen --out DIR --list assets/art/model_list.txt [--only NAME[,NAME...]]
+//   bramblecroft-artgen --app-icons DIR --icon-name NAME
+//
+// The second form writes only the app icon, as DIR/NxN/apps/NAME.png in the sizes of the
+// desktop's icon theme (for the installed game's menu entry).
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -34,10 +38,22 @@ bool writeFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
     return static_cast<bool>(out);
 }
 
+int writeAppIcons(const fs::path& dir, const std::string& name) {
+    bool ok = true;
+    for (const int size : {16, 32, 48, 64, 128, 256}) {
+        const std::string folder = std::to_string(size) + "x" + std::to_string(size);
+        ok = writeFile(dir / folder / "apps" / (name + ".png"), artgen::appIconPng(size)) && ok;
+    }
+    if (!ok)
+        std::fprintf(stderr, "artgen: could not write the app icons into %s\n",
+                     dir.string().c_str());
+    return ok ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string outDir, listPath;
+    std::string outDir, listPath, iconsDir, iconName;
     std::set<std::string> only;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -45,13 +61,27 @@ int main(int argc, char** argv) {
             outDir = argv[++i];
         else if (a == "--list" && i + 1 < argc)
             listPath = argv[++i];
+        else if (a == "--app-icons" && i + 1 < argc)
+            iconsDir = argv[++i];
+        else if (a == "--icon-name" && i + 1 < argc)
+            iconName = argv[++i];
         else if (a == "--only" && i + 1 < argc) {
             std::stringstream ss(argv[++i]);
             for (std::string n; std::getline(ss, n, ',');) only.insert(n);
         } else {
-            std::fprintf(stderr, "usage: %s --out DIR --list MODEL_LIST [--only A,B]\n", argv[0]);
+            std::fprintf(stderr,
+                         "usage: %s --out DIR --list MODEL_LIST [--only A,B]\n"
+                         "       %s --app-icons DIR --icon-name NAME\n",
+                         argv[0], argv[0]);
             return 2;
         }
+    }
+    if (!iconsDir.empty()) {
+        if (iconName.empty()) {
+            std::fprintf(stderr, "artgen: --app-icons needs --icon-name\n");
+            return 2;
+        }
+        return writeAppIcons(iconsDir, iconName);
     }
     if (outDir.empty() || listPath.empty()) {
         std::fprintf(stderr, "artgen: --out and --list are required\n");

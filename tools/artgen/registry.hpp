@@ -40,6 +40,8 @@ void writeIcons(const Sink& sink); // icons.cpp
 std::vector<std::string> pictureIconKeys();
 std::vector<std::string> vectorIconKeys();
 void writeBranding(const Sink& sink); // branding.cpp
+// The app icon alone as a PNG of size × size pixels (the desktop's icon theme sizes).
+std::vector<uint8_t> appIconPng(int size); // branding.cpp
 
 // The model list kept in assets/art/model_list.txt: family headers ("# family") and names.
 struct ListedModel {

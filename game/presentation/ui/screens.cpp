@@ -93,8 +93,8 @@ std::string_view platformLine() {
 Screens::Screens(EmojiText& emoji, InterfaceFonts fonts, PanelDrawer& panels,
                  ItemIcons::Loader assets)
     : emoji_(emoji), fonts_(fonts), panels_(panels), assets_(std::move(assets)),
-      versionSide_("v" + std::string(APP_VERSION)),
-      versionBottom_("Version " + std::string(APP_VERSION)) {
+      versionSide_(std::string("v").append(APP_VERSION)),
+      versionBottom_(std::string("Version ").append(APP_VERSION)) {
     // Only these screens are modal: the shade behind them is theirs to choose.
     ImGui::GetStyle().Colors[ImGuiCol_ModalWindowDimBg] = hex(DARK_BARK, 0.45f);
 }
