@@ -209,7 +209,7 @@ void EffectsView::sync(const Game& game, const EffectsCamera& camera,
     frame_.clear();
     stats_ = {};
     syncWeather(game, dt);
-    syncFliers(game, dt);
+    syncFliers(game);
     syncFish(game, dt);
     syncBursts(dt);
     syncRainbow(dt);
@@ -359,8 +359,7 @@ void EffectsView::placeFliers(std::vector<Flier>& fliers, float reach, float h0,
     }
 }
 
-void EffectsView::syncFliers(const Game& game, float dt) {
-    (void)dt;
+void EffectsView::syncFliers(const Game& game) {
     // Ambient life keeps to where the player looks; a long pan scatters it anew.
     if (glm::length(glm::vec2(target_.x - fliersCentre_.x, target_.z - fliersCentre_.z)) > 30.0f) {
         fliersCentre_ = target_;

@@ -112,7 +112,7 @@ class EffectsView {
     void syncWeather(const Game& game, float dt);
     void syncBursts(float dt);
     void syncRainbow(float dt);
-    void syncFliers(const Game& game, float dt);
+    void syncFliers(const Game& game);
     void syncFish(const Game& game, float dt);
     void placeFliers(std::vector<Flier>& fliers, float reach, float h0, float h1,
                      std::span<const std::uint32_t> colours);
