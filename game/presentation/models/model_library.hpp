@@ -57,6 +57,8 @@ struct InstancedBatch {
     std::vector<glm::vec3> tints;
     // Wind lean in radians at full gust, for grass and crops; 0 stands still.
     float sway = 0.0f;
+    // Snow settles on what faces the sky (roofs, crowns, rocks) while the renderer's snow is on.
+    bool snowy = false;
     // A sphere around every copy (centre, radius) so off-screen batches are skipped; a
     // negative radius means always drawn.
     glm::vec4 bounds{0.0f, 0.0f, 0.0f, -1.0f};

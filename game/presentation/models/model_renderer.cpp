@@ -87,6 +87,7 @@ uniform vec3 uBaseColor;
 uniform vec3 uEmissive;
 uniform float uRoughness;
 uniform float uGlow;
+uniform float uSnow;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform float uSunI;
@@ -104,6 +105,9 @@ void main() {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     vec3 base = vColor * uBaseColor;
+    // Winter: snow on the faces that look up (roofs slope, so it starts at about 50 degrees).
+    if (uSnow > 0.0 && uRoughness >= 0.5)
+        base = mix(base, vec3(0.86, 0.9, 0.93), uSnow * smoothstep(0.45, 0.8, n.y));
     float ndl = max(dot(n, uSunDir), 0.0);
     float sh = sunShadow(vLight);
     vec3 hemi = mix(uHemiGround, uHemiSky, n.y * 0.5 + 0.5) * uHemiI;
@@ -212,6 +216,7 @@ void ModelRenderer::Uniforms::find(const GlProgram& p) {
     shadow = p.uniform("uShadow");
     shadowTexel = p.uniform("uShadowTexel");
     glow = p.uniform("uGlow");
+    snow = p.uniform("uSnow");
     sway = p.uniform("uSway");
     time = p.uniform("uTime");
     color = p.uniform("uColor");
@@ -354,6 +359,7 @@ void ModelRenderer::fillBatch(Batch& b, const InstancedBatch& batch) {
     b.model = batch.model;
     b.castShadow = batch.castShadow;
     b.sway = batch.sway;
+    b.snowy = batch.snowy;
     b.bounds = batch.bounds;
     b.count = static_cast<GLsizei>(batch.matrices.size());
     writeBuffer(b.instanceVbo, b.instanceBytes, batch.matrices.data(),
@@ -508,10 +514,12 @@ ModelDrawStats ModelRenderer::drawAll(const Uniforms& u, const glm::mat4& viewPr
         if (!b.alive || b.count == 0 || (shadowPass && !b.castShadow)) continue;
         if (b.bounds.w >= 0 && !sphereVisible(planes, glm::vec3(b.bounds), b.bounds.w)) continue;
         glUniform1f(u.sway, b.sway);
+        glUniform1f(u.snow, b.snowy ? snow_ : 0.0f);
         const GpuModel& m = models_[static_cast<std::size_t>(b.model)];
         for (std::size_t i = 0; i < m.meshes.size(); ++i)
             drawMesh(u, m, m.meshes[i], b.vaos[i], b.count, materials, stats);
     }
+    glUniform1f(u.snow, 0.0f);
     drawCrowd(u, shadowPass, materials, stats);
     glBindVertexArray(0);
     return stats;

@@ -71,6 +71,8 @@ class ModelRenderer final : public ModelDrawer {
     void setCrowd(const SkinnedCrowd& crowd);
     // Seconds on the wind's clock (grass and crops lean with it).
     void setWindTime(float seconds) { windTime_ = seconds; }
+    // How thickly snow lies on the batches that take it (0: none; Winter).
+    void setSnow(float amount) { snow_ = amount; }
 
     ModelDrawStats drawShadow(const glm::mat4& lightViewProj) override;
     ModelDrawStats drawMain(const ModelMainPass& pass) override;
@@ -102,6 +104,7 @@ class ModelRenderer final : public ModelDrawer {
         bool castShadow = false;
         bool alive = false;
         bool tinted = false;
+        bool snowy = false;
         float sway = 0.0f;
         glm::vec4 bounds{0.0f, 0.0f, 0.0f, -1.0f};
         GLuint instanceVbo = 0, tintVbo = 0;
@@ -119,7 +122,7 @@ class ModelRenderer final : public ModelDrawer {
               envI = -1, fogColor = -1, fogDensity = -1, camPos = -1, shadow = -1, shadowTexel = -1,
               glow = -1, sway = -1, time = -1, color = -1, maskValue = -1, sceneDepth = -1,
               nearFar = -1, crowd = -1, crowdData = -1, crowdFirst = -1, crowdStride = -1,
-              fade = -1, fadeEdges = -1, fadeRgb = -1;
+              fade = -1, fadeEdges = -1, fadeRgb = -1, snow = -1;
         void find(const GlProgram& p);
     };
 
@@ -154,6 +157,7 @@ class ModelRenderer final : public ModelDrawer {
     std::vector<SkinnedCrowd::Group> crowdGroups_;
     float glow_ = 0.0f;
     float windTime_ = 0.0f;
+    float snow_ = 0.0f;
 };
 
 } // namespace bramble

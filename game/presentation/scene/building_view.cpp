@@ -127,13 +127,15 @@ void WorldView::syncBuildings(const Game& game) {
     stats_.buildingInstances = 0;
     stats_.bouncingPosts = 0;
     stats_.bouncingHouses = 0;
-    const auto add = [&](const Placed& p, const glm::mat4& m) {
+    // Snow settles on buildings' roofs in Winter; decor (paths above all) stays clear.
+    const auto add = [&](const Placed& p, const glm::mat4& m, bool snowy) {
         const int model = buildingModelFor(p.key, p.level);
         if (model < 0) return;
         Slot& slot = buildingSlots_[static_cast<std::size_t>(model)];
         if (slot.batch.model < 0) { // first use of this model: the slot joins the list
             slot.batch.model = model;
             slot.batch.castShadow = true;
+            slot.batch.snowy = snowy;
             buildingSlotsInUse_.push_back(model);
         }
         slot.batch.matrices.push_back(m);
@@ -147,9 +149,9 @@ void WorldView::syncBuildings(const Game& game) {
             m = glm::scale(m, *k);
             ++(b.key == "house" ? stats_.bouncingHouses : stats_.bouncingPosts);
         }
-        add(b, m);
+        add(b, m, true);
     }
-    for (const DecorItem& d : game.buildings.decor) add(d, standAt(d));
+    for (const DecorItem& d : game.buildings.decor) add(d, standAt(d), false);
     // Town halls: the flag sways about its pole and the bell swings on its beam, as the core
     // animates them.
     const auto addPart = [&](int model, const glm::mat4& m) {

@@ -189,6 +189,7 @@ void WorldView::sync(const Game& game) {
     lastTime_ = now;
     gpu_.beginFrame();
     gpu_.setWindTime(static_cast<float>(std::fmod(now, 3600.0)));
+    gpu_.setSnow(game.seasonLook.season == 3 ? WINTER_SNOW : 0.0f);
     syncForest(game);
     syncScenery(game);
     syncNodes(game);
@@ -311,6 +312,7 @@ void WorldView::rebuildForestSquare(const Game& game, int square) {
     for (int k = 0; k < PER_SQUARE; ++k) {
         slots[k].batch.model = forestModelFor(k / FOLIAGE_LOOKS, near, k % FOLIAGE_LOOKS);
         slots[k].batch.castShadow = near;
+        slots[k].batch.snowy = true;
         slots[k].batch.matrices.clear();
         slots[k].batch.tints.clear();
     }
@@ -393,6 +395,7 @@ void WorldView::syncScenery(const Game& game) {
                                            ? sceneryDressed_[look][dress]
                                            : sceneryModel_[look];
         scenerySlots_[i].batch.castShadow = true;
+        scenerySlots_[i].batch.snowy = true;
         // The tree looks stir in the wind, a few centimetres at the crown; rocks stand still.
         scenerySlots_[i].batch.sway = tree ? 0.012f : 0.0f;
         scenerySlots_[i].batch.matrices.clear();
@@ -446,6 +449,7 @@ void WorldView::syncNodes(const Game& game) {
         const int dressed = kind < nodeDressed_.size() ? nodeDressed_[kind][dress] : -1;
         nodeSlots_[i].batch.model = dressed >= 0 ? dressed : nodeModel_[kind];
         nodeSlots_[i].batch.castShadow = true;
+        nodeSlots_[i].batch.snowy = true;
         nodeSlots_[i].batch.matrices.clear();
     }
     for (const ResourceNode& n : game.world.nodes) {

@@ -102,6 +102,8 @@ class WorldView {
     static constexpr float TANK_FOOT = 2.07f, TANK_HEIGHT = 1.84f;
     // A post's radius disc: green while it works, grey while paused.
     static constexpr std::uint32_t DISC_ACTIVE = 0x7FD14A, DISC_PAUSED = 0x9A9A9A;
+    // Winter's snow on roofs, tree crowns and rocks: how thickly it lies on what faces up.
+    static constexpr float WINTER_SNOW = 0.8f;
 
     explicit WorldView(AssetReader reader);
     ~WorldView();
