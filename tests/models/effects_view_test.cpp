@@ -67,10 +67,11 @@ TEST_F(EffectsViewTest, WeatherFollowsTheSky) {
                 EXPECT_FLOAT_EQ(p.v.x, 0.0f);
                 EXPECT_GT(p.v.y, 0.0f);
             }
-            // Everything falls inside the box around what the camera looks at.
+            // Everything falls inside the box around what the camera looks at (a raindrop's
+            // sheet of streaks reaches a few metres past its drop).
             if (p.shape == c.shape && c.shown > 0) {
-                EXPECT_GE(p.pos.x, camera.target.x + EffectsView::BOX_X0 - 1) << c.name;
-                EXPECT_LE(p.pos.z, camera.target.z + EffectsView::BOX_Z1 + 1) << c.name;
+                EXPECT_GE(p.pos.x, camera.target.x + EffectsView::BOX_X0 - 3) << c.name;
+                EXPECT_LE(p.pos.z, camera.target.z + EffectsView::BOX_Z1 + 3) << c.name;
             }
         }
         EXPECT_GE(shaped, c.shown) << c.name;

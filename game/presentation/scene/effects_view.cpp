@@ -148,8 +148,8 @@ EffectsView::EffectsView(std::uint32_t seed) : rng_(seed | 1u) {
     butterflies_.resize(BUTTERFLIES);
     fireflies_.resize(FIREFLIES);
     motes_.resize(MOTES);
-    frame_.blended.reserve(WEATHER_POOL + MAX_BURST_BITS + 2 * BUTTERFLIES + MOTES + FISH +
-                           RAINBOW_ARCS * RAINBOW_SEGMENTS);
+    frame_.blended.reserve(WEATHER_POOL * RAIN_STREAKS + MAX_BURST_BITS + 2 * BUTTERFLIES + MOTES +
+                           FISH + RAINBOW_ARCS * RAINBOW_SEGMENTS);
     frame_.glowing.reserve(MAX_BURST_BITS + FIREFLIES);
     for (std::size_t i = 0; i < fish_.size(); ++i) fish_[i].wait = 2.0f + 3.0f * float(i);
 }
@@ -250,10 +250,18 @@ void EffectsView::syncWeather(const Game& game, float dt) {
         }
         if (i >= count) continue;
         const glm::vec4 c(colour, static_cast<float>(spec.opacity));
-        if (rain) { // a streak standing upright
-            frame_.blended.push_back({d.pos, right_ * (0.05f * static_cast<float>(spec.stretch[0])),
-                                      glm::vec3(0, 0.55f * static_cast<float>(spec.stretch[1]), 0),
-                                      c, ParticleShape::Band});
+        if (rain) {
+            // A drop of the pool is a little sheet of streaks standing upright, so a shower
+            // reads as rain from the camera's height.
+            const glm::vec3 across = right_ * (0.06f * static_cast<float>(spec.stretch[0]));
+            const glm::vec3 tall(0, 0.7f * static_cast<float>(spec.stretch[1]), 0);
+            for (int k = 0; k < RAIN_STREAKS; ++k) {
+                const float a = d.phase + 2.4f * static_cast<float>(k);
+                const glm::vec3 off(std::cos(a) * 0.9f * static_cast<float>(k),
+                                    -0.8f * static_cast<float>(k),
+                                    std::sin(a) * 0.9f * static_cast<float>(k));
+                frame_.blended.push_back({d.pos + off, across, tall, c, ParticleShape::Band});
+            }
         } else if (fx.look == WeatherLook::Snow || game.seasonLook.season == 3 ||
                    game.seasonLook.season == 1) { // flakes and motes: soft dots
             frame_.blended.push_back(

@@ -64,6 +64,7 @@ class EffectsView {
     static constexpr int MAX_BURST_BITS = 800;
     static constexpr int RAINBOW_ARCS = 6;
     static constexpr int RAINBOW_SEGMENTS = 56;
+    static constexpr int RAIN_STREAKS = 4; // streaks each raindrop of the pool draws
     // The weather box around the point the camera looks at (x, z offsets) and the height new
     // particles start from, over the ground there.
     static constexpr float BOX_X0 = -20, BOX_X1 = 22, BOX_Z0 = -15, BOX_Z1 = 21;
