@@ -140,9 +140,6 @@ std::optional<Out> constant(const Game&, const WriteContext&) {
 struct EmptyList {
     static Out value() { return Out::array(); }
 };
-struct EmptyMap {
-    static Out value() { return Out::object(); }
-};
 struct FirstId {
     static Out value() { return 1; }
 };
@@ -154,7 +151,6 @@ struct True {
 };
 
 constexpr Writer emptyList = constant<EmptyList>;
-constexpr Writer emptyMap = constant<EmptyMap>;
 constexpr Writer firstId = constant<FirstId>;
 constexpr Writer zero = constant<Zero>;
 
