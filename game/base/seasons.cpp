@@ -68,11 +68,11 @@ std::span<const CanopyDef> seasonCanopy() {
     return SEASON_CANOPY;
 }
 
-ParticleSpec rainParticles() {
+ParticleLook rainParticles() {
     return {58, 0x9BC4E8, 5, 0.2, 0, 0.8, 0.5, {0.35, 1, 0.35}};
 }
 
-ParticleSpec snowParticles() {
+ParticleLook snowParticles() {
     return {60, 0xF2F8FF, 2, 0.55, 0.6, 0.92, 0.6, {1, 1, 1}};
 }
 

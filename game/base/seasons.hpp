@@ -11,7 +11,7 @@
 namespace bramble {
 
 // Falling particles around the settlement centre (petals, motes, leaves, snow, rain).
-struct ParticleSpec {
+struct ParticleLook {
     int count = 0; // shown out of the pool of WEATHER_POOL
     std::uint32_t color = 0xFFFFFF;
     double fall = 0; // metres per second
@@ -20,7 +20,7 @@ struct ParticleSpec {
     double opacity = 1;
     double size = 0.5;
     std::array<double, 3> stretch = {1, 1, 1};
-    bool operator==(const ParticleSpec&) const = default;
+    bool operator==(const ParticleLook&) const = default;
 };
 
 inline constexpr int WEATHER_POOL = 60;
@@ -29,7 +29,7 @@ struct SeasonDef {
     std::string_view name;
     std::string_view message;
     std::uint32_t grass;
-    ParticleSpec fair;
+    ParticleLook fair;
     double rainChancePerHour;
     double drySpellChancePerDay;
     double pumpYield;
@@ -51,8 +51,8 @@ inline constexpr std::array<std::uint32_t, 5> FALL_LEAF_COLORS = {0xA3301A, 0xBE
                                                                   0xCF8A24, 0xB05420};
 
 // Rain and snowfall particle looks.
-ParticleSpec rainParticles();
-ParticleSpec snowParticles();
+ParticleLook rainParticles();
+ParticleLook snowParticles();
 
 // Foliage tint of scenery tree `treeIndex` in `season` for a base colour (0xRRGGBB).
 std::uint32_t tintFoliage(std::uint32_t base, int season, int treeIndex);

@@ -58,7 +58,7 @@ enum class WeatherLook { Fair, Rain, Snow, Hidden };
 
 struct WeatherFx {
     WeatherLook look = WeatherLook::Fair;
-    ParticleSpec particles;
+    ParticleLook particles;
 };
 
 // Season dressing as data: the renderer tints grass and foliage and freezes the water.

@@ -219,7 +219,7 @@ void EffectsView::sync(const Game& game, const EffectsCamera& camera,
 
 void EffectsView::syncWeather(const Game& game, float dt) {
     const WeatherFx& fx = game.weatherFx;
-    const ParticleSpec& spec = fx.particles;
+    const ParticleLook& drops = fx.particles;
     if (!dropsPlaced_) { // the first frame shows weather already falling
         for (Drop& d : drops_) {
             d.pos = target_ + glm::vec3(randRange(BOX_X0, BOX_X1), 0, randRange(BOX_Z0, BOX_Z1));
@@ -230,17 +230,17 @@ void EffectsView::syncWeather(const Game& game, float dt) {
         dropsPlaced_ = true;
     }
     if (fx.look == WeatherLook::Hidden) return;
-    const int count = std::min(spec.count, WEATHER_POOL);
+    const int count = std::min(drops.count, WEATHER_POOL);
     const bool rain = fx.look == WeatherLook::Rain;
-    const glm::vec3 colour = linearOf(spec.color) * (rain ? 1.0f : light_);
-    const float size = static_cast<float>(spec.size);
+    const glm::vec3 colour = linearOf(drops.color) * (rain ? 1.0f : light_);
+    const float size = static_cast<float>(drops.size);
     for (int i = 0; i < WEATHER_POOL; ++i) {
         Drop& d = drops_[static_cast<std::size_t>(i)];
-        d.pos.y -= static_cast<float>(spec.fall) * dt;
-        d.pos.x += std::sin(clock_ * 1.3f + d.phase) * static_cast<float>(spec.sway) * dt;
+        d.pos.y -= static_cast<float>(drops.fall) * dt;
+        d.pos.x += std::sin(clock_ * 1.3f + d.phase) * static_cast<float>(drops.sway) * dt;
         d.pos.z +=
-            std::cos(clock_ * 0.9f + d.phase * 1.7f) * static_cast<float>(spec.sway) * 0.5f * dt;
-        d.angle += static_cast<float>(spec.spin) * dt;
+            std::cos(clock_ * 0.9f + d.phase * 1.7f) * static_cast<float>(drops.sway) * 0.5f * dt;
+        d.angle += static_cast<float>(drops.spin) * dt;
         // The box follows the camera: a drop left outside comes back in on the far side.
         const glm::vec3 rel = d.pos - target_;
         if (rel.x < BOX_X0 || rel.x > BOX_X1 || rel.z < BOX_Z0 || rel.z > BOX_Z1 ||
@@ -249,12 +249,12 @@ void EffectsView::syncWeather(const Game& game, float dt) {
             d.pos.y = groundAt(game, d.pos.x, d.pos.z) + randRange(SPAWN_Y0, SPAWN_Y1);
         }
         if (i >= count) continue;
-        const glm::vec4 c(colour, static_cast<float>(spec.opacity));
+        const glm::vec4 c(colour, static_cast<float>(drops.opacity));
         if (rain) {
             // A drop of the pool is a little sheet of streaks standing upright, so a shower
             // reads as rain from the camera's height.
-            const glm::vec3 across = right_ * (0.06f * static_cast<float>(spec.stretch[0]));
-            const glm::vec3 tall(0, 0.7f * static_cast<float>(spec.stretch[1]), 0);
+            const glm::vec3 across = right_ * (0.06f * static_cast<float>(drops.stretch[0]));
+            const glm::vec3 tall(0, 0.7f * static_cast<float>(drops.stretch[1]), 0);
             for (int k = 0; k < RAIN_STREAKS; ++k) {
                 const float a = d.phase + 2.4f * static_cast<float>(k);
                 const glm::vec3 off(std::cos(a) * 0.9f * static_cast<float>(k),
