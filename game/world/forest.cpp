@@ -68,10 +68,12 @@ void Forest::clear() {
     alive_ = 0;
 }
 
-void Forest::generate(const ForestOptions& opts) {
-    clear();
+std::shared_ptr<const Forest::Layout> Forest::layOut(const ForestOptions& opts) {
+    auto layout = std::make_shared<Layout>();
+    layout->seed = opts.seed;
+    layout->thalf = opts.thalf;
     const int n = opts.thalf / 2 - 1; // grid indices -127..127 for the 256-cell half map
-    trees_.reserve(40'000);
+    layout->spots.reserve(static_cast<std::size_t>(2 * n + 1) * (2 * n + 1) / 2);
     for (int gx = -n; gx <= n; ++gx) {
         for (int gz = -n; gz <= n; ++gz) {
             Mulberry32 r(forestHash(opts.seed, gx, gz));
@@ -79,21 +81,38 @@ void Forest::generate(const ForestOptions& opts) {
             const double z = SPACING * gz + (r.next() - 0.5) * JITTER;
             if (x * x + z * z < CLEAR_CENTRE_R * CLEAR_CENTRE_R) continue;
             const int ring = std::clamp(opts.biomeAt(x, z), 0, 3);
-            if (r.next() >= DENSITY[ring] || !opts.isClear(x, z)) continue;
-            const double h = opts.heightAt(x, z);
-            if (h < MIN_GROUND) continue;
-            ForestTree t;
+            if (r.next() >= DENSITY[ring]) continue;
+            Spot s;
+            s.x = x;
+            s.z = z;
+            ForestTree& t = s.tree;
             t.x = static_cast<float>(x);
             t.z = static_cast<float>(z);
-            t.y = static_cast<float>(h - SINK);
             t.species = speciesFor(ring, r.next());
             t.size = static_cast<float>(1.1 + r.next() * 0.5);
             t.shape = static_cast<float>(0.85 + r.next() * 0.3);
             t.rot = static_cast<float>(r.next() * 2 * std::numbers::pi);
             t.ring = static_cast<std::uint8_t>(ring);
             t.snowCap = ring == 3 && t.species == TreeSpecies::Pine;
-            trees_.push_back(t);
+            layout->spots.push_back(s);
         }
+    }
+    layout->spots.shrink_to_fit();
+    return layout;
+}
+
+void Forest::generate(const ForestOptions& opts) {
+    clear();
+    if (!layout_ || layout_->seed != opts.seed || layout_->thalf != opts.thalf)
+        layout_ = layOut(opts);
+    trees_.reserve(layout_->spots.size());
+    for (const Spot& s : layout_->spots) {
+        if (!opts.isClear(s.x, s.z)) continue;
+        const double h = opts.heightAt(s.x, s.z);
+        if (h < MIN_GROUND) continue;
+        ForestTree t = s.tree;
+        t.y = static_cast<float>(h - SINK);
+        trees_.push_back(t);
     }
     alive_ = trees_.size();
     index();

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -37,6 +38,8 @@ TreeBounds forestTreeBounds(const ForestTree& t);
 
 struct ForestOptions {
     std::function<double(double, double)> heightAt;
+    // The ring at a point: fixed by the seed, so the candidate spots it decides are kept per
+    // seed and reused while the seed repeats (a load, a reload, a new farm on the same map).
     std::function<int(double, double)> biomeAt;
     std::function<bool(double, double)> isClear;
     std::uint32_t seed = 0;
@@ -73,7 +76,21 @@ class Forest {
                                           double maxDist = 1200) const;
 
   private:
+    // Every grid spot where the seed and the rings put a tree, drawn in grid order, before the
+    // ground and what stands there decide whether it grows. Shared by copies of the forest.
+    struct Spot {
+        double x = 0, z = 0;
+        ForestTree tree; // all but its foot height
+    };
+    struct Layout {
+        std::uint32_t seed = 0;
+        int thalf = 0;
+        std::vector<Spot> spots;
+    };
+    static std::shared_ptr<const Layout> layOut(const ForestOptions& opts);
+
     void index();
+    std::shared_ptr<const Layout> layout_;
     std::vector<ForestTree> trees_;
     std::vector<std::uint32_t> squareStart_; // SQUARES^2 + 1 offsets into squareTrees_
     std::vector<std::uint32_t> squareTrees_;

@@ -96,6 +96,46 @@ TEST_F(ForestMap, SameSeedSameForestOtherSeedOtherForest) {
     EXPECT_TRUE(sameSpot || third.heightAt(s1.x, s1.z) < RIVER_Y + 0.6);
 }
 
+// The spots a seed lays out are kept while the seed repeats; what stands on the ground and the
+// ground's height are asked again each time. A forest laid again must match one laid fresh.
+TEST(ForestLayout, LaidAgainMatchesLaidFresh) {
+    auto options = [](std::uint32_t seed, double clearedBelowX, double raised) {
+        ForestOptions o;
+        o.seed = seed;
+        o.biomeAt = [seed](double x, double z) {
+            return static_cast<int>((std::abs(x) + std::abs(z) + seed % 7) / 60) % 4;
+        };
+        o.isClear = [clearedBelowX](double x, double) { return x >= clearedBelowX; };
+        o.heightAt = [raised](double x, double z) {
+            return std::sin(x * 0.05) * 3 + z * 0 + raised;
+        };
+        return o;
+    };
+    struct Step {
+        std::uint32_t seed;
+        double clearedBelowX;
+        double raised;
+    };
+    const Step steps[] = {{11, -1e9, 0}, {11, 20, 0}, {11, 20, 2.5}, {99, -1e9, 0}, {11, -50, -1}};
+    Forest reused;
+    for (const Step& st : steps) {
+        const ForestOptions o = options(st.seed, st.clearedBelowX, st.raised);
+        reused.generate(o);
+        Forest fresh;
+        fresh.generate(o);
+        ASSERT_GT(fresh.size(), 1'000u) << "seed " << st.seed;
+        ASSERT_EQ(reused.size(), fresh.size()) << "seed " << st.seed << " cleared below "
+                                               << st.clearedBelowX << " raised " << st.raised;
+        for (std::size_t i = 0; i < fresh.size(); ++i) {
+            const ForestTree &a = reused.trees()[i], &b = fresh.trees()[i];
+            ASSERT_TRUE(a.x == b.x && a.z == b.z && a.y == b.y && a.size == b.size &&
+                        a.shape == b.shape && a.rot == b.rot && a.species == b.species &&
+                        a.ring == b.ring && a.snowCap == b.snowCap)
+                << "tree " << i << " seed " << st.seed;
+        }
+    }
+}
+
 TEST_F(ForestMap, SquareIndexListsEveryTreeWhereItStands) {
     const Forest& f = game_->world.forest;
     std::size_t listed = 0;
