@@ -18,6 +18,7 @@
 //   build-fuzz/bin/bramble_save_fuzz CORPUS_DIR tools/fuzz/corpus -dict=tools/fuzz/save.dict
 #include "fuzz_require.hpp"
 
+#include "game/base/json_depth.hpp"
 #include "game/core/game.hpp"
 #include "game/persistence/save_document.hpp"
 #include "game/world/terrain.hpp"
@@ -166,12 +167,32 @@ void checkRanges(const Game& g) {
                 "nodes placed with something left");
 }
 
-// The document loaded onto its map from the clean state; the farm's saved text when it loaded.
-std::optional<std::string> load(StandingMap& map, const SaveDocument& doc) {
+// The document loaded onto its map from the clean state; the farm as it saves when it loaded.
+std::optional<nlohmann::ordered_json> load(StandingMap& map, const SaveDocument& doc) {
     Game& g = *map.game;
     map.clean->restore(g);
     if (!bramble::applyFarm(g, doc)) return std::nullopt;
-    return bramble::saveText(bramble::serializeFarm(g, 1.7e12));
+    return bramble::serializeFarm(g, 1.7e12);
+}
+
+// What was loaded saves again as a document that loads: text the reader accepts (within the
+// size cap and the nesting limit, valid JSON), holding the collections every save has and a
+// finite dayNum (a non-finite number is written as null). Checked without building the
+// document again from its text, which would cost as much as the load itself; that accepted
+// text reads back as itself is bramble_save_parse_fuzz's check.
+void requireReadable(const nlohmann::ordered_json& saved, const std::string& text) {
+    require(text.size() <= bramble::MAX_SAVE_BYTES, "a loaded farm saves within the size cap");
+    require(bramble::jsonNestingWithin(text, bramble::MAX_SAVE_DEPTH),
+            "a loaded farm saves within the nesting limit");
+    require(nlohmann::json::accept(text), "a loaded farm saves as valid JSON");
+    require(saved.is_object(), "a loaded farm saves as an object");
+    for (const char* key : {"storages", "posts", "plots"}) {
+        const auto it = saved.find(key);
+        require(it != saved.end() && it->is_array(), "a loaded farm saves its lists");
+    }
+    const auto day = saved.find("dayNum");
+    require(day != saved.end() && day->is_number() && std::isfinite(day->get<double>()),
+            "a loaded farm saves a numeric dayNum");
 }
 
 } // namespace
@@ -195,16 +216,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto saved = load(map, *doc);
     if (!saved) return 0;
     checkRanges(*map.game);
-    // What was loaded saves again as a document that loads.
-    const auto reread = bramble::parseSave(*saved);
-    require(reread.has_value() && bramble::isLoadableSave(*reread), "a loaded farm saves again");
+    const std::string savedText = bramble::saveText(*saved);
+    requireReadable(*saved, savedText);
 
     if (recheck) {
         if (previous) {
             StandingMap& other = mapFor(*previous);
             (void)load(other, *previous);
         }
-        require(load(map, *doc) == saved, "a load does not depend on the load before it");
+        const auto again = load(map, *doc);
+        require(again && bramble::saveText(*again) == savedText,
+                "a load does not depend on the load before it");
         previous = std::move(doc);
     }
     return 0;
