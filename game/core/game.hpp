@@ -251,7 +251,9 @@ class Game {
     void dropRemovedScenery();
     void buildGrass();
     void buildForest();
-    bool forestClearAt(double x, double z) const;
+    // The ground's height where a forest tree may stand; nothing in a gap, at the water's
+    // edge, under a building or on a path.
+    std::optional<double> forestGroundAt(double x, double z) const;
     void clearGrassCells(std::span<const Cell> cells);
     // A new farm's land: no plots, full scenery and grass, a fresh node scatter, the forest.
     void newFarmLand();

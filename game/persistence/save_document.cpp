@@ -644,8 +644,9 @@ std::optional<SaveDocument> parseSave(std::string_view text) {
         // The nesting is checked by a linear scan first: the parser's callback form re-walks a
         // container at the end of every object in it, which is quadratic for long lists.
         if (!jsonNestingWithin(text, MAX_SAVE_DEPTH)) return std::nullopt;
-        SaveDocument doc = SaveDocument::parse(text.begin(), text.end());
-        if (!doc.is_object()) return std::nullopt;
+        // Text that is not JSON is common (a damaged save): refused without an exception.
+        SaveDocument doc = SaveDocument::parse(text.begin(), text.end(), nullptr, false);
+        if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
         const auto day = doc.find("dayNum");
         if (day == doc.end() || !day->is_number()) return std::nullopt;
         return doc;
@@ -673,7 +674,15 @@ void clearFarmWorld(Game& g) {
     g.farm.ripePops = ripePops;
     // Standing orders name the old farm's nodes: they go with it.
     g.settlers = SettlerState{};
+    // The flat grids of who stands where keep their memory (a few MB) for the next farm's
+    // buildings and paths, emptied.
+    auto owners = std::move(g.buildings.cellOwners);
+    auto pathColumn = std::move(g.buildings.pathColumn);
+    owners.clear();
+    pathColumn.clear();
     g.buildings = BuildingState{};
+    g.buildings.cellOwners = std::move(owners);
+    g.buildings.pathColumn = std::move(pathColumn);
     g.storage = StorageState{};
     g.water = WaterState{};
     g.housing = HousingState{};

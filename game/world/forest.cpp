@@ -107,11 +107,10 @@ void Forest::generate(const ForestOptions& opts) {
         layout_ = layOut(opts);
     trees_.reserve(layout_->spots.size());
     for (const Spot& s : layout_->spots) {
-        if (!opts.isClear(s.x, s.z)) continue;
-        const double h = opts.heightAt(s.x, s.z);
-        if (h < MIN_GROUND) continue;
+        const std::optional<double> ground = opts.groundAt(s.x, s.z);
+        if (!ground || *ground < MIN_GROUND) continue;
         ForestTree t = s.tree;
-        t.y = static_cast<float>(h - SINK);
+        t.y = static_cast<float>(*ground - SINK);
         trees_.push_back(t);
     }
     alive_ = trees_.size();

@@ -37,11 +37,11 @@ struct TreeBounds {
 TreeBounds forestTreeBounds(const ForestTree& t);
 
 struct ForestOptions {
-    std::function<double(double, double)> heightAt;
     // The ring at a point: fixed by the seed, so the candidate spots it decides are kept per
     // seed and reused while the seed repeats (a load, a reload, a new farm on the same map).
     std::function<int(double, double)> biomeAt;
-    std::function<bool(double, double)> isClear;
+    // The ground's height where a tree may stand at (x, z); nothing where the spot is taken.
+    std::function<std::optional<double>(double, double)> groundAt;
     std::uint32_t seed = 0;
     int thalf = 256;
 };

@@ -84,15 +84,18 @@ void Game::clearGrassCells(std::span<const Cell> cells) {
     }
 }
 
-bool Game::forestClearAt(double x, double z) const {
+std::optional<double> Game::forestGroundAt(double x, double z) const {
     const int gx = static_cast<int>(std::floor(x / 4)) + GAP_SIDE / 2;
     const int gz = static_cast<int>(std::floor(z / 4)) + GAP_SIDE / 2;
     if (gx >= 0 && gz >= 0 && gx < GAP_SIDE && gz < GAP_SIDE && !world.forestGaps.empty() &&
         world.forestGaps[static_cast<std::size_t>(gz) * GAP_SIDE + gx])
-        return false;
-    if (heightAt(x, z) < RIVER_Y + SCENERY_GROUND_MARGIN) return false;
+        return std::nullopt;
+    const double h = heightAt(x, z);
+    if (h < RIVER_Y + SCENERY_GROUND_MARGIN) return std::nullopt;
     const int cx = worldToCell(x), cz = worldToCell(z);
-    return !world.occupiedCells.contains(cx, cz) && !world.pathCells.contains(cx, cz);
+    if (world.occupiedCells.contains(cx, cz) || world.pathCells.contains(cx, cz))
+        return std::nullopt;
+    return h;
 }
 
 void Game::buildForest() {
@@ -113,9 +116,8 @@ void Game::buildForest() {
     for (const ResourceNode& n : world.nodes) cut(n.x, n.z, FOREST_GAP_HALF);
     for (const SceneryItem& t : world.trees) cut(t.x, t.z, FOREST_GAP_HALF);
     ForestOptions o;
-    o.heightAt = [this](double x, double z) { return heightAt(x, z); };
     o.biomeAt = [this](double x, double z) { return biomeAt(x, z); };
-    o.isClear = [this](double x, double z) { return forestClearAt(x, z); };
+    o.groundAt = [this](double x, double z) { return forestGroundAt(x, z); };
     o.seed = world.worldSeed;
     o.thalf = THALF;
     world.forest.generate(o);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 namespace bramble {
 
@@ -136,10 +137,24 @@ std::vector<std::pair<Cell, int>> LevelOverrides::entries() const {
     std::vector<std::pair<Cell, int>> out;
     if (count_ == 0) return out;
     out.reserve(count_);
-    for (int cz = -THALF; cz <= THALF; ++cz)
-        for (int cx = -THALF; cx <= THALF; ++cx)
-            if (const std::int8_t v = cells_[terrainIndex(cx, cz)]; v != NONE)
-                out.push_back({{cx, cz}, v});
+    // The grid is mostly empty: eight empty cells are skipped at a time, and the scan stops at
+    // the last override.
+    constexpr std::uint64_t EMPTY8 = 0x8080808080808080ull;
+    static_assert(static_cast<std::uint8_t>(NONE) == 0x80);
+    const std::size_t n = cells_.size();
+    for (std::size_t i = 0; i < n && out.size() < count_;) {
+        std::uint64_t eight = 0;
+        if (i + 8 <= n && (std::memcpy(&eight, &cells_[i], 8), eight == EMPTY8)) {
+            i += 8;
+            continue;
+        }
+        if (const std::int8_t v = cells_[i]; v != NONE) {
+            const int cx = static_cast<int>(i % TERRAIN_SIDE) - THALF;
+            const int cz = static_cast<int>(i / TERRAIN_SIDE) - THALF;
+            out.push_back({{cx, cz}, v});
+        }
+        ++i;
+    }
     return out;
 }
 

@@ -105,9 +105,9 @@ TEST(ForestLayout, LaidAgainMatchesLaidFresh) {
         o.biomeAt = [seed](double x, double z) {
             return static_cast<int>((std::abs(x) + std::abs(z) + seed % 7) / 60) % 4;
         };
-        o.isClear = [clearedBelowX](double x, double) { return x >= clearedBelowX; };
-        o.heightAt = [raised](double x, double z) {
-            return std::sin(x * 0.05) * 3 + z * 0 + raised;
+        o.groundAt = [clearedBelowX, raised](double x, double) -> std::optional<double> {
+            if (x < clearedBelowX) return std::nullopt;
+            return std::sin(x * 0.05) * 3 + raised;
         };
         return o;
     };

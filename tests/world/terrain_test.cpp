@@ -125,6 +125,31 @@ TEST(TerrainOverrides, OnlyCellsOfTheMapAndCounted) {
     EXPECT_FALSE(o.contains(3, -4));
 }
 
+// The list walks the grid row by row in z, skipping runs of empty cells: overrides at the
+// map's corners, side by side, and each side of a run boundary all come back, once, in order.
+TEST(TerrainOverrides, EntriesListEveryOverrideRowByRow) {
+    const std::vector<std::pair<Cell, int>> want = {{{-THALF, -THALF}, 1},
+                                                    {{-THALF + 7, -THALF}, -2},
+                                                    {{-THALF + 8, -THALF}, 3},
+                                                    {{THALF, -THALF}, 4},
+                                                    {{-THALF, -THALF + 1}, 5},
+                                                    {{-3, 0}, -1},
+                                                    {{-2, 0}, 0},
+                                                    {{-1, 0}, 2},
+                                                    {{100, 37}, 6},
+                                                    {{THALF, THALF}, -3}};
+    LevelOverrides o;
+    for (auto it = want.rbegin(); it != want.rend(); ++it)
+        ASSERT_TRUE(o.set(it->first.cx, it->first.cz, it->second));
+    EXPECT_EQ(o.entries(), want);
+    o.erase(THALF, THALF);
+    o.erase(-THALF, -THALF);
+    const std::vector<std::pair<Cell, int>> inner(want.begin() + 1, want.end() - 1);
+    EXPECT_EQ(o.entries(), inner);
+    o.clear();
+    EXPECT_TRUE(o.entries().empty());
+}
+
 // ---- On the game ---------------------------------------------------------------------------
 
 class TerrainGame : public ::testing::Test {

@@ -7,7 +7,7 @@
 // Generating a map costs far more than loading a farm onto it, so the target generates a few
 // maps once, at start, and never again: a document whose seed names one of them loads onto it
 // with its seed untouched, any other seed is replaced by one of theirs. Every load starts from
-// the same state: the map's game as it stood after its new farm was laid, put back before each
+// the same state: the map's game as it stood after its new farm was laid, put back after each
 // document (block edits undone the way the loader undoes them). Text that is not a loadable
 // document returns before touching a game, so it costs only its parsing.
 //
@@ -42,6 +42,7 @@ using bramble::fuzz::require;
 
 // The maps of the committed seed corpus, so those documents load onto their own map.
 constexpr std::array<std::uint32_t, 3> MAP_SEEDS = {12345, 777, 2024};
+constexpr double SAVED_AT_MS = 1.7e12;
 
 // Everything of a game that a load reads or writes, except the map's blocks (the loader puts
 // those back itself) and its generated levels (fixed by the seed). A member added to `Game` or
@@ -167,13 +168,25 @@ void checkRanges(const Game& g) {
                 "nodes placed with something left");
 }
 
-// The document loaded onto its map from the clean state; the farm as it saves when it loaded.
-std::optional<nlohmann::ordered_json> load(StandingMap& map, const SaveDocument& doc) {
-    Game& g = *map.game;
-    map.clean->restore(g);
-    if (!bramble::applyFarm(g, doc)) return std::nullopt;
-    return bramble::serializeFarm(g, 1.7e12);
-}
+// A document loaded onto its map, which is put back to its clean state when the load goes out
+// of scope: every input leaves the map as it found it, and frees what it allocated (so
+// libFuzzer's leak check, run when the counts of allocations and frees of an input differ, has
+// nothing to look into).
+class Load {
+  public:
+    Load(StandingMap& map, const SaveDocument& doc)
+        : map_(map), loaded_(bramble::applyFarm(*map.game, doc)) {}
+    ~Load() { map_.clean->restore(*map_.game); }
+    Load(const Load&) = delete;
+    Load& operator=(const Load&) = delete;
+
+    bool loaded() const { return loaded_; }
+    const Game& game() const { return *map_.game; }
+
+  private:
+    StandingMap& map_;
+    bool loaded_;
+};
 
 // What was loaded saves again as a document that loads: text the reader accepts (within the
 // size cap and the nesting limit, valid JSON), holding the collections every save has and a
@@ -210,22 +223,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static std::optional<SaveDocument> previous;
 
     const std::string_view text(reinterpret_cast<const char*>(data), size);
+    // Most mutations break the text's syntax. Which text the reader refuses, and how, is
+    // bramble_save_parse_fuzz's business; here it is told apart without building anything (the
+    // same grammar the reader parses with).
+    if (!nlohmann::json::accept(text.begin(), text.end())) return 0;
     auto doc = bramble::parseSave(text);
     if (!doc || !bramble::isLoadableSave(*doc)) return 0;
     StandingMap& map = mapFor(*doc);
-    const auto saved = load(map, *doc);
-    if (!saved) return 0;
-    checkRanges(*map.game);
-    const std::string savedText = bramble::saveText(*saved);
-    requireReadable(*saved, savedText);
+    std::string savedText;
+    {
+        const Load load(map, *doc);
+        if (!load.loaded()) return 0;
+        checkRanges(load.game());
+        const auto saved = bramble::serializeFarm(load.game(), SAVED_AT_MS);
+        savedText = bramble::saveText(saved);
+        requireReadable(saved, savedText);
+    }
 
     if (recheck) {
         if (previous) {
-            StandingMap& other = mapFor(*previous);
-            (void)load(other, *previous);
+            const Load before(mapFor(*previous), *previous); // and put back
         }
-        const auto again = load(map, *doc);
-        require(again && bramble::saveText(*again) == savedText,
+        const Load again(map, *doc);
+        require(again.loaded() && bramble::saveText(bramble::serializeFarm(
+                                      again.game(), SAVED_AT_MS)) == savedText,
                 "a load does not depend on the load before it");
         previous = std::move(doc);
     }
