@@ -169,9 +169,7 @@ void checkRanges(const Game& g) {
 }
 
 // A document loaded onto its map, which is put back to its clean state when the load goes out
-// of scope: every input leaves the map as it found it, and frees what it allocated (so
-// libFuzzer's leak check, run when the counts of allocations and frees of an input differ, has
-// nothing to look into).
+// of scope: every input leaves the map as it found it.
 class Load {
   public:
     Load(StandingMap& map, const SaveDocument& doc)
