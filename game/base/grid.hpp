@@ -35,6 +35,13 @@ inline int worldToCell(double v) {
 inline double cellToWorld(int c) {
     return c * TILE;
 }
+// Whether a point in metres (any value, as a save may hold) falls on a cell of the map. A point
+// far off the map is refused before it is turned into a cell, which it could not be.
+inline bool pointInTerrain(double x, double z) {
+    constexpr double REACH = (THALF + 1) * TILE;
+    return x > -REACH && x < REACH && z > -REACH && z < REACH &&
+           inTerrain(worldToCell(x), worldToCell(z));
+}
 // The cell of a block column: round((b + 0.5) / 2).
 inline int blockToCell(int b) {
     return (b + 1) >> 1;

@@ -455,7 +455,7 @@ void readGroundItems(Game& g, const SaveIn* v, const SaveIn&) {
         const auto qty = number(rec, "qty");
         const auto x = number(rec, "x"), z = number(rec, "z");
         if (item == rec.end() || !item->is_string() || !isItemKey(item->get<std::string>()) ||
-            !qty || *qty <= 0 || !x || !z || !inTerrain(worldToCell(*x), worldToCell(*z)))
+            !qty || *qty <= 0 || !x || !z || !pointInTerrain(*x, *z))
             continue;
         buildings::spawnGroundItem(g, item->get<std::string>(), std::min(*qty, 1e6), *x, *z);
     }

@@ -112,7 +112,7 @@ Settler* readSettlerRecord(Game& g, const In& rec, int post) {
     o.hasStarBlade = flag(rec, "hasStarBlade");
     o.growth01 = number(rec, "growth01");
     const auto x = number(rec, "x"), z = number(rec, "z");
-    if (x && z && inTerrain(worldToCell(*x), worldToCell(*z))) {
+    if (x && z && pointInTerrain(*x, *z)) {
         o.posX = *x;
         o.posZ = *z;
     }

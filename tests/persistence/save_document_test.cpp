@@ -355,6 +355,26 @@ TEST(SaveDocument, DefaultsAndOlderDocuments) {
              ASSERT_EQ(g.world.voxel.editCount(), 1u);
              EXPECT_EQ(g.world.voxel.editList()[0], (BlockEdit{4, 1, 4, 5}));
          }},
+        {"settlers and ground items far off the map",
+         [](auto& d) {
+             d["settlers"] = SaveDocument::parse(
+                 R"([{"name":"Far","x":-5.2e11,"z":3},{"name":"Farther","x":4,"z":1e300},)"
+                 R"({"name":"Edge","x":520,"z":0},{"name":"Home","x":6.5,"z":-4}])");
+             d["groundItems"] = SaveDocument::parse(
+                 R"([{"item":"wood","qty":2,"x":-5.2e11,"z":0},{"item":"wood","qty":2,"x":0,)"
+                 R"("z":1e300},{"item":"stone","qty":3,"x":4,"z":4}])");
+         },
+         [](const Game& g) {
+             ASSERT_EQ(g.settlers.workers.size(), 4u);
+             for (const Settler& s : g.settlers.workers) {
+                 SCOPED_TRACE(s.name);
+                 EXPECT_TRUE(pointInTerrain(s.x, s.z)) << s.x << "," << s.z;
+             }
+             EXPECT_DOUBLE_EQ(g.settlers.workers[3].x, 6.5);
+             EXPECT_DOUBLE_EQ(g.settlers.workers[3].z, -4);
+             ASSERT_EQ(g.buildings.groundItems.size(), 1u);
+             EXPECT_EQ(g.buildings.groundItems[0].item, "stone");
+         }},
     };
     Game a(1);
     playSomeFarm(a);
