@@ -93,7 +93,8 @@ void readCookhouses(Game& g, const SaveIn* v, const SaveIn&) {
         o.silent = true;
         if (const auto r = rec.find("recipe"); r != rec.end() && r->is_string())
             o.recipe = r->get<std::string>();
-        if (const auto pr = number(rec, "priority")) o.priority = static_cast<int>(std::floor(*pr));
+        if (const auto pr = number(rec, "priority"))
+            o.priority = static_cast<int>(std::clamp(std::floor(*pr), 1.0, 3.0));
         if (const auto rp = rec.find("repeat"); rp != rec.end() && rp->is_boolean())
             o.repeat = rp->get<bool>();
         if (const auto st = rec.find("stopped"); st != rec.end() && st->is_boolean())

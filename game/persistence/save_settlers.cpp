@@ -177,9 +177,11 @@ void readTerraformJobs(Game& g, const In* v, const In&) {
         if (!bx || !by || !bz) continue;
         DesignationTarget t;
         t.hasBlock = true;
-        t.bx = static_cast<int>(std::floor(*bx));
+        // Far off the world's extent (which the check below refuses), but still an int.
+        constexpr double FAR = 1e6;
+        t.bx = static_cast<int>(std::clamp(std::floor(*bx), -FAR, FAR));
         t.by = static_cast<int>(std::clamp(std::floor(*by), -64.0, 64.0));
-        t.bz = static_cast<int>(std::floor(*bz));
+        t.bz = static_cast<int>(std::clamp(std::floor(*bz), -FAR, FAR));
         if (!VoxelWorld::inExtent(t.bx, t.bz)) continue;
         t.blockType = static_cast<int>(std::clamp(number(rec, "t").value_or(0), 0.0, 255.0));
         if (*kind == "place" && settlers::placeMaterial(t.blockType).empty()) continue;

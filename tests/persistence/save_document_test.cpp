@@ -375,6 +375,21 @@ TEST(SaveDocument, DefaultsAndOlderDocuments) {
              ASSERT_EQ(g.buildings.groundItems.size(), 1u);
              EXPECT_EQ(g.buildings.groundItems[0].item, "stone");
          }},
+        {"block jobs and a workshop priority beyond any int",
+         [](auto& d) {
+             d["terraformJobs"] = SaveDocument::parse(
+                 R"([{"kind":"dig","bx":1e300,"by":0,"bz":4},{"kind":"dig","bx":4,"by":0,)"
+                 R"("bz":-3e10},{"kind":"dig","bx":40,"by":0,"bz":40}])");
+             d["cookhouses"] = SaveDocument::parse(
+                 R"([{"x":-11,"z":-7,"rot":0,"cells":["-6,-4","-6,-3","-5,-4","-5,-3"],)"
+                 R"("kind":"cookhouse","recipe":"meal","priority":1e10}])");
+         },
+         [](const Game& g) {
+             ASSERT_EQ(g.settlers.designations.size(), 1u);
+             EXPECT_EQ(g.settlers.designations[0].bx, 40);
+             ASSERT_EQ(g.production.producers.size(), 1u);
+             EXPECT_EQ(g.production.producers[0].priority, 3);
+         }},
     };
     Game a(1);
     playSomeFarm(a);
