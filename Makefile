@@ -42,16 +42,17 @@ asan: deps
 # several MB written into build-fuzz/seeds), then loading onto maps generated once (a load of
 # a multi-MB farm takes seconds there, so it starts from the committed seeds only). New inputs
 # that find new paths collect in build-fuzz/corpus-parse and build-fuzz/corpus; the committed
-# seeds stay as they are. One job: the loader is single-threaded and the machine may be shared.
+# seeds stay as they are, and an input that fails lands in build-fuzz/artifacts. One job: the
+# loader is single-threaded and the machine may be shared.
 FUZZ_FLAGS = -dict=tools/fuzz/save.dict -max_total_time=$(FUZZ_SECONDS) -max_len=16777216 \
-  -len_control=0 -rss_limit_mb=4096 -print_final_stats=1
+  -len_control=0 -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix=build-fuzz/artifacts/
 
 fuzz: deps
 	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
 	  -DCMAKE_CXX_COMPILER=clang++ -DBRAMBLE_FUZZ=ON -DBRAMBLE_CORE_ONLY=ON -DBRAMBLE_TESTS=OFF \
 	  $(CMAKE_FLAGS)
 	cmake --build build-fuzz -j $(JOBS) --target bramble_save_parse_fuzz bramble_save_fuzz
-	mkdir -p build-fuzz/corpus build-fuzz/corpus-parse build-fuzz/seeds
+	mkdir -p build-fuzz/corpus build-fuzz/corpus-parse build-fuzz/seeds build-fuzz/artifacts
 	test -s build-fuzz/seeds/big_farm.json || python3 tools/fuzz/make_big_seed.py \
 	  tools/fuzz/corpus/sim_farm_2.json build-fuzz/seeds/big_farm.json --mb 4
 	build-fuzz/bin/bramble_save_parse_fuzz build-fuzz/corpus-parse tools/fuzz/corpus \
