@@ -6,6 +6,7 @@
 #include "game/buildings/paths.hpp"
 #include "game/buildings/placement.hpp"
 #include "game/core/game.hpp"
+#include "game/settlers/nav.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -156,9 +157,11 @@ void reorientDoorsForPath(Game& g, int cx, int cz) {
         if (w != d) continue; // only square footprints turn by themselves
         const int r = doorRotForPathCells(g, b->cells, b->doorRot);
         if (r == b->doorRot) continue;
+        // The model turns with its door, and so do the records standing in it.
         b->doorRot = r;
         b->rot = r;
-        // Settlers' routes are invalidated here once settlers walk.
+        followPlaced(g, *b);
+        settlers::invalidateNav(g);
     }
 }
 

@@ -36,7 +36,8 @@ Building* buildingAt(Game& g, Cell c);
 void connectDoorToPath(Game& g, Building& b);
 // Every door within three cells of (cx, cz) tries to join the paths.
 void reconnectNearbyDoors(Game& g, int cx, int cz);
-// Square buildings beside a new path cell turn their door to face a path.
+// Square buildings beside a new path cell turn (door, model and the records in them) to face
+// a path.
 void reorientDoorsForPath(Game& g, int cx, int cz);
 // Both of the above, for a cell that has just become a path cell.
 void onNewPathCell(Game& g, int cx, int cz);

@@ -411,8 +411,10 @@ PlaceResult commitBuildAt(Game& g, const BuildDef& def, int cx, int cz, int rot)
     plan.x = centre[0];
     plan.z = centre[1];
     plan.baseY = groundExtent(g, centre[0], centre[1], fw, fd).second;
-    plan.rot = rot;
+    // A square footprint turns, model and door alike, to face a path beside it; a long one
+    // keeps the player's rotation.
     plan.doorRot = fw == fd ? doorRotForPathCells(g, cells, rot) : rot;
+    plan.rot = plan.doorRot;
     plan.job = std::string(settlers::jobOfKind(def.key));
     plan.fw = fw;
     plan.fd = fd;
@@ -423,6 +425,13 @@ PlaceResult commitBuildAt(Game& g, const BuildDef& def, int cx, int cz, int rot)
     r.kind = OwnerKind::Site;
     r.id = s.id;
     return r;
+}
+
+void followPlaced(Game& g, const Building& b) {
+    settlers::followBuilding(g, b);
+    followBuilding(g, b);
+    followHouse(g, b);
+    followProducer(g, b);
 }
 
 bool rotatePlaced(Game& g, int buildingId) {
@@ -457,11 +466,7 @@ bool rotatePlaced(Game& g, int buildingId) {
     }
     it->rot = rot;
     it->doorRot = rot;
-    // The records standing in it turn with it.
-    settlers::followBuilding(g, *it);
-    followBuilding(g, *it);
-    followHouse(g, *it);
-    followProducer(g, *it);
+    followPlaced(g, *it);
     g.outbox.sound("click");
     g.autosave("rotate");
     return true;

@@ -53,6 +53,9 @@ const DecorItem* decorById(const Game& g, int id);
 const Site* siteById(const Game& g, int id);
 const Building* buildingById(const Game& g, int id);
 
+// The building turned or moved: the records standing in it (post, well or tower, house,
+// producer) take its place, cells and rotation.
+void followPlaced(Game& g, const Building& b);
 // The inspector's "🔄 Rotate": a quarter turn; a long footprint swaps its sides from the same
 // corner when the new cells are free ("🚫 No room to rotate it here." otherwise).
 bool rotatePlaced(Game& g, int buildingId);
