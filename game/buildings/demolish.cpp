@@ -1,4 +1,5 @@
-// Demolition: decor, blueprints, plots and path blocks, with their refunds and words.
+// Demolition: finished buildings (town halls only when named directly), decor, blueprints,
+// plots and path blocks, with their refunds and words.
 #include "game/buildings/demolish.hpp"
 
 #include "game/base/catalog/buildings.hpp"
@@ -11,12 +12,16 @@
 #include "game/buildings/placement.hpp"
 #include "game/buildings/production.hpp"
 #include "game/buildings/storage.hpp"
+#include "game/buildings/town_hall.hpp"
 #include "game/buildings/water_network.hpp"
 #include "game/core/game.hpp"
 #include "game/settlers/posts.hpp"
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace bramble::buildings {
 
@@ -42,15 +47,54 @@ void removedBurst(Game& g, double x, double z, const std::string& refundText) {
     g.autosave("demolish");
 }
 
-// What the removal toast calls a finished building.
-std::string removedName(const Building& b) {
+std::size_t tierIndex(const Reservoir& r) {
+    return static_cast<std::size_t>(
+        std::clamp(r.tier, 1, static_cast<int>(RESERVOIR_TIERS.size())) - 1);
+}
+
+// What the removal toast calls a finished building: a tower by the tier it reached.
+std::string removedName(const Game& g, const Building& b) {
     if (b.key == "house") return "House";
+    if (const Reservoir* r = reservoirOfBuilding(g, b.id); r != nullptr && !r->rainBarrel)
+        return std::string(RESERVOIR_TIERS[tierIndex(*r)].name);
     if (isStorageKind(b.key)) return "Storage";
     if (isShellPiece(b.key)) return "shell piece";
     if (const ProducerDef* p = findProducer(b.key)) return std::string(p->name);
     const BuildDef* def =
         buildDefByKey(b.key, b.level > 0 ? std::optional<int>(b.level) : std::nullopt);
     return def ? std::string(def->name) : "building";
+}
+
+// Half of the building's materials back to the loose stock, and the refund text (" +5🪵 ...").
+// A water tower also returns half of what each upgrade into a tier it reached took, every
+// amount halved (rounded down) on its own and one material shown once.
+std::string refundOf(Game& g, const Building& b) {
+    const std::optional<int> level = b.level > 0 ? std::optional<int>(b.level) : std::nullopt;
+    const Reservoir* tower = reservoirOfBuilding(g, b.id);
+    const BuildDef* def = buildDefByKey(b.key, level);
+    if (tower == nullptr || tower->rainBarrel || def == nullptr)
+        return refundBuildMats(g, b.key, level);
+    std::vector<std::pair<std::string_view, int>> back;
+    const auto add = [&](std::string_view key, int n) {
+        if (key.empty() || n / 2 <= 0) return;
+        const auto it =
+            std::find_if(back.begin(), back.end(), [&](const auto& m) { return m.first == key; });
+        if (it != back.end())
+            it->second += n / 2;
+        else
+            back.emplace_back(key, n / 2);
+    };
+    for (const MatAmount& m : matCost(*def)) add(m.key, m.n);
+    for (std::size_t t = 1; t <= tierIndex(*tower); ++t)
+        for (const auto& [key, n] : RESERVOIR_TIERS[t].mats) add(key, n);
+    std::string text;
+    for (const auto& [key, n] : back) {
+        g.economy.inventory.add(key, n);
+        text += " +";
+        text += std::to_string(n);
+        text += describeItem(key).emoji;
+    }
+    return text;
 }
 
 // 5 % larger about its centre, and never thinner than 0.6 m.
@@ -74,7 +118,6 @@ constexpr double DECOR_H = 1.2;
 std::optional<ObjectBox> demolishHoverBox(const Game& g, double x, double z) {
     const Cell cell{worldToCell(x), worldToCell(z)};
     const CellOwner owner = ownerAt(g, cell);
-    ItemCounts kept; // a storage's goods, moved to the loose stock (not a refund)
     if (owner.kind == OwnerKind::Site) {
         if (const Site* s = siteById(g, owner.id)) return hoverGrown(footprintBox(*s, STOREY_H));
     } else if (owner.kind == OwnerKind::Building) {
@@ -95,44 +138,16 @@ DemolishResult demolishAt(Game& g, double x, double z) {
     const Cell cell{worldToCell(x), worldToCell(z)};
     const ItemCounts before = g.economy.inventory;
     const CellOwner owner = ownerAt(g, cell);
-    ItemCounts kept; // a storage's goods, moved to the loose stock (not a refund)
     if (owner.kind == OwnerKind::Site) {
         r.removed = true;
         r.kind = "site";
         r.message = cancelSite(g, owner.id);
     } else if (owner.kind == OwnerKind::Building) {
-        auto& list = g.buildings.finished;
-        const auto it = std::find_if(list.begin(), list.end(),
-                                     [&](const Building& b) { return b.id == owner.id; });
         // Town halls go only when they are named directly, never by the demolish click.
-        if (it != list.end() && it->key != "townhall") {
-            const std::string refund = refundBuildMats(
-                g, it->key, it->level > 0 ? std::optional<int>(it->level) : std::nullopt);
-            const double bx = it->x, bz = it->z;
-            const std::string name = removedName(*it);
-            // A storage's goods are kept: they go to the village's loose stock.
-            kept = removeStorage(g, it->id);
-            const int id = it->id;
-            // A post's listed settlers leave with it.
-            settlers::removePostOfBuilding(g, id);
-            removeWaterRecord(g, id); // its water goes with it
-            removeProducerOfBuilding(g, id);
-            removeHouseOfBuilding(g, id); // its residents take free beds elsewhere
-            rehouseSettlers(g);
-            const auto gone = std::find_if(list.begin(), list.end(),
-                                           [&](const Building& b) { return b.id == id; });
-            releaseCells(g, gone->cells, owner);
-            list.erase(gone);
-            removedBurst(g, bx, bz, refund);
-            r.removed = true;
-            r.kind = "building";
-            r.message = "🧹 Removed " + name + " (" + withoutLeadingBlank(refund) + ")";
-            if (kept.size() > 0) *r.message += " · its goods moved to the village stock";
-            g.toast(*r.message);
-        } else {
-            r.message = "Hover something to demolish it";
-            g.toast(*r.message);
-        }
+        const Building* b = buildingById(g, owner.id);
+        if (b != nullptr && b->key != "townhall") return demolishBuilding(g, owner.id);
+        r.message = "Hover something to demolish it";
+        g.toast(*r.message);
     } else if (owner.kind == OwnerKind::Decor) {
         auto& decor = g.buildings.decor;
         const auto it = std::find_if(decor.begin(), decor.end(),
@@ -167,6 +182,48 @@ DemolishResult demolishAt(Game& g, double x, double z) {
         }
         g.toast(*r.message);
     }
+    r.refund = gained(before, g.economy.inventory);
+    return r;
+}
+
+DemolishResult demolishBuilding(Game& g, int buildingId) {
+    DemolishResult r;
+    const Building* b = buildingById(g, buildingId);
+    if (b == nullptr) return r;
+    const ItemCounts before = g.economy.inventory;
+    const std::string refund = refundOf(g, *b);
+    const double bx = b->x, bz = b->z;
+    const std::string name = removedName(g, *b);
+    const bool hall = b->key == "townhall";
+    const CellOwner owner{OwnerKind::Building, buildingId};
+    // A storage's goods are kept: they go to the village's loose stock (not a refund).
+    const ItemCounts kept = removeStorage(g, buildingId);
+    settlers::removePostOfBuilding(g, buildingId); // a post's listed settlers leave with it
+    removeWaterRecord(g, buildingId);              // its water goes with it
+    removeProducerOfBuilding(g, buildingId);
+    removeHouseOfBuilding(g, buildingId); // its residents take free beds elsewhere
+    removeTownHall(g, buildingId);        // and its ring
+    rehouseSettlers(g);
+    if (g.selected && g.selected->kind == SelectionKind::Building && g.selected->id == buildingId)
+        g.clearSelection();
+    auto& list = g.buildings.finished;
+    const auto gone = std::find_if(list.begin(), list.end(),
+                                   [&](const Building& x) { return x.id == buildingId; });
+    releaseCells(g, gone->cells, owner);
+    list.erase(gone);
+    removedBurst(g, bx, bz, refund);
+    r.removed = true;
+    r.kind = "building";
+    const std::string text = withoutLeadingBlank(refund);
+    if (!hall)
+        r.message = "🧹 Removed " + name + " (" + text + ")";
+    else if (!g.buildings.townHalls.empty())
+        r.message = "🧹 District removed (" + text + ").";
+    else
+        r.message = "🧹 Town Hall removed — your settlement is unfounded. Raise a new one to "
+                    "re-found it.";
+    if (kept.size() > 0) *r.message += " · its goods moved to the village stock";
+    g.toast(*r.message);
     r.refund = gained(before, g.economy.inventory);
     for (const auto& [k, n] : kept) {
         const double left = r.refund.get(k) - n;

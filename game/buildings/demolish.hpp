@@ -23,6 +23,10 @@ struct DemolishResult {
 
 // The demolish click at a ground point (metres).
 DemolishResult demolishAt(Game& g, double x, double z);
+// A finished building removed when named directly, town halls included (the click never
+// removes a hall): its own records go with it and half its materials come back; a removed
+// hall says whether a district or the whole settlement went. Nothing for an unknown id.
+DemolishResult demolishBuilding(Game& g, int buildingId);
 // The red box demolish mode shows over what a click at that point would remove: 5 % larger than
 // the thing and at least 0.6 m on each side; nothing over empty ground or a town hall.
 std::optional<ObjectBox> demolishHoverBox(const Game& g, double x, double z);

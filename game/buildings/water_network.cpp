@@ -8,6 +8,10 @@
 #include "game/core/game.hpp"
 #include "game/economy/ranks.hpp"
 #include "game/economy/stock.hpp"
+#include "game/settlers/behaviour.hpp"
+#include "game/settlers/hauling.hpp"
+#include "game/settlers/posts.hpp"
+#include "game/settlers/roster.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -182,19 +186,46 @@ void placeWaterRecord(Game& g, const Building& b, bool silent) {
     if (b.key == "sprinkler" || b.key == "channel") placeAutoWaterer(g, b, b.key, silent);
 }
 
+namespace {
+
+// A well gone from under its own Pumper: what it carries is dropped and it stands as an
+// unassigned Settler, idle at the village idle spot.
+void releasePumper(Game& g, Settler& s) {
+    settlers::divert(g, s);
+    settlers::leaveHut(g, s);
+    s.well = 0;
+    s.tempWell = false;
+    s.trough = 0;
+    settlers::dropCarry(s);
+    s.role = "Settler";
+    settlers::setState(s, "idle");
+    const auto spot = settlers::villageIdleSpot(g);
+    s.idleX = spot[0];
+    s.idleZ = spot[1];
+}
+
+} // namespace
+
 void removeWaterRecord(Game& g, int buildingId) {
     WaterState& w = g.water;
     const auto gone = [buildingId](const auto& r) { return r.buildingId == buildingId; };
-    for (const Well& well : w.wells)
-        if (well.buildingId == buildingId)
-            for (Settler& s : g.settlers.workers)
-                if (s.well == well.id) {
-                    // Its pumper stands unassigned; a settler on duty there simply stops.
-                    s.well = 0;
-                    s.tempWell = false;
-                    if (s.role == "Pumper") s.role = "Settler";
-                    if (s.state == "toPump" || s.state == "pumping") s.state = "idle";
+    for (const Well& well : w.wells) {
+        if (well.buildingId != buildingId) continue;
+        for (Settler& s : g.settlers.workers) {
+            const bool listed =
+                std::find(well.workers.begin(), well.workers.end(), s.id) != well.workers.end();
+            if (listed || (s.well == well.id && !s.tempWell)) {
+                releasePumper(g, s);
+            } else if (s.well == well.id) {
+                // A settler on temporary duty there simply stops and goes back to its own spot.
+                settlers::releaseWellDuty(g, s);
+                if (s.state == "toPump" || s.state == "pumping") {
+                    s.action.clear();
+                    settlers::setState(s, "idle");
                 }
+            }
+        }
+    }
     std::erase_if(w.wells, gone);
     std::erase_if(w.reservoirs, gone);
     std::erase_if(w.troughs, gone);

@@ -35,7 +35,9 @@ Trough& placeTrough(Game& g, const Building& b, bool silent);
 AutoWaterer& placeAutoWaterer(Game& g, const Building& b, std::string_view kind, bool silent);
 // The building's kind has a water record: made for it (on completion).
 void placeWaterRecord(Game& g, const Building& b, bool silent);
-// Demolition: the building's water record goes, and its water with it.
+// Demolition: the building's water record goes, and its water with it. A well's own Pumper
+// drops what it carries and stands unassigned at the village idle spot; settlers on temporary
+// duty there just stop.
 void removeWaterRecord(Game& g, int buildingId);
 bool isWaterKind(std::string_view key);
 // The building turned or moved: its water record stands where it now stands.

@@ -50,6 +50,13 @@ Json placedJson(const Placed& p, std::string_view kind) {
             {"cost", p.cost}};
 }
 
+Json demolishedJson(const buildings::DemolishResult& r) {
+    return Json{{"removed", r.removed},
+                {"kind", r.kind},
+                {"refund", countsJson(r.refund)},
+                {"message", orNull(r.message)}};
+}
+
 } // namespace
 
 void registerBuildingOps(OpTable& ops) {
@@ -90,11 +97,13 @@ void registerBuildingOps(OpTable& ops) {
                              : r.kind == OwnerKind::Decor ? "decor"
                                                           : ""},
                     {"cells", Json::array()},
+                    {"rot", nullptr},
                     {"doorRot", nullptr},
                     {"site", r.kind == OwnerKind::Site}};
         if (r.kind == OwnerKind::Site) {
             const Site* s = buildings::siteById(g, r.id);
             out["cells"] = cellsJson(s->cells);
+            out["rot"] = s->rot;
             out["doorRot"] = s->doorRot;
         } else if (r.kind == OwnerKind::Decor) {
             out["cells"] = cellsJson(buildings::decorById(g, r.id)->cells);
@@ -137,12 +146,15 @@ void registerBuildingOps(OpTable& ops) {
         return out;
     });
     ops.add("demolishAt", [](Automation& a, const Args& args) {
-        const auto r =
-            buildings::demolishAt(a.game(), numberArg(args, 0, "x"), numberArg(args, 1, "z"));
-        return Json{{"removed", r.removed},
-                    {"kind", r.kind},
-                    {"refund", countsJson(r.refund)},
-                    {"message", orNull(r.message)}};
+        return demolishedJson(
+            buildings::demolishAt(a.game(), numberArg(args, 0, "x"), numberArg(args, 1, "z")));
+    });
+    ops.add("demolishBuilding", [](Automation& a, const Args& args) {
+        Game& g = a.game();
+        const int id = wholeArg(args, 0, "id");
+        if (buildings::buildingById(g, id) == nullptr)
+            throw AutomationError("no building with that id");
+        return demolishedJson(buildings::demolishBuilding(g, id));
     });
     ops.add("rotatePlaced", [](Automation& a, const Args& args) {
         Game& g = a.game();
