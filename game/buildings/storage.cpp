@@ -195,7 +195,9 @@ int nearestStorageWithSpace(const Game& g, double x, double z, std::string_view 
     const auto& list = g.storage.storages;
     for (std::size_t i = 0; i < list.size(); ++i) {
         const Storage& s = list[i];
-        if (storageUsed(s) >= storageCap(g, s)) continue;
+        // Room is counted in whole units: spoilage frees slivers in a full storage, and a
+        // carrier sent for each sliver would shuttle to it and back without end.
+        if (storageCap(g, s) - storageUsed(s) < STORAGE_MIN_ROOM) continue;
         if (!item.empty() && !storageAccepts(s, item)) continue;
         const double d = distSq(x, z, s.x, s.z);
         if (d < bestD) {

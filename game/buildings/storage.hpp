@@ -14,10 +14,11 @@ struct Building;
 
 namespace buildings {
 
-inline constexpr double SPOIL_SAFE = 12;     // units of each sellable that never spoil
-inline constexpr double SPOIL_RATE = 0.0008; // of the excess, per game second
-inline constexpr double STORAGE_RATE = 0.7;  // a storage panel's sale
-inline constexpr double FULL_AT = 0.999;     // the red "!" marker from this fill on
+inline constexpr double SPOIL_SAFE = 12;      // units of each sellable that never spoil
+inline constexpr double SPOIL_RATE = 0.0008;  // of the excess, per game second
+inline constexpr double STORAGE_RATE = 0.7;   // a storage panel's sale
+inline constexpr double STORAGE_MIN_ROOM = 1; // less room than one unit is no room
+inline constexpr double FULL_AT = 0.999;      // the red "!" marker from this fill on
 
 int baseCapacity(StorageKind kind);
 StorageKind storageKindOf(std::string_view key);

@@ -4,6 +4,7 @@
 
 #include "game/base/catalog/items.hpp"
 #include "game/base/catalog/recipes.hpp"
+#include "game/base/format.hpp"
 #include "game/buildings/construction.hpp"
 #include "game/buildings/doors.hpp"
 #include "game/buildings/founding.hpp"
@@ -49,6 +50,8 @@ bool is(const Settler& s, std::string_view state) {
 // States a need does not interrupt: carrying goods or water, fetching a block, and the middle
 // of drinking, eating or sleeping.
 bool needsWait(const Settler& s) {
+    // A water carrier waiting for room at full towers is not busy: its needs come first.
+    if (s.state == "toReservoir" && s.haulWaitT > 0) return false;
     static constexpr std::string_view KEEP[] = {
         "toStorage",     "depositing", "toReservoir", "fillingReservoir", "toTrough",
         "fillingTrough", "toFetch",    "drinking",    "eating",           "sleeping"};
@@ -64,22 +67,6 @@ std::optional<std::array<double, 2>> drinkingPlace(Game& g, const Settler& s) {
 
 bool hasMeals(const Game& g) {
     return g.economy.inventory.get("meals") > 0;
-}
-
-// The remaining walk to a point: along the route when one is being followed.
-double remainingWalk(const Settler& s, double x, double z) {
-    if (s.navPath.empty()) return std::hypot(x - s.x, z - s.z);
-    double len = std::hypot(s.navPath.front().x - s.x, s.navPath.front().z - s.z);
-    for (std::size_t i = 1; i < s.navPath.size(); ++i)
-        len += std::hypot(s.navPath[i].x - s.navPath[i - 1].x, s.navPath[i].z - s.navPath[i - 1].z);
-    return len + std::hypot(x - s.navPath.back().x, z - s.navPath.back().z);
-}
-
-// The goods a settler holds go back to the loose stock rather than vanishing.
-void returnCarried(Game& g, Settler& s) {
-    if (!s.carrying.empty() && s.carryQty > 0) g.economy.inventory.add(s.carrying, s.carryQty);
-    s.carrying.clear();
-    s.carryQty = 0;
 }
 
 void resetWatch(Settler& s, double best) {
@@ -227,8 +214,7 @@ void onToFetch(Game& g, Settler& s, double dt, double v) {
             abandonTask(g, s);
             return;
         }
-        s.carrying = std::string(mat);
-        s.carryQty = 1;
+        takeLoad(g, s, mat, 1);
         setState(s, "toTask");
         resetWatch(s, std::numeric_limits<double>::infinity());
     };
@@ -260,7 +246,7 @@ void onReturning(Game& g, Settler& s, double dt, double v) {
 }
 
 void onGoingHome(Game& g, Settler& s, double dt, double v) {
-    returnCarried(g, s);
+    setDownLoad(g, s);
     if (s.emoteT <= 0 && g.rng.random() < 0.25 * dt)
         for (const Settler& o : g.settlers.workers)
             if (o.id != s.id && is(o, "goingHome") &&
@@ -464,6 +450,7 @@ void startTask(Game&, Settler& s, const Task& t) {
 }
 
 void divert(Game& g, Settler& s) {
+    setDownLoad(g, s); // what it carried is set down, never carried into the next job
     releaseReservation(g, s);
     releaseWellDuty(g, s);
     if (!s.lifeKind.empty() || s.lifePartner != 0) endLife(g, s);
@@ -479,7 +466,7 @@ void abandonTask(Game& g, Settler& s) {
     s.hasTask = false;
     s.action.clear();
     // A block fetched for a place order goes back to the loose stock.
-    if (s.state == "toTask" || s.state == "toFetch" || s.state == "working") returnCarried(g, s);
+    if (s.state == "toTask" || s.state == "toFetch" || s.state == "working") setDownLoad(g, s);
     setState(s, "idle");
 }
 
@@ -544,9 +531,46 @@ void stepAdult(Game& g, Settler& s, double dt, double v) {
     for (const StateHandler& h : HANDLERS)
         if (s.state == h.state) {
             h.run(g, s, dt, v);
+            if (walkStalled(s, dt, s.state == h.state)) giveUpWalk(g, s);
             return;
         }
     setState(s, "idle"); // a state this game does not know (an old save's, say)
+}
+
+void giveUpWalk(Game& g, Settler& s) {
+    s.walking = false;
+    if (is(s, "toStorage")) {
+        // The load joins the loose stock where the settler stands, so nothing is lost and the
+        // carrier is free to see to its needs and its work.
+        const double qty = s.carryQty;
+        const std::string item = s.carrying;
+        setDownLoad(g, s);
+        s.haulWaitT = 0;
+        if (g.settlers.strandedHintTimer <= 0 && qty > 0) {
+            g.settlers.strandedHintTimer = REACH_HINT_SECS;
+            g.alert(joinText({"🚧 ", s.name, " can’t reach a storage and left ",
+                              formatNumber(std::round(qty * 10) / 10), " ", itemLabel(item),
+                              " in the village stock."}),
+                    "warn");
+        }
+        setState(s, "idle", IDLE_DECIDE_SECS);
+        return;
+    }
+    if (is(s, "toReservoir") || is(s, "toTrough")) {
+        giveUpWaterRun(g, s);
+        return;
+    }
+    if (is(s, "goingHome")) {
+        // A home out of reach: it sleeps where it stands.
+        setState(s, "sleeping");
+        return;
+    }
+    if (is(s, "toFetch") || is(s, "toTask")) {
+        abandonTask(g, s);
+        return;
+    }
+    divert(g, s);
+    setState(s, "idle", IDLE_DECIDE_SECS);
 }
 
 } // namespace bramble::settlers

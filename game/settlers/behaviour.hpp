@@ -31,6 +31,11 @@ void stepAdult(Game& g, Settler& s, double dt, double v);
 // The settler's walking speed now: base speed, mood, sickness, a path under its feet.
 double walkSpeed(const Game& g, Settler& s);
 
+// A walk that got no closer for too long is given up: goods carried to a storage join the
+// loose stock (said once in a while), water goes back where it came from, a settler bound
+// for home sleeps where it stands, any other walk ends in `idle`.
+void giveUpWalk(Game& g, Settler& s);
+
 // Takes a picked task: walks to it (or fetches a place order's block first).
 void startTask(Game& g, Settler& s, const Task& t);
 // Drops the task and everything reserved before a forced change of activity.

@@ -9,6 +9,7 @@
 #include "game/buildings/founding.hpp"
 #include "game/buildings/placement.hpp"
 #include "game/buildings/storage.hpp"
+#include "game/buildings/water_network.hpp"
 #include "game/core/game.hpp"
 #include "game/economy/market.hpp"
 #include "game/settlers/behaviour.hpp"
@@ -24,6 +25,7 @@ namespace bramble::settlers {
 namespace {
 
 constexpr const char* STORAGE_FULL = "📦 Storage full — build more storage to keep up!";
+constexpr double STORAGE_FULL_HINT_SECS = 20; // the warning is not repeated sooner
 
 std::string oneDecimal(double v) {
     return formatNumber(std::round(v * 10) / 10);
@@ -46,6 +48,23 @@ void dropCarry(Settler& s) {
     s.carrying.clear();
     s.carryQty = 0;
     s.haulWaitT = 0;
+}
+
+void setDownLoad(Game& g, Settler& s) {
+    if (!s.carrying.empty() && s.carryQty > 0) {
+        if (s.carrying != "water") {
+            g.economy.inventory.add(s.carrying, s.carryQty);
+        } else if (Well* w = s.well != 0 ? buildings::findWell(g, s.well) : nullptr) {
+            w->water = std::min(w->capacity, w->water + s.carryQty);
+        }
+    }
+    dropCarry(s);
+}
+
+void takeLoad(Game& g, Settler& s, std::string_view item, double qty) {
+    setDownLoad(g, s);
+    s.carrying = std::string(item);
+    s.carryQty = qty;
 }
 
 double sellOverflow(Game& g, std::string_view item, double qty, double x, double z) {
@@ -88,8 +107,7 @@ void onToPickup(Game& g, Settler& s, double dt, double v) {
         return;
     }
     if (!navTo(g, s, target->x, target->z, v, dt)) return;
-    s.carrying = target->item;
-    s.carryQty = target->qty;
+    takeLoad(g, s, target->item, target->qty);
     const int id = target->id;
     s.groundTarget = 0;
     buildings::removeGroundItem(g, id);
@@ -147,8 +165,9 @@ void depositToStorage(Game& g, Settler& s) {
     }
     const buildings::StoreResult r = buildings::storeCrop(g, s.carrying, s.carryQty, s.x, s.z);
     if (r.stored > 0) {
+        // No save for each deposit: goods only moved from hands to shelves, and a busy
+        // village unloads several times a second. The periodic save keeps them.
         s.carryQty -= r.stored;
-        g.autosave("haul");
         g.outbox.burst("sparkle", s.x, s.z);
         g.floatText(s.x, s.y + 2.2, s.z,
                     joinText({"+", oneDecimal(r.stored), " ", describeItem(s.carrying).emoji}));
@@ -160,7 +179,10 @@ void depositToStorage(Game& g, Settler& s) {
             g.autosave("haul");
             return;
         }
-        if (r.stored > 0) g.alert(STORAGE_FULL, "warn");
+        if (r.stored > 0 && g.settlers.storageFullHintTimer <= 0) {
+            g.settlers.storageFullHintTimer = STORAGE_FULL_HINT_SECS;
+            g.alert(STORAGE_FULL, "warn");
+        }
         setState(s, "toStorage");
         return;
     }

@@ -22,6 +22,12 @@ inline constexpr double FULL_STORAGE_WAIT = 6;
 
 // The goods leave the settler's hands (whatever it carried is gone).
 void dropCarry(Settler& s);
+// What the settler carries is set down where it belongs: goods join the loose stock, water
+// goes back into the well it works when there is room (else it is poured out: it came from
+// the river or that well). Nothing carried is ever lost to a new load or a change of plan.
+void setDownLoad(Game& g, Settler& s);
+// A new load in the settler's hands, after setting down whatever it held.
+void takeLoad(Game& g, Settler& s, std::string_view item, double qty);
 // The nearest ground item within reach, reserved for the settler; refused while it carries
 // something or no storage stands.
 bool claimGroundItem(Game& g, Settler& s);

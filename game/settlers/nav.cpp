@@ -110,7 +110,18 @@ double thirstSpeedMult(const Settler& s) {
     return 0.5 + 0.5 * (std::max(0.0, s.thirst) / PARCHED_THIRST);
 }
 
-bool stepFarmhand(Game& g, Settler& s, double x, double z, double speed, double dt) {
+namespace {
+
+// Every walk leaves its goal and outcome for the walk watch.
+bool noteWalk(Settler& s, double x, double z, bool reached) {
+    s.walkWatch.asked = true;
+    s.walkWatch.reached = reached;
+    s.walkWatch.toX = x;
+    s.walkWatch.toZ = z;
+    return reached;
+}
+
+bool stepOnce(Game& g, Settler& s, double x, double z, double speed, double dt) {
     const double dx = x - s.x, dz = z - s.z;
     const double d = std::hypot(dx, dz);
     if (d < ARRIVAL_RADIUS) {
@@ -121,14 +132,17 @@ bool stepFarmhand(Game& g, Settler& s, double x, double z, double speed, double 
     const double len = std::min(d, speed * thirstSpeedMult(s) * dt);
     const double nx = s.x + dx / d * len, nz = s.z + dz / d * len;
     const double fromY = g.heightAt(s.x, s.z);
+    // A slide along one axis must gain real ground. A walker heading nearly square into a
+    // river bank or a cliff would otherwise slide by an ever smaller sliver each step (its
+    // offset on the open axis shrinks as it closes in), never count itself blocked and never
+    // push through.
+    const double minSlide = len * SLIDE_MIN_GAIN;
     if (walkable(g, fromY, nx, nz)) {
         s.stuck = 0;
         moveTo(g, s, nx, nz);
-    } else if (dx != 0 && walkable(g, fromY, nx, s.z)) {
+    } else if (std::abs(nx - s.x) >= minSlide && walkable(g, fromY, nx, s.z)) {
         moveTo(g, s, nx, s.z);
-    } else if (dz != 0 && walkable(g, fromY, s.x, nz)) {
-        // A slide must move: standing still on the open axis is no step, or a walker heading
-        // square into a cliff would never count itself stuck and never push through.
+    } else if (std::abs(nz - s.z) >= minSlide && walkable(g, fromY, s.x, nz)) {
         moveTo(g, s, s.x, nz);
     } else if (++s.stuck < FORCED_STEP_AFTER) {
         s.walking = false;
@@ -139,13 +153,13 @@ bool stepFarmhand(Game& g, Settler& s, double x, double z, double speed, double 
     return false;
 }
 
-bool navTo(Game& g, Settler& s, double x, double z, double speed, double dt) {
+bool follow(Game& g, Settler& s, double x, double z, double speed, double dt) {
     const double d = std::hypot(x - s.x, z - s.z);
     const int scx = worldToCell(s.x), scz = worldToCell(s.z);
     if (d < DIRECT_WALK_RANGE &&
         navGrid(g).straightClear(scx, scz, worldToCell(x), worldToCell(z))) {
         dropRoute(s);
-        return stepFarmhand(g, s, x, z, speed, dt);
+        return stepOnce(g, s, x, z, speed, dt);
     }
     const bool goalChanged = !s.hasNavGoal || std::hypot(s.navGoalX - x, s.navGoalZ - z) > TILE;
     if (s.navPath.empty() || goalChanged || s.navStuck > REPLAN_AFTER_STUCK) {
@@ -155,7 +169,7 @@ bool navTo(Game& g, Settler& s, double x, double z, double speed, double dt) {
             s.hasNavGoal = true;
             s.navGoalX = x;
             s.navGoalZ = z;
-            return stepFarmhand(g, s, x, z, speed, dt);
+            return stepOnce(g, s, x, z, speed, dt);
         }
         Route r = findRoute(g, s.x, s.z, x, z);
         if (r.status == RouteStatus::Partial)
@@ -168,15 +182,15 @@ bool navTo(Game& g, Settler& s, double x, double z, double speed, double dt) {
         s.navGoalZ = z;
         s.navStuck = 0;
     }
-    if (s.navPath.empty()) return stepFarmhand(g, s, x, z, speed, dt);
+    if (s.navPath.empty()) return stepOnce(g, s, x, z, speed, dt);
     const NavPoint wp = s.navPath.front();
     const double bx = s.x, bz = s.z;
-    if (stepFarmhand(g, s, wp.x, wp.z, speed, dt)) {
+    if (stepOnce(g, s, wp.x, wp.z, speed, dt)) {
         s.navPath.erase(s.navPath.begin());
         s.navStuck = 0;
         // The goal stays remembered at the end of a route, so partial routes to one goal
         // keep counting until the settler gives up on planning and walks straight at it.
-        if (s.navPath.empty()) return stepFarmhand(g, s, x, z, speed, dt);
+        if (s.navPath.empty()) return stepOnce(g, s, x, z, speed, dt);
         return false;
     }
     if (std::hypot(s.x - bx, s.z - bz) < 0.0001) {
@@ -187,13 +201,64 @@ bool navTo(Game& g, Settler& s, double x, double z, double speed, double dt) {
     return false;
 }
 
+} // namespace
+
+bool stepFarmhand(Game& g, Settler& s, double x, double z, double speed, double dt) {
+    return noteWalk(s, x, z, stepOnce(g, s, x, z, speed, dt));
+}
+
+bool navTo(Game& g, Settler& s, double x, double z, double speed, double dt) {
+    return noteWalk(s, x, z, follow(g, s, x, z, speed, dt));
+}
+
 bool navWithin(Game& g, Settler& s, double x, double z, double speed, double dt, double reach) {
     if (std::hypot(x - s.x, z - s.z) <= reach) {
         s.walking = false;
-        return true;
+        return noteWalk(s, x, z, true);
     }
     navTo(g, s, x, z, speed, dt);
-    return std::hypot(x - s.x, z - s.z) <= reach;
+    return noteWalk(s, x, z, std::hypot(x - s.x, z - s.z) <= reach);
+}
+
+double remainingWalk(const Settler& s, double x, double z) {
+    if (s.navPath.empty()) return std::hypot(x - s.x, z - s.z);
+    double len = std::hypot(s.navPath.front().x - s.x, s.navPath.front().z - s.z);
+    for (std::size_t i = 1; i < s.navPath.size(); ++i)
+        len += std::hypot(s.navPath[i].x - s.navPath[i - 1].x, s.navPath[i].z - s.navPath[i - 1].z);
+    return len + std::hypot(x - s.navPath.back().x, z - s.navPath.back().z);
+}
+
+bool walkStalled(Settler& s, double dt, bool sameState) {
+    WalkWatch& w = s.walkWatch;
+    const bool walked = w.asked && !w.reached && sameState;
+    w.asked = false;
+    if (!walked) {
+        w.watching = false;
+        return false;
+    }
+    if (!w.watching || std::hypot(w.goalX - w.toX, w.goalZ - w.toZ) > TILE) {
+        w.watching = true;
+        w.goalX = w.toX;
+        w.goalZ = w.toZ;
+        w.best = remainingWalk(s, w.toX, w.toZ);
+        w.stallT = 0;
+        w.checkT = 0;
+        return false;
+    }
+    w.stallT += dt;
+    // The remaining walk is measured once a second: a route's length costs a pass over it.
+    w.checkT += dt;
+    if (w.checkT >= 1) {
+        w.checkT = 0;
+        const double left = remainingWalk(s, w.toX, w.toZ);
+        if (left < w.best - WALK_PROGRESS) {
+            w.best = left;
+            w.stallT = 0;
+        }
+    }
+    if (w.stallT < WALK_GIVE_UP_SECS) return false;
+    w.watching = false;
+    return true;
 }
 
 void invalidateNav(Game& g) {

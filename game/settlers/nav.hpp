@@ -15,7 +15,11 @@ inline constexpr double DIRECT_WALK_RANGE = 9;
 inline constexpr int REPLAN_AFTER_STUCK = 28;
 inline constexpr int FORCED_STEP_AFTER = 45;
 inline constexpr double ARRIVAL_RADIUS = 0.35;
+// The least share of a step a slide along one axis must make to count as a move.
+inline constexpr double SLIDE_MIN_GAIN = 0.2;
 inline constexpr double PARCHED_THIRST = 12;
+inline constexpr double WALK_GIVE_UP_SECS = 60;
+inline constexpr double WALK_PROGRESS = 1;
 inline constexpr double SEPARATION_GAP = 0.7;
 inline constexpr double SEPARATION_PERIOD = 0.25;
 
@@ -36,6 +40,13 @@ bool stepFarmhand(Game& g, Settler& s, double x, double z, double speed, double 
 bool navTo(Game& g, Settler& s, double x, double z, double speed, double dt);
 // navTo until within `reach` of (x, z) (a building's centre, say); true once there.
 bool navWithin(Game& g, Settler& s, double x, double z, double speed, double dt, double reach);
+// The walk still ahead to (x, z): along the route being followed, else straight.
+double remainingWalk(const Settler& s, double x, double z);
+// The watch over the walk asked for in this step (`sameState`: the settler is still in the
+// state that asked): true once the settler has been WALK_GIVE_UP_SECS without getting
+// WALK_PROGRESS closer to one goal. Any step without a walk, an arrival or a new goal starts
+// the watch afresh.
+bool walkStalled(Settler& s, double dt, bool sameState);
 // Forgets every route and has the reachability check run at once.
 void invalidateNav(Game& g);
 // Every quarter game second, settlers standing on top of each other step apart.

@@ -20,6 +20,17 @@
 
 namespace bramble {
 
+// The walk watch: where the settler's last walk was headed and whether it got there (set by
+// every walk), and the goal being watched with the best remaining walk towards it and the
+// seconds since it last got closer. Not saved: a loaded walk starts a fresh watch.
+struct WalkWatch {
+    bool asked = false, reached = false;
+    double toX = 0, toZ = 0;
+    bool watching = false;
+    double goalX = 0, goalZ = 0;
+    double best = 0, stallT = 0, checkT = 0;
+};
+
 // A builder's step in raising a site: fetch from stock, carry it over, hammer.
 enum class BuildPhase : std::uint8_t { None, Fetch, Deliver, Build };
 
@@ -97,6 +108,7 @@ struct Settler {
     bool hasNavGoal = false;
     double navGoalX = 0, navGoalZ = 0;
     int navStuck = 0, navPartials = 0, stuck = 0;
+    WalkWatch walkWatch;
 
     // ---- Children ----
     bool child = false;
@@ -167,7 +179,9 @@ struct SettlerState {
     std::unordered_map<TaskKey, int, TaskKeyHash> reserved; // target -> settler id
     std::vector<std::pair<TaskKey, double>> unreachable;    // target -> seconds skipped
     double unreachableHintTimer = 0;
-    std::vector<Task> scratchTasks; // a post's own tasks built for a picking settler
+    double strandedHintTimer = 0;    // seconds until a carrier giving up a load is told again
+    double storageFullHintTimer = 0; // seconds until "Storage full" may be said again
+    std::vector<Task> scratchTasks;  // a post's own tasks built for a picking settler
     // While a save loads: settler id -> its friend's name, linked once everyone is back.
     std::vector<std::pair<int, std::string>> loadFriends;
     double separationT = 0; // game seconds to the next push-apart pass

@@ -8,7 +8,9 @@
 #include "game/buildings/water_network.hpp"
 #include "game/core/game.hpp"
 #include "game/settlers/behaviour.hpp"
+#include "game/settlers/hauling.hpp"
 #include "game/settlers/posts.hpp"
+#include "game/settlers/water_duty.hpp"
 #include "game/world/blocks.hpp"
 
 #include <algorithm>
@@ -18,10 +20,9 @@ namespace bramble::settlers {
 
 namespace {
 
-void carry(Settler& s, std::string item, double qty) {
+void carry(Game& g, Settler& s, std::string_view item, double qty) {
     if (qty <= 0 || item.empty()) return;
-    s.carrying = std::move(item);
-    s.carryQty = qty;
+    takeLoad(g, s, item, qty);
     s.state = "toStorage";
     s.timer = 0;
 }
@@ -46,7 +47,7 @@ void harvest(Game& g, Settler& s, Plot& p) {
                     std::string(h.grade->emoji) + std::string(h.grade->name) + " " + amount);
     else
         g.floatText(p.x, y, p.z, amount);
-    carry(s, h.goods, h.yield);
+    carry(g, s, h.goods, h.yield);
 }
 
 } // namespace
@@ -89,7 +90,7 @@ void performTask(Game& g, Settler& s) {
         g.world.voxel.set(bx, by, bz, Block::Air);
         blockEffect(g, t);
         cancelOrder(g, t.desig);
-        carry(s, std::string(blockDrop(dug)), 1);
+        carry(g, s, std::string(blockDrop(dug)), 1);
         g.autosave("terraform");
         return;
     }
@@ -98,26 +99,26 @@ void performTask(Game& g, Settler& s) {
         for (const NodeYield::Bundle& b : y.dropped)
             buildings::spawnGroundItem(g, y.item, b.qty, b.x, b.z);
         if (y.removed) cancelOrder(g, t.desig);
-        carry(s, y.item, y.carried);
+        carry(g, s, y.item, y.carried);
         return;
     }
     case TaskType::Pump: {
         const WorkPost* post = findPost(g, t.post);
         const double a = buildings::pumpAmount(g, buildings::PUMP_TRIP, post && post->powered);
         if (Trough* tr = buildings::nearestTroughBelowHalf(g, t.x, t.z)) {
-            carry(s, "water", std::max(1.0, std::min(a, std::ceil(tr->capacity - tr->water))));
+            carry(g, s, "water", std::max(1.0, std::min(a, std::ceil(tr->capacity - tr->water))));
             s.trough = tr->id;
             s.state = "toTrough";
             return;
         }
         const Reservoir* r =
             post ? buildings::nearestReservoirWithSpace(g, post->x, post->z) : nullptr;
-        const double load = r ? std::min(a, r->capacity - r->water) : 0;
+        const double load = r ? std::min({a, r->capacity - r->water, towerRoomLeft(g)}) : 0;
         if (load <= 0) {
             s.state = "returning";
             return;
         }
-        carry(s, "water", load);
+        carry(g, s, "water", load);
         s.state = "toReservoir";
         return;
     }

@@ -10,6 +10,7 @@
 #include "game/settlers/nav.hpp"
 #include "game/settlers/posts.hpp"
 #include "game/settlers/roster.hpp"
+#include "game/settlers/water_duty.hpp"
 #include "game/world/picking.hpp"
 
 #include <algorithm>
@@ -119,10 +120,9 @@ void plotTask(Game& g, const Plot& p, bool wet, double water, double harvest, do
     out.push_back(t);
 }
 
+// While a tower has room nobody is already bringing water for, or a trough runs low.
 bool pumpWanted(const Game& g) {
-    for (const Reservoir& r : g.water.reservoirs)
-        if (!r.rainBarrel && r.water < r.capacity) return true;
-    return buildings::anyTroughBelowHalf(g);
+    return settlers::towerRoomLeft(g) > 0 || buildings::anyTroughBelowHalf(g);
 }
 
 bool noSeeds(const Game& g) {
@@ -364,6 +364,8 @@ void tickUnreachable(Game& g, double dt) {
     for (auto& entry : list) entry.second -= dt;
     std::erase_if(list, [](const auto& e) { return e.second <= 0; });
     g.settlers.unreachableHintTimer -= dt;
+    g.settlers.strandedHintTimer -= dt;
+    g.settlers.storageFullHintTimer -= dt;
 }
 
 void clearUnreachable(Game& g) {

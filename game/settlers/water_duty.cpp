@@ -11,6 +11,7 @@
 #include "game/settlers/roster.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace bramble::settlers {
@@ -29,6 +30,11 @@ void lostWell(Game& g, Settler& s) {
         makeFarmhandRole(g, s);
     else
         setState(s, "idle");
+}
+
+std::array<double, 2> wellFront(const Well& w) {
+    const double a = w.rot * 1.5707963267948966;
+    return {w.x + WELL_FRONT * std::sin(a), w.z + WELL_FRONT * std::cos(a)};
 }
 
 void endDuty(Game& g, Settler& s) {
@@ -70,16 +76,27 @@ void releaseWellDuty(Game& g, Settler& s) {
     }
 }
 
+double towerRoomLeft(const Game& g) {
+    double room = 0;
+    for (const Reservoir& r : g.water.reservoirs)
+        if (!r.rainBarrel) room += std::max(0.0, r.capacity - r.water);
+    for (const Settler& o : g.settlers.workers)
+        if (o.carrying == "water" && (o.state == "toReservoir" || o.state == "fillingReservoir"))
+            room -= o.carryQty;
+    return room;
+}
+
 bool tryWellHaul(Game& g, Settler& s, Well& well) {
     if (well.water < buildings::WELL_HAUL_MIN ||
         buildings::nearestReservoirWithSpace(g, well.x, well.z) == nullptr)
         return false;
-    const double bucket =
-        std::min(well.water - buildings::WELL_HAUL_LEAVE, buildings::WELL_HAUL_MAX);
+    // Water already on its way counts against the room, so a crowd of carriers never brings
+    // a tower more than it holds.
+    const double bucket = std::min(
+        {well.water - buildings::WELL_HAUL_LEAVE, buildings::WELL_HAUL_MAX, towerRoomLeft(g)});
     if (bucket <= 0) return false;
     well.water -= bucket;
-    s.carrying = "water";
-    s.carryQty = bucket;
+    takeLoad(g, s, "water", bucket);
     setState(s, "toReservoir");
     return true;
 }
@@ -90,9 +107,8 @@ void onToPump(Game& g, Settler& s, double dt, double v) {
         lostWell(g, s);
         return;
     }
-    const double a = w->rot * 1.5707963267948966;
-    const double fx = w->x + WELL_FRONT * std::sin(a), fz = w->z + WELL_FRONT * std::cos(a);
-    if (!navTo(g, s, fx, fz, v, dt)) return;
+    const auto front = wellFront(*w);
+    if (!navTo(g, s, front[0], front[1], v, dt)) return;
     if (w->water >= w->capacity) {
         if (!tryWellHaul(g, s, *w)) endDuty(g, s);
         return;
@@ -132,14 +148,15 @@ void onToReservoir(Game& g, Settler& s, double dt, double v) {
     }
     const Reservoir* r = buildings::nearestReservoirWithSpace(g, s.x, s.z);
     if (r == nullptr) {
-        // Every tower full: wait a little for room, then pour it away, so the carrier is free
-        // to drink, eat and sleep.
+        // Every tower full. Well water goes back into its well; river water waits for room,
+        // and a need that comes up meanwhile is seen to (the wait does not hold needs off).
+        if (const Well* w = s.well != 0 ? buildings::findWell(g, s.well) : nullptr) {
+            const auto front = wellFront(*w);
+            if (navTo(g, s, front[0], front[1], v, dt)) giveUpWaterRun(g, s);
+            return;
+        }
         s.walking = false;
         s.haulWaitT += dt;
-        if (s.haulWaitT >= FULL_STORAGE_WAIT) {
-            dropCarry(s);
-            setState(s, "returning");
-        }
         return;
     }
     s.haulWaitT = 0;
@@ -147,6 +164,13 @@ void onToReservoir(Game& g, Settler& s, double dt, double v) {
         setState(s, "fillingReservoir", TOWER_POUR_SECS);
         g.outbox.sound("waterPour");
     }
+}
+
+void giveUpWaterRun(Game& g, Settler& s) {
+    setDownLoad(g, s);
+    s.trough = 0;
+    s.walking = false;
+    setState(s, "idle", 1);
 }
 
 void onFillingReservoir(Game& g, Settler& s, double dt) {

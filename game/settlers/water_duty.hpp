@@ -18,6 +18,10 @@ inline constexpr double URGENT_WELL_FILL = 0.25, WELL_DUTY_FILL = 0.75;
 
 // A bucket run from a well holding enough to a tower with room; false when none starts.
 bool tryWellHaul(Game& g, Settler& s, Well& well);
+// The towers' room not yet spoken for: their room less the water carriers are bringing.
+double towerRoomLeft(const Game& g);
+// A water run that got nowhere: well water goes back to its well, river water is poured out.
+void giveUpWaterRun(Game& g, Settler& s);
 
 void onToPump(Game& g, Settler& s, double dt, double v);
 void onPumping(Game& g, Settler& s, double dt);

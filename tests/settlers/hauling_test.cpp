@@ -4,11 +4,14 @@
 #include "game/buildings/founding.hpp"
 #include "game/buildings/placement.hpp"
 #include "game/buildings/storage.hpp"
+#include "game/buildings/water_network.hpp"
 #include "game/core/game.hpp"
 #include "game/settlers/behaviour.hpp"
 #include "game/settlers/hauling.hpp"
+#include "game/settlers/nav.hpp"
 #include "game/settlers/roster.hpp"
 #include "game/settlers/tasks.hpp"
+#include "game/settlers/water_duty.hpp"
 #include "game/world/blocks.hpp"
 #include "tests/buildings/settlement_fixture.hpp"
 #include "tests/core/game_fixture.hpp"
@@ -178,6 +181,101 @@ TEST(Hauling, AfterAHaulTheNextNearbyTaskIsTakenAtOnce) {
     settlers::finishHaul(*g, far);
     EXPECT_EQ(far.state, "returning") << "work beyond 24 m is left for later";
     EXPECT_TRUE(far.reservedCell.empty());
+}
+
+TEST(Hauling, ACarrierThatGetsNoCloserLeavesItsLoadInTheStockAndSaysSoOnce) {
+    auto g = test::stockedVillage();
+    g->setHour(9);
+    const int idx = raiseStorage(*g, 10, 10);
+    const Storage& st = g->storage.storages[std::size_t(idx)];
+    g->settlers.workers.reserve(4);
+    Settler& a = test::adult(*g, st.x + 30, st.z);
+    Settler& b = test::adult(*g, st.x + 30, st.z + 3);
+    for (Settler* s : {&a, &b}) {
+        s->carrying = "stone";
+        s->carryQty = 3;
+        s->state = "toStorage";
+        s->speed = 0; // it walks and walks and gets nowhere
+    }
+    const double stone = g->economy.inventory.get("stone");
+    const auto play = [&](double secs) {
+        for (int i = 0; i < int(secs / 0.05); ++i)
+            for (Settler* s : {&a, &b}) settlers::stepAdult(*g, *s, 0.05, 0);
+    };
+    play(settlers::WALK_GIVE_UP_SECS / 2);
+    EXPECT_EQ(a.carrying, "stone") << "half a minute is not yet given up";
+    play(2 * settlers::WALK_GIVE_UP_SECS);
+    EXPECT_TRUE(a.carrying.empty());
+    EXPECT_TRUE(b.carrying.empty());
+    EXPECT_NE(a.state, "toStorage");
+    EXPECT_DOUBLE_EQ(g->economy.inventory.get("stone"), stone + 6) << "nothing is lost";
+    int told = 0;
+    for (const std::string& t : test::allToasts(*g))
+        if (t.find("can’t reach a storage") != std::string::npos) ++told;
+    EXPECT_EQ(told, 1) << "two carriers giving up together are one message";
+}
+
+TEST(Hauling, ALoadIsSetDownBeforeAnyNewOneAndOnAChangeOfPlan) {
+    auto g = test::stockedVillage();
+    Settler& s = test::adult(*g, 5, 5);
+    const double dirt = g->economy.inventory.get("dirt");
+    s.carrying = "dirt";
+    s.carryQty = 1;
+    settlers::takeLoad(*g, s, "wheat", 3);
+    EXPECT_EQ(s.carrying, "wheat");
+    EXPECT_DOUBLE_EQ(g->economy.inventory.get("dirt"), dirt + 1) << "the block went back";
+    const double wheat = g->economy.inventory.get("wheat");
+    s.state = "toTask";
+    settlers::divert(*g, s); // a need comes first
+    EXPECT_TRUE(s.carrying.empty());
+    EXPECT_DOUBLE_EQ(g->economy.inventory.get("wheat"), wheat + 3);
+}
+
+TEST(WaterCarriers, WaterOnItsWayCountsAgainstTheTowersRoom) {
+    auto g = test::stockedVillage();
+    Reservoir& r =
+        buildings::placeReservoir(*g, test::standBuilding(*g, "reservoir", 10, 0), false, true);
+    r.water = r.capacity - 7;
+    Well& w = buildings::placeWell(*g, test::standBuilding(*g, "well", 0, 0), true);
+    w.water = 50;
+    g->settlers.workers.reserve(4);
+    Settler& first = test::adult(*g, 2, 2);
+    ASSERT_TRUE(settlers::tryWellHaul(*g, first, w));
+    EXPECT_DOUBLE_EQ(first.carryQty, 7) << "a bucket no bigger than the room";
+    EXPECT_DOUBLE_EQ(settlers::towerRoomLeft(*g), 0);
+    Settler& second = test::adult(*g, 2, 3);
+    EXPECT_FALSE(settlers::tryWellHaul(*g, second, w)) << "the room is spoken for";
+    EXPECT_DOUBLE_EQ(w.water, 43);
+}
+
+TEST(WaterCarriers, AtFullTowersWellWaterGoesBackAndRiverWaterWaitsWithNeedsFirst) {
+    auto g = test::stockedVillage();
+    g->setHour(9);
+    Reservoir& r =
+        buildings::placeReservoir(*g, test::standBuilding(*g, "reservoir", 10, 0), false, true);
+    r.water = r.capacity;
+    Well& w = buildings::placeWell(*g, test::standBuilding(*g, "well", 0, 0), true);
+    w.water = 20;
+    g->settlers.workers.reserve(4);
+    Settler& pumper = test::adult(*g, 8, 4);
+    pumper.well = w.id;
+    settlers::takeLoad(*g, pumper, "water", 6);
+    pumper.state = "toReservoir";
+    for (int i = 0; i < 20 * 30 && pumper.carrying == "water"; ++i)
+        settlers::stepAdult(*g, pumper, 0.05, pumper.speed);
+    EXPECT_TRUE(pumper.carrying.empty());
+    EXPECT_DOUBLE_EQ(w.water, 26) << "poured back into its well, not away";
+
+    Settler& hand = test::adult(*g, 8, 6); // a Pump House's water, from the river
+    settlers::takeLoad(*g, hand, "water", 6);
+    hand.state = "toReservoir";
+    for (int i = 0; i < 20 * 10; ++i) settlers::stepAdult(*g, hand, 0.05, hand.speed);
+    EXPECT_EQ(hand.state, "toReservoir") << "it waits for room";
+    EXPECT_EQ(hand.carrying, "water");
+    hand.thirst = 10;
+    settlers::stepAdult(*g, hand, 0.05, hand.speed);
+    EXPECT_EQ(hand.state, "goingToDrink") << "waiting holds no need off";
+    EXPECT_TRUE(hand.carrying.empty());
 }
 
 } // namespace

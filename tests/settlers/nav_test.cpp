@@ -219,6 +219,26 @@ TEST_F(Walking, AWalkerFacingACliffPushesThroughToItsGoal) {
     EXPECT_TRUE(arrived);
 }
 
+TEST_F(Walking, ASlideThatGainsNoGroundCountsAsBlockedAndPushesThrough) {
+    // A cliff across the way, met almost square: the goal lies a hand's width to the side, so
+    // a slide along the cliff shrinks to nothing as the walker lines up with it.
+    for (int cx = -20; cx <= 20; ++cx) g->world.terraLevelOverride.set(cx, 5, 6);
+    Settler& s = settlerAt(0, 0);
+    bool past = false;
+    for (int i = 0; i < 20 * 60 && !past; ++i) {
+        settlers::stepFarmhand(*g, s, 0.5, 20, s.speed, 0.05);
+        past = s.z > 11;
+    }
+    EXPECT_TRUE(past) << "stuck at " << s.x << "," << s.z << " after " << s.stuck << " blocked";
+    // A slide with real ground to gain still slides, and is no blocked step.
+    Settler& t = settlerAt(-10, 8.99); // at the foot of the cliff
+    t.stuck = 0;
+    settlers::stepFarmhand(*g, t, 10, 14, t.speed, 0.05);
+    EXPECT_GT(t.x, -10);
+    EXPECT_DOUBLE_EQ(t.z, 8.99);
+    EXPECT_EQ(t.stuck, 0);
+}
+
 TEST_F(Walking, SettlersOnOnePointDriftApartAtMostAStepPerPass) {
     Settler& a = settlerAt(4, 4);
     Settler& b = settlerAt(4, 4);
