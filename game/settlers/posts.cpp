@@ -110,7 +110,17 @@ void removePostOfBuilding(Game& g, int buildingId) {
     if (p == nullptr) return;
     const int id = p->id;
     const std::vector<int> listed = p->workers;
-    for (int w : listed) removeWorker(g, w);
+    // Its settlers stay in the village, unassigned: nobody leaves with the hut they worked.
+    const auto spot = villageIdleSpot(g);
+    for (int w : listed)
+        if (Settler* s = findSettler(g, w)) {
+            divert(g, *s);
+            leaveHut(g, *s);
+            if (s->role == "Farmhand") s->role = "Settler";
+            s->idleX = spot[0];
+            s->idleZ = spot[1];
+            setState(*s, "idle");
+        }
     for (Designation& d : g.settlers.designations)
         if (d.autoPost == id) d.autoPost = 0;
     std::erase_if(g.settlers.posts, [id](const WorkPost& q) { return q.id == id; });

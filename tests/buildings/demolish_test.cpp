@@ -114,9 +114,10 @@ TEST(Demolish, ATowerRefundsEveryTierItReachedAndIsNamedByIt) {
     }
 }
 
-TEST(Demolish, APostTakesItsListedFarmhandsAndFreesTheirBeds) {
+TEST(Demolish, APostsFarmhandsStayInTheVillageUnassigned) {
     auto gp = test::stockedVillage();
     Game& g = *gp;
+    g.setHour(9);
     const int hut = raise(g, "post", 10, 10);
     const WorkPost* post = settlers::postOfBuilding(g, hut);
     ASSERT_NE(post, nullptr);
@@ -127,20 +128,30 @@ TEST(Demolish, APostTakesItsListedFarmhandsAndFreesTheirBeds) {
     Settler* listed = settlers::addFarmhand(g, postId, o);
     ASSERT_NE(listed, nullptr);
     const int listedId = listed->id;
-    ASSERT_NE(listed->home, 0) << "the farmhand holds the tent's bed";
-    const int homeless = test::adult(g, 30, 30, 0).id;
+    const int bed = listed->home;
+    ASSERT_NE(bed, 0) << "the farmhand holds the tent's bed";
+    listed->carrying = "wheat";
+    listed->carryQty = 2;
+    listed->state = "toTask";
+    const double wheat = g.economy.inventory.get("wheat");
     g.settlers.designations.push_back({});
     g.settlers.designations.back().autoPost = postId;
-    g.setSelected({SelectionKind::Settler, listedId});
 
     const auto r = buildings::demolishAt(g, building(g, hut).x, building(g, hut).z);
     EXPECT_EQ(r.message, "🧹 Removed Farming Hut (+2🪵)");
-    EXPECT_EQ(settlers::findSettler(g, listedId), nullptr);
     EXPECT_TRUE(g.settlers.posts.empty());
     EXPECT_EQ(g.settlers.designations.back().autoPost, 0);
-    EXPECT_FALSE(g.selected.has_value());
-    ASSERT_NE(settlers::findSettler(g, homeless), nullptr);
-    EXPECT_NE(settlers::findSettler(g, homeless)->home, 0) << "the freed bed is taken";
+    const Settler* s = settlers::findSettler(g, listedId);
+    ASSERT_NE(s, nullptr) << "nobody leaves the settlement with a hut";
+    EXPECT_EQ(s->role, "Settler");
+    EXPECT_EQ(s->post, 0);
+    EXPECT_EQ(s->state, "idle");
+    EXPECT_EQ(s->home, bed) << "it keeps its bed";
+    const auto spot = settlers::villageIdleSpot(g);
+    EXPECT_DOUBLE_EQ(s->idleX, spot[0]);
+    EXPECT_DOUBLE_EQ(s->idleZ, spot[1]);
+    EXPECT_TRUE(s->carrying.empty());
+    EXPECT_DOUBLE_EQ(g.economy.inventory.get("wheat"), wheat + 2) << "what it held is kept";
 }
 
 TEST(Demolish, ATownHallGoesOnlyWhenNamedDirectly) {
