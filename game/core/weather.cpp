@@ -15,6 +15,7 @@ constexpr int DRY_SPELL_FIRST_DAY = 3;
 constexpr double DRY_SPELL_START_HOUR = 8;
 constexpr double LOW_WATER = 0.5;
 constexpr double RAINBOW_SOFT_DAY = 0.15;
+constexpr double RAINBOW_HAPPINESS = 10; // every adult, when a rainbow shows
 } // namespace
 
 double Game::pumpYieldFactor() const {
@@ -55,8 +56,9 @@ void Game::endRain() {
     const double softDay = std::max(0.0, std::sin((clock.gameHour - 6) / 12 * std::numbers::pi));
     if (softDay > RAINBOW_SOFT_DAY) {
         outbox.push(OutboxKind::Rainbow, "", {{"secs", 7.0}, {"opacity", 0.55}});
-        // Adults gain 10 happiness here once the roster exists; the burst of colour
-        // appears at the camera's target point.
+        for (Settler& s : settlers.workers)
+            if (!s.child) s.happiness = std::min(100.0, s.happiness + RAINBOW_HAPPINESS);
+        // The burst of colour appears at the camera's target point.
         outbox.push(OutboxKind::Burst, "rainbow");
         outbox.sound("sparkleChime");
         toast("🌈 The sun’s back out — a rainbow! The settlers pause to admire it. ✨");

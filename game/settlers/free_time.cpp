@@ -109,24 +109,35 @@ bool pickLifeActivity(Game& g, Settler& s) {
         return true;
     }
     if (r < 0.92) {
-        // Visit spots: each town hall's square, and one plot picked at random (wells join them
-        // with the water network).
-        std::array<std::array<double, 2>, 9> spots{};
-        std::size_t n = 0;
-        for (const TownHall& th : g.buildings.townHalls)
-            if (const Building* b = buildings::buildingById(g, th.buildingId); b && n < 8)
-                spots[n++] = {b->x + 2.2, b->z + 2.4};
-        if (!g.farm.plots.empty()) {
-            const Plot& p = g.farm.plots[std::size_t(g.rng.random() * g.farm.plots.size())];
-            spots[n++] = {p.x + 0.8, p.z + 0.8};
-        }
-        std::array<std::size_t, 9> near{};
+        // Visit spots: each town hall's square, each well, and one plot picked at random.
+        // Two passes over them (count those near, then find the one drawn) keep this free of
+        // allocation however many wells the village has.
+        const Plot* plot = nullptr;
+        if (!g.farm.plots.empty())
+            plot = &g.farm.plots[std::size_t(g.rng.random() * g.farm.plots.size())];
+        const auto forEachNearSpot = [&](auto&& visit) {
+            const auto offer = [&](double x, double z) {
+                return std::hypot(x - s.x, z - s.z) <= VISIT_RANGE && visit(x, z);
+            };
+            for (const TownHall& th : g.buildings.townHalls)
+                if (const Building* b = buildings::buildingById(g, th.buildingId))
+                    if (offer(b->x + 2.2, b->z + 2.4)) return;
+            for (const Well& w : g.water.wells)
+                if (offer(w.x + 1.6, w.z + 1.4)) return;
+            if (plot != nullptr) offer(plot->x + 0.8, plot->z + 0.8);
+        };
         std::size_t m = 0;
-        for (std::size_t i = 0; i < n; ++i)
-            if (std::hypot(spots[i][0] - s.x, spots[i][1] - s.z) <= VISIT_RANGE) near[m++] = i;
+        forEachNearSpot([&](double, double) {
+            ++m;
+            return false;
+        });
         if (m > 0) {
-            const auto& at = spots[near[std::size_t(g.rng.random() * m) % m]];
-            startActivity(s, "visit", at[0], at[1], VISIT_SECS);
+            std::size_t k = std::size_t(g.rng.random() * m) % m;
+            forEachNearSpot([&](double x, double z) {
+                if (k-- > 0) return false;
+                startActivity(s, "visit", x, z, VISIT_SECS);
+                return true;
+            });
             return true;
         }
     }

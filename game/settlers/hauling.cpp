@@ -84,7 +84,8 @@ bool claimGroundItem(Game& g, Settler& s) {
     for (GroundItem& gi : items) {
         if (gi.claimedBy != 0 && gi.claimedBy != s.id) continue;
         const double d = std::hypot(gi.x - s.x, gi.z - s.z);
-        if (d <= bestD) {
+        // Within reach, and of two equally near the earlier entry wins.
+        if (best == nullptr ? d <= bestD : d < bestD) {
             bestD = d;
             best = &gi;
         }

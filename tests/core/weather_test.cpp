@@ -20,10 +20,23 @@ TEST(Weather, RainEndingAtNightHasNoRainbow) {
         Game g = activeGame();
         g.clock.gameHour = c.hour;
         g.weather.rainHourMark = static_cast<int>(c.hour);
+        // Two adults (one nearly at the top) and a child watch the sky.
+        for (double h : {50.0, 95.0, 50.0}) {
+            Settler s;
+            s.id = g.settlers.nextWorkerId++;
+            s.happiness = h;
+            s.state = "sleeping";
+            s.child = g.settlers.workers.size() == 2;
+            g.settlers.workers.push_back(s);
+        }
         g.startRain();
         g.weather.rainTimer = 0.01;
         g.frame(0.05);
         EXPECT_FALSE(g.weather.raining);
+        const auto& w = g.settlers.workers;
+        EXPECT_NEAR(w[0].happiness, c.rainbow ? 60 : 50, 0.5) << "every adult cheers up by 10";
+        EXPECT_NEAR(w[1].happiness, c.rainbow ? 100 : 95, 0.5) << "capped at 100";
+        EXPECT_NEAR(w[2].happiness, 50, 0.5) << "children are not counted";
         EXPECT_EQ(
             hasToast(g, "🌈 The sun’s back out — a rainbow! The settlers pause to admire it. ✨"),
             c.rainbow);

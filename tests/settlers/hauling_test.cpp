@@ -151,6 +151,16 @@ TEST(Hauling, WithoutAnyStorageGoodsJoinTheLooseStockAndPilesWait) {
     EXPECT_DOUBLE_EQ(g->economy.inventory.get("wheat"), before + 2);
 }
 
+TEST(Hauling, OfTwoPilesEquallyNearTheEarlierIsFetched) {
+    auto g = test::stockedVillage();
+    raiseStorage(*g, 10, 10);
+    Settler& s = test::adult(*g, 40, 40);
+    const int first = buildings::spawnGroundItem(*g, "wood", 4, 44, 40).id;
+    buildings::spawnGroundItem(*g, "wood", 4, 36, 40);
+    ASSERT_TRUE(settlers::claimGroundItem(*g, s));
+    EXPECT_EQ(s.groundTarget, first);
+}
+
 TEST(Hauling, PilesAreFetchedOneSettlerEachAndStored) {
     auto g = test::stockedVillage();
     g->setHour(9);

@@ -1,5 +1,6 @@
 // Work posts, tasks, reservations, standing orders and the settlers' day.
 #include "game/buildings/founding.hpp"
+#include "game/buildings/water_network.hpp"
 #include "game/core/game.hpp"
 #include "game/persistence/save_document.hpp"
 #include "game/settlers/behaviour.hpp"
@@ -449,6 +450,24 @@ TEST(Behaviour, GoingHomeKeepsTheGoodsInHand) {
     EXPECT_EQ(s.state, "goingHome");
     EXPECT_TRUE(s.carrying.empty());
     EXPECT_DOUBLE_EQ(g->economy.inventory.get("wood"), before + 3) << "back in the stock";
+}
+
+TEST(Behaviour, FreeTimeVisitsGoToWellsToo) {
+    auto g = test::stockedVillage();
+    Well& w = buildings::placeWell(*g, test::standBuilding(*g, "well", 5, 5), true);
+    g->farm.plots.clear();
+    g->buildings.townHalls.clear(); // the well is the only spot to visit
+    Settler& s = adult(*g, w.x + 10, w.z);
+    int visits = 0;
+    for (int i = 0; i < 300; ++i) {
+        settlers::endLife(*g, s);
+        settlers::pickLifeActivity(*g, s);
+        if (s.lifeKind != "visit") continue;
+        ++visits;
+        EXPECT_DOUBLE_EQ(s.lifeX, w.x + 1.6);
+        EXPECT_DOUBLE_EQ(s.lifeZ, w.z + 1.4);
+    }
+    EXPECT_GT(visits, 0) << "about one pick in eight is a visit";
 }
 
 // `a` ends its third chat with `b` this step.
