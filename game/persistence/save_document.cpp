@@ -605,10 +605,16 @@ const std::vector<SaveField>& saveFields() {
 #undef FIELD_OUT
 
 // Step 6 of loading: the counters a save never carries start again at 0 (the farm's were
-// with its records).
+// with its records). The production rates go with the totals they sample: a sample taken
+// against the old farm's totals would read the new output as negative and keep the old
+// figures showing.
 void resetUnsavedCounters(Game& g) {
     g.clock.dayStartCrops = 0;
-    g.economy.prodTotals = ItemCounts{};
+    EconomyState& e = g.economy;
+    e.prodTotals = ItemCounts{};
+    e.prodAtSample = ItemCounts{};
+    e.prodRateEma = ItemCounts{};
+    e.rateWindow = 0;
 }
 
 } // namespace

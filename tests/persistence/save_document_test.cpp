@@ -1,8 +1,11 @@
 // The save document: key order, round trip, defaults and older-document conversions, and
 // text that is no save.
 #include "game/base/catalog/items.hpp"
+#include "game/buildings/production.hpp"
+#include "game/economy/market.hpp"
 #include "game/persistence/save_document.hpp"
 #include "save_fixture.hpp"
+#include "tests/farming/panel_lines.hpp"
 
 #include <gtest/gtest.h>
 
@@ -187,6 +190,41 @@ TEST(SaveDocument, LoadingDropsTheRunningFarmsOrdersAndSelection) {
     EXPECT_TRUE(a.settlers.designations.empty());
     EXPECT_EQ(a.settlers.nextDesigId, 1);
     EXPECT_FALSE(a.selected.has_value()) << "the old farm's selection goes with it";
+}
+
+// The Book's production rates count output since the farm was started or loaded: a load
+// forgets the running farm's rates and samples, so what is made afterwards shows at its own
+// rate and nothing made before stays on the page.
+TEST(SaveDocument, LoadingStartsTheProductionRatesAfresh) {
+    Game g(1);
+    playSomeFarm(g);
+    const std::string saved = farmText(g);
+    // Some minutes of a busy sawmill and mill before the load.
+    for (int i = 0; i < 20; ++i) {
+        buildings::recordOutput(g, "planks", 9);
+        buildings::recordOutput(g, "flour", 4);
+        economy::tickMarketRates(g, economy::RATE_WINDOW_SECS);
+    }
+    ASSERT_GT(g.economy.prodRateEma.get("flour"), 50);
+    g.economy.rateWindow = 1.5; // part way through a window
+
+    ASSERT_TRUE(applyFarm(g, *parseSave(saved)));
+    EXPECT_EQ(test::panelLines(economy::productionPage(g)),
+              (std::vector<std::string>{"# 📈 Production", "Production / min",
+                                        "No workshops running yet. Build a 🪚 Sawmill or 🍲 "
+                                        "Cookhouse and assign a worker.",
+                                        "Rates are a rolling average — keep workshops fed to "
+                                        "grow your stockpiles."}));
+
+    // One window of new output: 6 planks in 3 s is 120 a minute, of which the first sample
+    // weighs in at 0.35.
+    buildings::recordOutput(g, "planks", 6);
+    economy::tickMarketRates(g, economy::RATE_WINDOW_SECS - 0.01);
+    EXPECT_EQ(g.economy.rateWindow, economy::RATE_WINDOW_SECS - 0.01) << "a whole window waits";
+    economy::tickMarketRates(g, 0.01);
+    EXPECT_NEAR(g.economy.prodRateEma.get("planks"), 120 * economy::RATE_SMOOTHING, 1e-9);
+    EXPECT_FALSE(g.economy.prodRateEma.has("flour"));
+    EXPECT_EQ(test::panelLines(economy::productionPage(g))[2], "🟫 Planks = 42/min");
 }
 
 // An older or hand-edited document: one change to a saved farm, and what loading makes of it.
