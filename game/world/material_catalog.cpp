@@ -1,4 +1,5 @@
-// The Book's material table and the economy check, both derived from the catalogs.
+// The Book's material table and the catalogs' developer checks (economy, rank reach, research
+// reach), all derived from the catalogs.
 #include "game/world/material_catalog.hpp"
 
 #include "game/base/format.hpp"
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <set>
 
 namespace bramble {
@@ -91,10 +93,91 @@ std::vector<std::string> usedInOf(const EconomyTables& t, std::string_view key) 
     return out;
 }
 
+// Whether a good can be made by rank `rank`, and when not, why. `seen` holds the goods met so
+// far in this check: a good met again counts as within reach, so a loop of recipes ends.
+struct RankReach {
+    const EconomyTables& t;
+    int rank;
+    std::set<std::string_view> seen;
+
+    bool gathered(std::string_view good) const {
+        return std::any_of(t.nodes.begin(), t.nodes.end(),
+                           [&](const NodeKindDef& n) { return n.item == good; });
+    }
+
+    const BuildDef* row(std::string_view key) const {
+        for (const BuildDef& b : t.buildings)
+            if (b.key == key) return &b;
+        return nullptr;
+    }
+
+    // Empty when within reach.
+    std::string why(std::string_view good) {
+        if (good == "water" || gathered(good) || !seen.insert(good).second) return {};
+        const auto recipe = std::find_if(t.recipes.begin(), t.recipes.end(),
+                                         [&](const RecipeDef& r) { return r.out == good; });
+        const ProducerDef* producer =
+            recipe == t.recipes.end() ? nullptr : recipeProducer(t.producers, recipe->key);
+        const BuildDef* building = producer == nullptr ? nullptr : row(producer->key);
+        if (building == nullptr) return "no producer";
+        if (building->unlockRank > rank)
+            return std::string(producer->key) + " unlocks after rank " + std::to_string(rank);
+        for (const RecipeInput& in : recipe->inputs())
+            if (!why(in.item).empty()) return "an input is not reachable by this rank";
+        return {};
+    }
+};
+
+// The research entries' earliest ranks and their prerequisite loops.
+struct ResearchReach {
+    const EconomyTables& t;
+    std::map<std::string_view, int> earliest; // finished entries
+    std::set<std::string_view> open;          // entries being worked out
+
+    const ResearchDef* find(std::string_view key) const {
+        for (const ResearchDef& r : t.research)
+            if (r.key == key) return &r;
+        return nullptr;
+    }
+
+    // The largest `unlockRank` of the entry and of everything it requires (a loop's way back
+    // adds nothing; missing entries add nothing).
+    int earliestOf(const ResearchDef& r) {
+        if (const auto it = earliest.find(r.key); it != earliest.end()) return it->second;
+        if (!open.insert(r.key).second) return r.unlockRank;
+        int e = std::max(0, r.unlockRank);
+        for (int i = 0; i < r.prereqCount(); ++i)
+            if (const ResearchDef* p = find(r.prereqs[static_cast<std::size_t>(i)]))
+                e = std::max(e, earliestOf(*p));
+        open.erase(r.key);
+        earliest[r.key] = e;
+        return e;
+    }
+
+    // Whether following the prerequisites of `from` comes back to `key`.
+    bool leadsTo(const ResearchDef& from, std::string_view key,
+                 std::set<std::string_view>& walked) const {
+        for (int i = 0; i < from.prereqCount(); ++i) {
+            const std::string_view p = from.prereqs[static_cast<std::size_t>(i)];
+            if (p == key) return true;
+            const ResearchDef* next = find(p);
+            if (next != nullptr && walked.insert(p).second && leadsTo(*next, key, walked))
+                return true;
+        }
+        return false;
+    }
+
+    bool inCycle(const ResearchDef& r) const {
+        std::set<std::string_view> walked;
+        return leadsTo(r, r.key, walked);
+    }
+};
+
 } // namespace
 
 EconomyTables economyTables() {
-    return {materialDefs(), nodeKinds(), blockDefs(), recipeDefs(), producerDefs(), buildDefs()};
+    return {materialDefs(), nodeKinds(), blockDefs(),  recipeDefs(),
+            producerDefs(), buildDefs(), rankLadder(), researchDefs()};
 }
 
 const ProducerDef* recipeProducer(std::span<const ProducerDef> producers, std::string_view recipe) {
@@ -163,6 +246,71 @@ EconomyReport validateEconomy() {
     EconomyReport report = checkEconomy(economyTables());
     std::fprintf(stderr, "%s\n", economyLogLine(report).c_str());
     return report;
+}
+
+std::vector<RankReachProblem> checkRankReach(const EconomyTables& t) {
+    std::vector<RankReachProblem> out;
+    for (std::size_t i = 0; i < t.ranks.size(); ++i) {
+        const std::string_view good = t.ranks[i].needGoods;
+        if (good.empty()) continue;
+        RankReach reach{t, static_cast<int>(i), {}};
+        if (std::string why = reach.why(good); !why.empty())
+            out.push_back({static_cast<int>(i), std::string(good), std::move(why)});
+    }
+    return out;
+}
+
+std::string rankReachLogLine(const std::vector<RankReachProblem>& problems) {
+    nlohmann::ordered_json j = nlohmann::ordered_json::array();
+    for (const RankReachProblem& p : problems)
+        j.push_back({{"rank", p.rank}, {"good", p.good}, {"why", p.why}});
+    return "[RANK REACH VALIDATOR] " + j.dump();
+}
+
+std::vector<RankReachProblem> validateRankReach() {
+    std::vector<RankReachProblem> problems = checkRankReach(economyTables());
+    std::fprintf(stderr, "%s\n", rankReachLogLine(problems).c_str());
+    return problems;
+}
+
+std::vector<ResearchReachProblem> checkResearchReach(const EconomyTables& t) {
+    std::vector<ResearchReachProblem> out;
+    ResearchReach reach{t, {}, {}};
+    const int lastRank = static_cast<int>(t.ranks.size()) - 1;
+    for (const ResearchDef& r : t.research) {
+        const std::string key(r.key);
+        if (reach.inCycle(r)) out.push_back({key, "prerequisite cycle"});
+        for (int i = 0; i < r.prereqCount(); ++i) {
+            const std::string_view p = r.prereqs[static_cast<std::size_t>(i)];
+            if (reach.find(p) == nullptr)
+                out.push_back({key, "requires missing node \"" + std::string(p) + "\""});
+        }
+        if (const int e = reach.earliestOf(r); e > lastRank)
+            out.push_back({key, "unreachable (needs rank " + std::to_string(e) + ")"});
+    }
+    for (std::size_t i = 0; i < t.ranks.size(); ++i) {
+        const std::string_view need = t.ranks[i].needResearch;
+        if (need.empty()) continue;
+        const ResearchDef* r = reach.find(need);
+        if (r == nullptr || reach.earliestOf(*r) > static_cast<int>(i))
+            out.push_back(
+                {std::string(need),
+                 "rank " + std::to_string(i) + " needs it but it can't be researched that early"});
+    }
+    return out;
+}
+
+std::string researchReachLogLine(const std::vector<ResearchReachProblem>& problems) {
+    nlohmann::ordered_json j = nlohmann::ordered_json::array();
+    for (const ResearchReachProblem& p : problems)
+        j.push_back({{"node", p.node}, {"problem", p.problem}});
+    return "[RESEARCH REACH VALIDATOR] " + j.dump();
+}
+
+std::vector<ResearchReachProblem> validateResearchReach() {
+    std::vector<ResearchReachProblem> problems = checkResearchReach(economyTables());
+    std::fprintf(stderr, "%s\n", researchReachLogLine(problems).c_str());
+    return problems;
 }
 
 } // namespace bramble

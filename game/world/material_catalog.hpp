@@ -1,11 +1,16 @@
 // The Book's material table (where each material comes from, what making it takes and what it
-// goes into) and the economy check that flags materials nobody makes or nobody uses. Both read
-// the same tables: materials, resource nodes, dug blocks, recipes, producers and building costs.
+// goes into) and the developer checks of the catalogs: the economy check that flags materials
+// nobody makes or nobody uses, and the reach checks that each rank's signature good can be made
+// by that rank and each piece of research can be done by the rank that needs it. All read the
+// same tables: materials, resource nodes, dug blocks, recipes, producers, building rows, ranks
+// and research.
 #pragma once
 
 #include "game/base/catalog/buildings.hpp"
 #include "game/base/catalog/items.hpp"
+#include "game/base/catalog/ranks.hpp"
 #include "game/base/catalog/recipes.hpp"
+#include "game/base/catalog/research.hpp"
 #include "game/world/blocks.hpp"
 #include "game/world/nodes.hpp"
 
@@ -16,10 +21,10 @@
 
 namespace bramble {
 
-// The tables the material table and the economy check are built from. The game uses the live
-// catalogs (`economyTables()`); a check of a trimmed set shows what each source contributes.
-// Power sources will bring their own cost list here; until then their Build rows carry the
-// same costs.
+// The tables the material table and the checks are built from. The game uses the live
+// catalogs (`economyTables()`); a check of a trimmed or altered set shows what each source
+// contributes. Power sources will bring their own cost list here; until then their Build rows
+// carry the same costs.
 struct EconomyTables {
     std::span<const MaterialDef> materials;
     std::span<const NodeKindDef> nodes;
@@ -27,6 +32,8 @@ struct EconomyTables {
     std::span<const RecipeDef> recipes;
     std::span<const ProducerDef> producers;
     std::span<const BuildDef> buildings;
+    std::span<const RankDef> ranks;
+    std::span<const ResearchDef> research;
 };
 
 EconomyTables economyTables();
@@ -60,5 +67,39 @@ std::string economyLogLine(const EconomyReport& report);
 // A developer check, never run by the game itself: checks the live catalogs, writes the log
 // line to stderr and returns the report.
 EconomyReport validateEconomy();
+
+// A rank's signature good that cannot be made by that rank. A good is within reach at rank r
+// when it is water or gathered, or when the producer of the first recipe making it is a
+// building row unlocked by r and every input is within reach (a good met again while checking
+// one signature good counts as within reach). `why`: "no producer", "{producer key} unlocks
+// after rank {r}" or "an input is not reachable by this rank".
+struct RankReachProblem {
+    int rank = 0;
+    std::string good, why;
+    friend bool operator==(const RankReachProblem&, const RankReachProblem&) = default;
+};
+
+// Every rank's signature good, in ladder order.
+std::vector<RankReachProblem> checkRankReach(const EconomyTables& tables);
+// "[RANK REACH VALIDATOR] " followed by the problems as JSON.
+std::string rankReachLogLine(const std::vector<RankReachProblem>& problems);
+// A developer check of the live catalogs: writes the log line to stderr, returns the problems.
+std::vector<RankReachProblem> validateRankReach();
+
+// A research entry that cannot be done when it should. The earliest rank of an entry is the
+// largest `unlockRank` of it and of all its prerequisites. `problem`: "prerequisite cycle",
+// "requires missing node \"{key}\"", "unreachable (needs rank {r})" or "rank {i} needs it but it
+// can't be researched that early" (a rank's needed research whose earliest rank is later, or
+// that no entry has).
+struct ResearchReachProblem {
+    std::string node, problem;
+    friend bool operator==(const ResearchReachProblem&, const ResearchReachProblem&) = default;
+};
+
+// Entries in table order (each entry's own problems together), then the ranks' needs.
+std::vector<ResearchReachProblem> checkResearchReach(const EconomyTables& tables);
+// "[RESEARCH REACH VALIDATOR] " followed by the problems as JSON.
+std::string researchReachLogLine(const std::vector<ResearchReachProblem>& problems);
+std::vector<ResearchReachProblem> validateResearchReach();
 
 } // namespace bramble

@@ -1,16 +1,28 @@
-// The Book's material table and the economy check: entry order, which producer a shared recipe
-// is credited to, the made-by / needs / used-in lines, and what the check flags when a source
-// of goods is taken away.
+// The Book's material table and the catalogs' checks: entry order, which producer a shared
+// recipe is credited to, the made-by / needs / used-in lines, what the economy check flags when
+// a source of goods is taken away, and what the rank and research reach checks find in tables
+// broken on purpose.
 #include "game/world/material_catalog.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 namespace bramble {
+
+// Readable failures for the reach checks' problems.
+void PrintTo(const RankReachProblem& p, std::ostream* os) {
+    *os << "{rank " << p.rank << ", " << p.good << ": " << p.why << "}";
+}
+void PrintTo(const ResearchReachProblem& p, std::ostream* os) {
+    *os << "{" << p.node << ": " << p.problem << "}";
+}
+
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -225,6 +237,187 @@ TEST(EconomyValidator, LogLineIsTheTagThenTheReportAsJson) {
     EXPECT_EQ(json.at("noConsumer").get<Lines>(), report.noConsumer);
     EXPECT_EQ(json.at("unbuildable").get<Lines>(), report.unbuildable);
     EXPECT_EQ(line.find('\n'), std::string::npos);
+}
+
+TEST(CatalogChecks, LiveCatalogsPassAllThreeAndLogATaggedLineEach) {
+    testing::internal::CaptureStderr();
+    const EconomyReport economy = validateEconomy();
+    const std::vector<RankReachProblem> ranks = validateRankReach();
+    const std::vector<ResearchReachProblem> research = validateResearchReach();
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(economy.noProducer, Lines{});
+    EXPECT_EQ(economy.noConsumer, Lines{});
+    EXPECT_EQ(economy.unbuildable, Lines{});
+    EXPECT_EQ(ranks, std::vector<RankReachProblem>{});
+    EXPECT_EQ(research, std::vector<ResearchReachProblem>{});
+    EXPECT_EQ(log, "[ECONOMY VALIDATOR] {\"noProducer\":[],\"noConsumer\":[],\"unbuildable\":[]}\n"
+                   "[RANK REACH VALIDATOR] []\n"
+                   "[RESEARCH REACH VALIDATOR] []\n");
+}
+
+// The live ladder with each rank's needs replaced: `goods` and `research` per rank index
+// (missing entries need nothing).
+std::vector<RankDef> ladderNeeding(std::vector<std::string_view> goods,
+                                   std::vector<std::string_view> research = {}) {
+    std::vector<RankDef> ladder(rankLadder().begin(), rankLadder().end());
+    for (std::size_t i = 0; i < ladder.size(); ++i) {
+        ladder[i].needGoods = i < goods.size() ? goods[i] : "";
+        ladder[i].needResearch = i < research.size() ? research[i] : "";
+    }
+    return ladder;
+}
+
+// Two recipes at the Sawmill that each need the other's output.
+constexpr RecipeDef LOOP_RECIPES[] = {
+    {"ra", "A", "🅰️", {{{"b", 1}}}, 1, "a", 1, 5, false},
+    {"rb", "B", "🅱️", {{{"a", 1}}}, 1, "b", 1, 5, false},
+};
+constexpr ProducerDef LOOP_PRODUCERS[] = {
+    {"sawmill", "Sawmill", "🪚", {"ra", "rb"}, 2, "Sawyer", 0, 0, false},
+};
+
+TEST(RankReachValidator, ReportsEachSignatureGoodOutOfReach) {
+    struct Case {
+        const char* name;
+        std::vector<RankDef> ranks;
+        std::function<void(EconomyTables&)> edit;
+        std::vector<RankReachProblem> problems;
+    };
+    const std::vector<Case> cases = {
+        {"nothing makes it", ladderNeeding({"", "moonbeam"}), {}, {{1, "moonbeam", "no producer"}}},
+        {"its producer comes later",
+         ladderNeeding({"iron_ingot", "", "", "glass", "glass"}),
+         {},
+         // The Glassworks stands at rank 4, so only the earlier need fails.
+         {{0, "iron_ingot", "furnace unlocks after rank 0"},
+          {3, "glass", "glassworks unlocks after rank 3"}}},
+        {"an input's producer comes later",
+         // The Workshop stands at rank 1, but its rods come from the rank-2 Forge.
+         ladderNeeding({"", "tools", "", "tools"}),
+         {},
+         {{1, "tools", "an input is not reachable by this rank"}}},
+        {"no resource nodes",
+         {},
+         [](EconomyTables& t) { t.nodes = {}; },
+         {{1, "planks", "an input is not reachable by this rank"},
+          {2, "iron_ingot", "an input is not reachable by this rank"},
+          {3, "tools", "an input is not reachable by this rank"},
+          {4, "medicine", "an input is not reachable by this rank"},
+          {5, "crystal", "no producer"},
+          {6, "starmetal", "no producer"}}},
+        {"no producers",
+         {},
+         [](EconomyTables& t) { t.producers = {}; },
+         {{1, "planks", "no producer"},
+          {2, "iron_ingot", "no producer"},
+          {3, "tools", "no producer"},
+          {4, "medicine", "no producer"}}},
+        {"a producer without a building row",
+         {},
+         [](EconomyTables& t) {
+             static const std::vector<BuildDef> rows = [] {
+                 std::vector<BuildDef> out;
+                 for (const BuildDef& b : buildDefs())
+                     if (b.key != "healer") out.push_back(b);
+                 return out;
+             }();
+             t.buildings = rows;
+         },
+         {{4, "medicine", "no producer"}}},
+        {"a loop of recipes counts as within reach",
+         ladderNeeding({"", "a"}),
+         [](EconomyTables& t) {
+             t.recipes = LOOP_RECIPES;
+             t.producers = LOOP_PRODUCERS;
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EconomyTables tables = economyTables();
+        if (!c.ranks.empty()) tables.ranks = c.ranks;
+        if (c.edit) c.edit(tables);
+        EXPECT_EQ(checkRankReach(tables), c.problems);
+    }
+}
+
+TEST(RankReachValidator, LogLineIsTheTagThenTheProblemsAsJson) {
+    const std::string line = rankReachLogLine({{3, "glass", "glassworks unlocks after rank 3"}});
+    EXPECT_EQ(line,
+              "[RANK REACH VALIDATOR] "
+              "[{\"rank\":3,\"good\":\"glass\",\"why\":\"glassworks unlocks after rank 3\"}]");
+}
+
+constexpr ResearchDef researchNode(std::string_view key, std::string_view a = "",
+                                   std::string_view b = "", int unlockRank = 0) {
+    return {key, key, "🔬", "ind", 1, {a, b}, unlockRank, "", "", 0};
+}
+
+TEST(ResearchReachValidator, ReportsLoopsMissingEntriesAndLateResearch) {
+    struct Case {
+        const char* name;
+        std::vector<ResearchDef> research;
+        std::vector<RankDef> ranks;
+        std::vector<ResearchReachProblem> problems;
+    };
+    const std::vector<Case> cases = {
+        {"a prerequisite loop",
+         // c only follows the loop; it is not in it.
+         {researchNode("a", "b"), researchNode("b", "a"), researchNode("c", "a"),
+          researchNode("d")},
+         ladderNeeding({}),
+         {{"a", "prerequisite cycle"}, {"b", "prerequisite cycle"}}},
+        {"a loop through an entry of its own",
+         {researchNode("a", "a")},
+         ladderNeeding({}),
+         {{"a", "prerequisite cycle"}}},
+        {"a missing prerequisite",
+         {researchNode("a", "ghost"), researchNode("b", "a", "phantom")},
+         ladderNeeding({}),
+         {{"a", "requires missing node \"ghost\""}, {"b", "requires missing node \"phantom\""}}},
+        {"beyond the last rank, also for what follows it",
+         {researchNode("a", "", "", 9), researchNode("b", "a"), researchNode("c", "", "", 6)},
+         ladderNeeding({}),
+         {{"a", "unreachable (needs rank 9)"}, {"b", "unreachable (needs rank 9)"}}},
+        {"a rank needs research only a later rank allows",
+         // b waits for rank 3 and a needs b, so a cannot come by rank 1; rank 3 may have b.
+         {researchNode("a", "b"), researchNode("b", "", "", 3)},
+         ladderNeeding({}, {"", "a", "", "b"}),
+         {{"a", "rank 1 needs it but it can't be researched that early"}}},
+        {"a rank needs research nobody offers",
+         {researchNode("a")},
+         ladderNeeding({}, {"", "", "nowhere"}),
+         {{"nowhere", "rank 2 needs it but it can't be researched that early"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EconomyTables tables = economyTables();
+        tables.research = c.research;
+        tables.ranks = c.ranks;
+        EXPECT_EQ(checkResearchReach(tables), c.problems);
+    }
+}
+
+TEST(ResearchReachValidator, ALiveEntryMovedToALaterRankIsCaught) {
+    // Smelting is the Village's research need (rank 2); moved to rank 3 it comes too late, and
+    // Forging and Glassworks, which follow it, still come in time for their own ranks.
+    std::vector<ResearchDef> research(researchDefs().begin(), researchDefs().end());
+    const auto smelting = std::find_if(research.begin(), research.end(), [](const ResearchDef& r) {
+        return r.key == "ind_smelting";
+    });
+    ASSERT_NE(smelting, research.end());
+    smelting->unlockRank = 3;
+    EconomyTables tables = economyTables();
+    tables.research = research;
+    EXPECT_EQ(checkResearchReach(tables),
+              (std::vector<ResearchReachProblem>{
+                  {"ind_smelting", "rank 2 needs it but it can't be researched that early"}}));
+}
+
+TEST(ResearchReachValidator, LogLineIsTheTagThenTheProblemsAsJson) {
+    EXPECT_EQ(researchReachLogLine({{"a", "requires missing node \"ghost\""}}),
+              "[RESEARCH REACH VALIDATOR] "
+              "[{\"node\":\"a\",\"problem\":\"requires missing node \\\"ghost\\\"\"}]");
 }
 
 } // namespace
