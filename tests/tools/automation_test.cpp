@@ -1,5 +1,7 @@
 // The automation hooks as bramblecroft-sim speaks them: one JSON line in, one line out.
 #include "game/core/game.hpp"
+#include "game/settlers/designations.hpp"
+#include "game/world/blocks.hpp"
 #include "tools/sim/automation.hpp"
 
 #include <gtest/gtest.h>
@@ -160,6 +162,103 @@ TEST(Automation, BadRequestsGetClearErrors) {
     const Json broken = ask(a, "{not json");
     EXPECT_EQ(broken["ok"], false);
     EXPECT_NE(broken["error"].get<std::string>().find("bad JSON"), std::string::npos);
+}
+
+// A finished building of `key` at cell (cx, cz), raised the way settlers raise one: the site,
+// its materials delivered, then enough work.
+Json raise(Automation& a, const std::string& key, int cx, int cz) {
+    const Json placed = ok(a, R"({"op":"place","args":[")" + key + "\"," + std::to_string(cx) +
+                                  "," + std::to_string(cz) + "]}");
+    EXPECT_EQ(placed["placed"], true) << placed.dump();
+    const int site = placed["id"];
+    for (const Json& s : ok(a, R"({"op":"sites"})"))
+        if (s["id"] == site)
+            for (const auto& [material, n] : s["need"].items())
+                ok(a, R"({"op":"deliverToSite","args":[)" + std::to_string(site) + ",\"" +
+                          material + "\"," + n.dump() + "]}");
+    return ok(a, R"({"op":"workSite","args":[)" + std::to_string(site) + ",1000000]}");
+}
+
+TEST(Automation, StockCountsWaterInTheTowersOnly) {
+    Automation a(1);
+    ok(a, R"({"op":"newFarm","args":[12345]})");
+    // Loose water (a wagon's worth the rules never spend) and a tower holding 37.
+    a.game().economy.inventory.set("water", 9);
+    ASSERT_EQ(raise(a, "reservoir", 6, 6)["finished"], true);
+    const Json tower = ok(a, R"({"op":"water"})")["reservoirs"].at(0);
+    ok(a, R"({"op":"setWater","args":["reservoir",)" + tower["id"].dump() + ",37]}");
+    const Json stock = ok(a, R"({"op":"stock"})");
+    EXPECT_EQ(stock["totals"]["water"], 37);
+    EXPECT_EQ(stock["loose"]["water"], 9);
+    EXPECT_EQ(stock["totals"]["wood"], stock["loose"]["wood"]) << "no storage holds wood";
+}
+
+TEST(Automation, LoadingIntoAFreshSimulatorPlaysThatFarm) {
+    Automation a(1);
+    ok(a, R"({"op":"newFarm","args":[12345]})");
+    ok(a, R"({"op":"set","args":[{"coins":321}]})");
+    const Json doc = ok(a, R"({"op":"save"})");
+
+    Automation b(2); // on the launcher, nothing played yet
+    ASSERT_EQ(ok(b, R"({"op":"get","args":["launcherShowing"]})")["launcherShowing"], true);
+    EXPECT_EQ(ask(b, R"({"op":"run","args":[1]})")["error"], "no farm is being played");
+    ok(b, R"({"op":"load","args":[)" + doc.dump() + "]}");
+    const Json f = ok(b, R"({"op":"get","args":["farmActive","launcherShowing","coins"]})");
+    EXPECT_EQ(f["farmActive"], true);
+    EXPECT_EQ(f["launcherShowing"], false);
+    EXPECT_EQ(f["coins"], 321);
+    const double hour = b.game().clock.gameHour;
+    ok(b, R"({"op":"run","args":[30]})");
+    EXPECT_NEAR((b.game().clock.gameHour - hour) * 60, 30.0 * 24 * 60 / DAY_SECS, 1e-6);
+}
+
+TEST(Automation, DesignateNamesBlocksByTheirMaterial) {
+    struct Case {
+        const char* name;
+        std::string args; // after kind, x and z
+        const char* kind;
+        bool placed;
+        int blockType; // of the order made
+        const char* error = nullptr;
+    };
+    const Case cases[] = {
+        {"left out: dirt", "", "place", true, static_cast<int>(Block::Dirt)},
+        {"null: dirt", ",null", "place", true, static_cast<int>(Block::Dirt)},
+        {"dirt", ",\"dirt\"", "place", true, static_cast<int>(Block::Dirt)},
+        {"sand", ",\"sand\"", "place", true, static_cast<int>(Block::Sand)},
+        {"gravel", ",\"gravel\"", "place", true, static_cast<int>(Block::Gravel)},
+        {"stone", ",\"stone\"", "place", true, static_cast<int>(Block::Stone)},
+        // Scripts recorded earlier name the block itself.
+        {"the block's own name", ",\"Sand\"", "place", true, static_cast<int>(Block::Sand)},
+        {"no fill material", ",\"grass\"", "place", false, 0,
+         "block must be dirt, sand, gravel or stone"},
+        {"no fill block", ",\"Grass\"", "place", false, 0,
+         "block must be dirt, sand, gravel or stone"},
+        {"a survey needs no block", "", "survey", true, 0},
+        {"a survey ignores one", ",\"lava\"", "survey", true, 0},
+    };
+    for (const Case& c : cases) {
+        Automation a(1);
+        ok(a, R"({"op":"newFarm","args":[12345]})");
+        for (const char* m : {"dirt", "sand", "gravel", "stone"})
+            a.game().economy.inventory.set(m, 5);
+        const std::string line = std::string(R"({"op":"designate","args":[")") + c.kind +
+                                 "\",30.5,-20.5" + c.args + "]}";
+        const Json reply = ask(a, line);
+        if (c.error != nullptr) {
+            EXPECT_EQ(reply["error"], c.error) << c.name;
+            EXPECT_TRUE(a.game().settlers.designations.empty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(reply["ok"], true) << c.name << " -> " << reply.dump();
+        EXPECT_EQ(reply["result"]["placed"], c.placed) << c.name << " -> " << reply.dump();
+        ASSERT_EQ(a.game().settlers.designations.size(), 1u) << c.name;
+        const Designation& d = a.game().settlers.designations.front();
+        EXPECT_EQ(d.kind, c.kind) << c.name;
+        EXPECT_EQ(d.blockType, c.blockType) << c.name;
+        EXPECT_EQ(d.bx, 30) << c.name;
+        EXPECT_EQ(d.bz, -21) << c.name;
+    }
 }
 
 } // namespace

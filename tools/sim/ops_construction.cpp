@@ -61,6 +61,8 @@ Json stockJson(const Game& g) {
     for (const auto& [k, n] : g.economy.inventory) totals.add(k, n);
     for (const Storage& s : g.storage.storages)
         for (const auto& [k, n] : s.stored) totals.add(k, n);
+    // Water is what the towers and barrels hold, as every rule that spends it counts it.
+    totals.set("water", economy::stockOf(g, "water"));
     Json storages = Json::array();
     for (const Storage& s : g.storage.storages) storages.push_back(storageJson(g, s));
     return {{"totals", countsJson(totals)},

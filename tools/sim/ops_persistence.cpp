@@ -5,6 +5,7 @@
 #include "tools/sim/automation.hpp"
 
 #include "game/core/front_end.hpp"
+#include "game/core/launcher.hpp"
 #include "game/persistence/save_document.hpp"
 #include "game/persistence/save_slots.hpp"
 
@@ -67,6 +68,8 @@ void registerPersistenceOps(OpTable& ops) {
         }
         if (!applyFarm(g, *doc))
             throw AutomationError("the document lacks storages, posts or plots");
+        // The loaded farm is the one being played, as after the launcher's Play.
+        if (g.launcherShowing) enterGameFromLauncher(g);
         return Json{
             {"worldSeed", g.world.worldSeed}, {"dayNum", g.clock.dayNum}, {"farmName", g.farmName}};
     });

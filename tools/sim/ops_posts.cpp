@@ -137,14 +137,25 @@ Json designate(Automation& a, const Args& args) {
             t.baseY = top;
             settlers::markDig(g, t);
         } else {
-            std::string block = "dirt";
-            if (args.size() > 3) block = stringArg(args, 3, "block");
-            const auto b = blockByName(block);
-            if (!b || settlers::placeMaterial(static_cast<int>(*b)).empty())
-                throw AutomationError("block must be dirt, sand, gravel or stone");
+            // The block is named by the material it is laid from ("dirt"); scripts recorded
+            // before that named it by its block ("Dirt"), and still play. Only a placement has
+            // one.
+            int blockType = 0;
+            if (kind == "place") {
+                const std::string block = args.size() > 3 && !args[3].is_null()
+                                              ? stringArg(args, 3, "block")
+                                              : std::string("dirt");
+                auto b = fillBlockFor(block);
+                if (!b)
+                    if (const auto named = blockByName(block);
+                        named && !settlers::placeMaterial(static_cast<int>(*named)).empty())
+                        b = named;
+                if (!b) throw AutomationError("block must be dirt, sand, gravel or stone");
+                blockType = static_cast<int>(*b);
+            }
             t.by = kind == "place" ? top : top - 1;
             t.baseY = top;
-            t.blockType = kind == "place" ? static_cast<int>(*b) : 0;
+            t.blockType = blockType;
             if (settlers::desigValid(g, settlers::orderFor(kind, t)))
                 settlers::addDesignation(g, kind, t);
         }
