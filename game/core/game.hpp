@@ -142,6 +142,9 @@ class Game {
     std::optional<GatherHover> gatherHover; // set while gathering and over a target
     std::string plantPanelPage; // Plant panel page: "" (categories), "crops", "trees", "supplies"
     std::string buildPanelCategory; // Build panel category, "" for the category cards
+    // A card outside the Build panel (the Workers panel's "🔨 build") asked for it; the
+    // interface opens it and clears this.
+    bool openBuildPanel = false;
 
     // ---- Presentation-facing state --------------------------------------------------------
     double lastRealStep = 0; // e of the last frame: camera and interface animation use it

@@ -8,6 +8,7 @@
 #include "game/buildings/production.hpp"
 #include "game/core/game.hpp"
 #include "game/settlers/roster.hpp"
+#include "game/settlers/tasks.hpp"
 
 #include <cmath>
 
@@ -126,8 +127,15 @@ PanelDocument renderWorkforceBoard(const Game& g) {
            "+", [](Game& game) { game.shiftSchedule(1); }, true, "Shift work hours later",
            PanelRow::Style::Secondary)
         .narrow(2, true);
-    // Tasks arrive with work posts; the shared list is empty until then.
-    doc.muted("🌱0 💧0 🌾0");
+    // The open work in the shared list, as the posts (or the camp's fields) last published it.
+    int plant = 0, water = 0, harvest = 0;
+    for (const Task& t : g.settlers.tasks) {
+        plant += t.type == TaskType::Plant;
+        water += t.type == TaskType::Water;
+        harvest += t.type == TaskType::Harvest;
+    }
+    doc.muted("🌱" + std::to_string(plant) + " 💧" + std::to_string(water) + " 🌾" +
+              std::to_string(harvest));
     if (snap.settlers == 0) {
         doc.muted("No settlers yet — build a 🏠 home + keep folk fed; settlers arrive over time and "
                   "pitch in everywhere.");
@@ -142,6 +150,8 @@ PanelDocument renderWorkforceBoard(const Game& g) {
                s.name + (first ? " " + std::string(first->emoji) : std::string()) + " · " + s.role +
                    " · " + activityLabel(g, s) + (s.home == 0 ? " · 🏚️" : ""),
                [id](Game& game) {
+                   // The settler's card shows over the world, which the Book would cover.
+                   game.bookOpen = false;
                    game.setSelected(Selection{SelectionKind::Settler, id});
                },
                true, {}, PanelRow::Style::Secondary)

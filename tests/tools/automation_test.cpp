@@ -261,5 +261,20 @@ TEST(Automation, DesignateNamesBlocksByTheirMaterial) {
     }
 }
 
+TEST(Automation, WorkersPanelPressesACardByItsTitle) {
+    Automation a(1);
+    ok(a, R"({"op":"newFarm","args":[12345]})");
+    const Json shown = ok(a, R"({"op":"workersPanel"})");
+    EXPECT_EQ(shown["document"]["title"], "👥 Settlers 2 · 🛏️ Housing 0/0 · open beds 0");
+    EXPECT_EQ(shown["openedBuildPanel"], false);
+    const Json pressed = ok(a, R"({"op":"workersPanel","args":["Stone Miner"]})");
+    EXPECT_EQ(pressed["openedBuildPanel"], true);
+    EXPECT_EQ(
+        ok(a, R"({"op":"toasts"})")["showing"],
+        "🔨 Open the Build menu and place a ⛏️ Mining Camp — it staffs your Stone Miner.");
+    EXPECT_EQ(ok(a, R"({"op":"buildPanel"})")["page"], "Stations");
+    EXPECT_EQ(ask(a, R"({"op":"workersPanel","args":["Knight"]})")["error"], "no card Knight");
+}
+
 } // namespace
 } // namespace bramble

@@ -51,11 +51,11 @@ constexpr double SAVED_AT_MS = 1.7e12;
 // clang-format off
 #define BRAMBLE_GAME_FIELDS(X)                                                                     \
     X(clock) X(weather) X(farm) X(settlers) X(buildings) X(storage) X(water) X(housing)            \
-    X(production) X(economy) X(timeScale) X(paused) X(timeAcc) X(farmActive) X(worldReady)        \
+    X(production) X(economy) X(timeScale) X(paused) X(timeAcc) X(farmActive) X(worldReady)         \
     X(launcherShowing) X(saveSlot) X(playerName) X(farmName) X(gameMode) X(difficulty)             \
     X(tutorialDone) X(pendingAutosave) X(frontEnd) X(switches) X(mode) X(selected)                 \
-    X(selectionPulses) X(escMenuOpen) X(escMenuWasPaused) X(bookOpen) X(plantGhost)                \
-    X(gatherHover) X(plantPanelPage) X(buildPanelCategory) X(lastRealStep) X(lastGameStep)         \
+    X(selectionPulses) X(escMenuOpen) X(escMenuWasPaused) X(bookOpen) X(plantGhost) X(gatherHover) \
+    X(plantPanelPage) X(buildPanelCategory) X(openBuildPanel) X(lastRealStep) X(lastGameStep)      \
     X(lastFlushMs) X(lighting) X(clockText) X(weatherFx) X(seasonLook) X(frameMeter) X(effectsOn)  \
     X(showFps) X(buildGridVisible) X(toastShowing) X(toastTimer) X(toastQueue) X(floaters)         \
     X(outbox) X(rng)

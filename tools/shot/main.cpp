@@ -34,8 +34,8 @@
 // --economy stages a Hamlet part way to Village: reputation, research points, coins, some
 // research done and workshop rates. --storage KIND,X,Z places a finished storage, stockpile,
 // warehouse or trading_post stocked with goods to sell (--select-building selects it, so its
-// inspector shows the sale button). --book research|production opens the Book on that page;
-// --rank-tooltip shows the rank display's tooltip.
+// inspector shows the sale button). --book research|production|workforce opens the Book on
+// that page; --rank-tooltip shows the rank display's tooltip.
 // --season spring|summer|fall|winter sets the season (its grass, trees, river and fair-weather
 // particles); --weather rain|snow|fair|dry brings rain (snowfall in Winter; snow alone means
 // Winter), clear skies or a dry spell; --rainbow lets a shower end into a rainbow (use a
@@ -92,7 +92,8 @@ void usage() {
         "       [--house X,Z[,LEVEL]]... [--producer KIND,X,Z]... [--sleepers] [--steam] "
         "[--powered]\n"
         "       [--queue N] [--repeat]\n"
-        "       [--economy] [--storage KIND,X,Z] [--book research|production] [--rank-tooltip]\n"
+        "       [--economy] [--storage KIND,X,Z] [--book research|production|workforce]\n"
+        "       [--rank-tooltip]\n"
         "       [--day-card] [--season spring|summer|fall|winter] [--weather "
         "rain|snow|fair|dry]\n"
         "       [--rainbow]\n");
@@ -523,7 +524,7 @@ int main(int argc, char** argv) {
             rankTooltip = true;
         } else if (a == "--book" && i + 1 < argc) {
             book = argv[++i];
-            if (book != "research" && book != "production") {
+            if (book != "research" && book != "production" && book != "workforce") {
                 usage();
                 return 2;
             }
@@ -652,8 +653,9 @@ int main(int argc, char** argv) {
     }
     if (economy) bramble::stageEconomy(g);
     if (!book.empty())
-        app.hud().openBook(g, book == "research" ? bramble::BookTab::Research
-                                                 : bramble::BookTab::Production);
+        app.hud().openBook(g, book == "research"    ? bramble::BookTab::Research
+                              : book == "workforce" ? bramble::BookTab::Workforce
+                                                    : bramble::BookTab::Production);
     app.hud().showRankTooltip(rankTooltip);
     if (dayCard) stageDayCard(g, app);
     stageSky(g, sky);

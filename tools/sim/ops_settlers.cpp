@@ -1,5 +1,6 @@
 // Automation operations of the settlers: the roster, names and hashes, routes and walking,
-// the reachability check, the founding camp and the town halls.
+// the reachability check, the founding camp, the town halls, the workforce board and the
+// Workers panel.
 #include "tools/sim/automation.hpp"
 
 #include "game/buildings/founding.hpp"
@@ -12,8 +13,11 @@
 #include "game/settlers/route_check.hpp"
 #include "game/settlers/settler_panels.hpp"
 #include "game/settlers/tasks.hpp"
+#include "game/settlers/workers_panel.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace bramble {
 
@@ -266,6 +270,23 @@ void registerSettlerOps(OpTable& ops) {
     });
     ops.add("workforce", [](Automation& a, const Json&) {
         return documentJson(settlers::renderWorkforceBoard(a.game()));
+    });
+    ops.add("workersPanel", [](Automation& a, const Args& args) {
+        Game& g = a.game();
+        if (args.is_array() && !args.empty() && !args[0].is_null()) {
+            const std::string name = stringArg(args, 0, "card");
+            const PanelDocument doc = settlers::renderWorkersPanel(g);
+            const auto card =
+                std::find_if(doc.rows.begin(), doc.rows.end(), [&](const PanelRow& r) {
+                    return r.kind == PanelRow::Kind::Card && r.text == name;
+                });
+            if (card == doc.rows.end()) throw AutomationError("no card " + name);
+            card->action(g);
+        }
+        // The simulator stands in for the interface: it takes the Build panel request.
+        const bool build = std::exchange(g.openBuildPanel, false);
+        return Json{{"document", documentJson(settlers::renderWorkersPanel(g))},
+                    {"openedBuildPanel", build}};
     });
 }
 

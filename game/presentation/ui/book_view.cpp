@@ -7,6 +7,7 @@
 #include "game/economy/research.hpp"
 #include "game/presentation/ui/emoji_text.hpp"
 #include "game/presentation/ui/panel_drawer.hpp"
+#include "game/settlers/settler_panels.hpp"
 
 #include <imgui.h>
 
@@ -24,6 +25,8 @@ constexpr std::uint32_t CARD_GREY = 0xD9D2C8; // a locked card
 
 constexpr float RAIL_WIDTH = 190;
 constexpr float STATUS_COLUMN = 480; // status pages read as a narrow centred column
+// The workforce board's settler rows hold four need bars and three pin buttons on one line.
+constexpr float WORKFORCE_COLUMN = 600;
 
 struct TabEntry {
     BookTab tab;
@@ -31,7 +34,11 @@ struct TabEntry {
 };
 // The rail's Status group, in the Book's order.
 constexpr TabEntry STATUS_TABS[] = {{BookTab::Production, "📈 Production"},
-                                    {BookTab::Research, "🔬 Research"}};
+                                    {BookTab::Research, "🔬 Research"},
+                                    {BookTab::Workforce, "👥 Workforce"}};
+
+// The workforce board follows the roster (needs, status) a few times a second.
+constexpr double WORKFORCE_REFRESH_SECS = 0.25;
 
 } // namespace
 
@@ -39,7 +46,7 @@ void BookView::open(Game& game, BookTab tab) {
     if (!game.bookOpen) {
         game.outbox.sound("sparkleChime");
         openedNow_ = true;
-        researchStale_ = productionStale_ = true; // fresh pages each time it opens
+        researchStale_ = productionStale_ = workforceStale_ = true; // fresh pages each time
     }
     game.bookOpen = true;
     tab_ = tab;
@@ -57,6 +64,15 @@ const PanelDocument& BookView::page(const Game& game) {
             researchStale_ = false;
         }
         return research_;
+    }
+    if (tab_ == BookTab::Workforce) {
+        if (workforceStale_ || game.timeAcc - workforceBuiltAt_ >= WORKFORCE_REFRESH_SECS ||
+            game.timeAcc < workforceBuiltAt_) {
+            workforce_ = settlers::renderWorkforceBoard(game);
+            workforceBuiltAt_ = game.timeAcc;
+            workforceStale_ = false;
+        }
+        return workforce_;
     }
     // The rates change only when the sampler takes a sample, which starts its window anew.
     if (productionStale_ || e.rateWindow < lastRateWindow_) {
@@ -157,7 +173,8 @@ bool BookView::draw(Game& game, ImFont* bold) {
         panels_.drawColumns(game, doc, false);
     } else {
         const float avail = ImGui::GetContentRegionAvail().x;
-        const float width = std::min(avail, STATUS_COLUMN);
+        const float width =
+            std::min(avail, tab_ == BookTab::Workforce ? WORKFORCE_COLUMN : STATUS_COLUMN);
         ImGui::SetCursorPosX(ImGui::GetCursorPosX() + (avail - width) * 0.5f);
         ImGui::BeginChild("##column", ImVec2(width, 0), false);
         ImGui::Spacing();
@@ -168,7 +185,7 @@ bool BookView::draw(Game& game, ImFont* bold) {
     ImGui::EndGroup();
     if (panels_.takeClick()) {
         click = true;
-        researchStale_ = true; // show what the button did at once
+        researchStale_ = workforceStale_ = true; // show what the button did at once
     }
     if (closeClicked || backdropClick) {
         game.bookOpen = false;

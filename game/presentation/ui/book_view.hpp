@@ -1,7 +1,9 @@
 // The Book: a large window over a dimmed backdrop with a rail of tabs on its left and the
 // chosen page on its right. Its pages are the economy's documents (Production and Research),
-// rebuilt only when what they show changed. The game's `bookOpen` says whether it shows, so
-// Escape (the game's own rule) closes it as the ✕ and a click on the backdrop do.
+// rebuilt only when what they show changed, and the settlers' workforce board, rebuilt a few
+// times a second while it shows (the roster moves all the time). The game's `bookOpen` says
+// whether it shows, so Escape (the game's own rule) closes it as the ✕ and a click on the
+// backdrop do.
 #pragma once
 
 #include "game/base/panel.hpp"
@@ -16,7 +18,7 @@ class Game;
 class EmojiText;
 class PanelDrawer;
 
-enum class BookTab { Production, Research };
+enum class BookTab { Production, Research, Workforce };
 
 class BookView {
   public:
@@ -40,8 +42,9 @@ class BookView {
     bool shown_ = false;     // the popup is open
     bool openedNow_ = false; // opened this frame: the click that opened it is not a backdrop click
     // The pages and what each was built from.
-    PanelDocument research_, production_;
-    bool researchStale_ = true, productionStale_ = true;
+    PanelDocument research_, production_, workforce_;
+    bool researchStale_ = true, productionStale_ = true, workforceStale_ = true;
+    double workforceBuiltAt_ = 0; // the game's real-time clock when the board was built
     double researchRp_ = -1;
     int researchRank_ = -1;
     std::size_t researchDone_ = 0;

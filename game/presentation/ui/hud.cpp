@@ -456,6 +456,11 @@ void Hud::actionBar(Game& game) {
     if (game.mode.gatherMode) actionTab_ = GATHER_TAB;
     if (actionTab_ == DEMOLISH_TAB && !game.mode.demolishMode) actionTab_ = -1;
     if (game.mode.demolishMode) actionTab_ = DEMOLISH_TAB;
+    // A card elsewhere (the Workers panel's "🔨 build") asked for the Build panel.
+    if (std::exchange(game.openBuildPanel, false)) {
+        actionTab_ = 0;
+        buildDocStale_ = true;
+    }
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     ImGui::SetNextWindowPos(ImVec2(display.x * 0.5f, display.y - 12), ImGuiCond_Always,
                             ImVec2(0.5f, 1));

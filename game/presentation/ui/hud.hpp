@@ -93,7 +93,7 @@ class Hud {
     void actionBar(Game& game);
     void plantPanel(Game& game);
     void buildPanel(Game& game);
-    // The Workers tab's roster and the settler card's rename prompt (workers_panel.cpp).
+    // The Workers tab's role cards and the settler card's rename prompt (workers_panel.cpp).
     void workersPanel(Game& game);
     void renamePrompt(Game& game);
     // Draws a tab's panel document above the action bar; true when one of its cards was pressed.

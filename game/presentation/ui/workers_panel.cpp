@@ -1,8 +1,8 @@
-// The 👷 Workers tab's roster panel and the rename prompt of the settler card.
+// The 👷 Workers tab's panel (its role cards) and the rename prompt of the settler card.
+#include "game/settlers/workers_panel.hpp"
 #include "game/core/game.hpp"
 #include "game/presentation/ui/hud.hpp"
 #include "game/settlers/roster.hpp"
-#include "game/settlers/settler_panels.hpp"
 
 #include <imgui.h>
 
@@ -11,7 +11,8 @@
 namespace bramble {
 
 namespace {
-// The roster moves every frame (needs, status); its document is rebuilt a few times a second.
+// The cards follow the settlement (its head count, beds and buildings); the document is rebuilt a
+// few times a second.
 constexpr double WORKERS_REFRESH_SECS = 0.25;
 } // namespace
 
@@ -19,7 +20,7 @@ void Hud::workersPanel(Game& game) {
     if (actionTab_ != WORKERS_TAB) return;
     workersDocAge_ += game.lastRealStep;
     if (workersDocStale_ || workersDocAge_ >= WORKERS_REFRESH_SECS) {
-        workersDoc_ = settlers::renderWorkforceBoard(game);
+        workersDoc_ = settlers::renderWorkersPanel(game);
         workersDocAge_ = 0;
         workersDocStale_ = false;
     }
