@@ -2,6 +2,7 @@
 // through the simulator's operations: a carrier trapped at a river bank, a carrier shuttling to
 // slivers of room in a full storage, a fetched block overwritten by a harvest, and a village
 // whose haulers gathered at the river bank for good.
+#include "game/buildings/founding.hpp"
 #include "game/core/game.hpp"
 #include "game/settlers/nav.hpp"
 #include "tools/sim/automation.hpp"
@@ -152,6 +153,43 @@ TEST(VillageFixtures, AVillageWithCampsAcrossTheRiverKeepsWorking) {
     for (const Settler& s : a.game().settlers.workers)
         if (s.state == "toStorage" && s.hunger <= 0 && s.thirst <= 0) ++stuckAtBank;
     EXPECT_EQ(stuckAtBank, 0);
+}
+
+// Everything of an item the village owns: loose, stored, carried and lying on the ground.
+double ownedOf(const Game& g, const std::string& item) {
+    double n = g.economy.inventory.get(item);
+    for (const Storage& st : g.storage.storages) n += st.stored.get(item);
+    for (const Settler& s : g.settlers.workers)
+        if (s.carrying == item) n += s.carryQty;
+    for (const GroundItem& gi : g.buildings.groundItems)
+        if (gi.item == item) n += gi.qty;
+    return n;
+}
+
+TEST(VillageFixtures, PilesAcrossAnUnbridgedRiverAreFetchedWithNothingLostOrStuck) {
+    Automation a(1);
+    a.call("newFarm", Args::array({424242}));
+    a.call("set", Args::array({Json{{"gameHour", 7}}}));
+    a.call("place", Args::array({"storage", 3, -3, 0}));
+    a.call("deliverToSite", Args::array({1, "wood", 6}));
+    a.call("workSite", Args::array({1, 100000}));
+    Game& g = a.game();
+    // Logs and stone beyond the river south of the village, and two more hands to fetch them.
+    for (const auto& [x, z] : {std::pair{11.0, -55.0}, {20.0, -56.0}, {2.0, -58.0}}) {
+        buildings::spawnGroundItem(g, "wood", 4, x, z);
+        buildings::spawnGroundItem(g, "stone", 4, x + 1, z);
+    }
+    a.call("addFarmhand", Args::array({Json{{"silent", true}}}));
+    a.call("addFarmhand", Args::array({Json{{"silent", true}}}));
+    const double wood = ownedOf(g, "wood"), stone = ownedOf(g, "stone");
+    a.call("setGameSpeed", Args::array({"1"}));
+    EXPECT_LT(longestStall(a, 3), 180);
+    EXPECT_NEAR(ownedOf(g, "wood"), wood, 1e-6);
+    EXPECT_NEAR(ownedOf(g, "stone"), stone, 1e-6);
+    int beyond = 0;
+    for (const GroundItem& gi : g.buildings.groundItems)
+        if (gi.z < -46) ++beyond;
+    EXPECT_EQ(beyond, 0) << "every pile across the river was brought home";
 }
 
 } // namespace
