@@ -24,6 +24,7 @@
 // a spraying sprinkler (--well-fill F, --trough-fill F); --water-select
 // well|tower|tank|barrel|trough|sprinkler selects one; --water-weather rain|dry sets the sky.
 // --play S lets the settlement run S game seconds (settlers at work) before the picture.
+// --load FILE puts a saved farm (a save document) on the screen first.
 // --house X,Z[,LEVEL] places a finished house of that tier (1 to 5, default 1) and --producer
 // KIND,X,Z a finished production building (cookhouse, sawmill, mill, furnace, forge, ...) with
 // a worker at work; both repeat. --sleepers puts a resident asleep in every house (its "💤"
@@ -49,6 +50,7 @@
 #include "game/buildings/placement.hpp"
 #include "game/buildings/storage.hpp"
 #include "game/core/game.hpp"
+#include "game/persistence/save_document.hpp"
 #include "game/presentation/scene/world_view.hpp"
 #include "game/settlers/needs.hpp"
 #include "host/app/app.hpp"
@@ -64,7 +66,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <sys/resource.h>
@@ -88,7 +92,7 @@ void usage() {
         "F]\n"
         "       [--water-select well|tower|tank|barrel|trough|sprinkler] [--water-weather "
         "rain|dry]\n"
-        "       [--play SECONDS]\n"
+        "       [--play SECONDS] [--load SAVE.json]\n"
         "       [--house X,Z[,LEVEL]]... [--producer KIND,X,Z]... [--sleepers] [--steam] "
         "[--powered]\n"
         "       [--queue N] [--repeat]\n"
@@ -361,7 +365,8 @@ int main(int argc, char** argv) {
     options.rngSeed = 1;
     std::string out = "shot.png";
     int frames = 3;
-    double play = 0; // game seconds the settlement plays before the picture
+    double play = 0;      // game seconds the settlement plays before the picture
+    std::string loadPath; // a save document to show, empty for none
     bool stats = false;
     bool listAssets = false;
     std::string contactSheet; // folder for the model contact sheets
@@ -395,6 +400,8 @@ int main(int argc, char** argv) {
         } else if (a == "--hour") {
             next(v);
             options.hour = v;
+        } else if (a == "--load" && i + 1 < argc) {
+            loadPath = argv[++i];
         } else if (a == "--play") {
             next(v);
             play = std::clamp(v, 0.0, 24 * 3600.0);
@@ -602,6 +609,16 @@ int main(int argc, char** argv) {
         return 1;
     }
     bramble::Game& g = app.game();
+    if (!loadPath.empty()) {
+        std::ifstream in(loadPath, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        const auto doc = in ? bramble::parseSave(text.str()) : std::nullopt;
+        if (!doc || !bramble::applyFarm(g, *doc)) {
+            std::fprintf(stderr, "%s is not a save this game loads\n", loadPath.c_str());
+            return 1;
+        }
+    }
     g.effectsOn = !effects || *effects > 0;
     g.showFps = stats;
     g.paused = true; // a still picture: the clock stands where it was put
