@@ -87,9 +87,10 @@ void Game::dayRollover() {
 
     for (int milestone : DAY_MILESTONES) {
         if (clock.dayNum != milestone) continue;
-        outbox.analytics("day_reached", {{"day", static_cast<double>(clock.dayNum)},
-                                         {"population", 0.0},
-                                         {"rank", std::string(rankName(economy.rankIdx))}});
+        outbox.analytics("day_reached",
+                         {{"day", static_cast<double>(clock.dayNum)},
+                          {"population", static_cast<double>(settlers.workers.size())},
+                          {"rank", std::string(rankName(economy.rankIdx))}});
     }
 
     // The end-of-day card for the day that just ended.

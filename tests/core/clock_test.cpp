@@ -1,10 +1,13 @@
 // The clock: rollovers, seasons, the HUD clock text, the morning greeting, work hours and
 // the overnight market recovery.
+#include "game/base/catalog/ranks.hpp"
 #include "game/core/game.hpp"
 #include "tests/core/game_fixture.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <variant>
 
 namespace bramble {
@@ -95,6 +98,38 @@ TEST(Clock, DayReachedAnalyticsOnMilestoneDays) {
                                day + 1 == 10 || day + 1 == 15 || day + 1 == 20;
         EXPECT_EQ(test::countEvents(g, OutboxKind::Analytics, "day_reached"), milestone ? 1 : 0)
             << day;
+    }
+}
+
+TEST(Clock, DayReachedCarriesTheRosterSizeAndRank) {
+    struct Case {
+        int settlers, rankIdx;
+    };
+    const Case cases[] = {{0, 0}, {1, 0}, {5, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settlers);
+        Game g = activeGame();
+        g.clock.dayNum = 1;
+        g.clock.lastGreetedDay = 1;
+        g.clock.gameHour = 23.9995;
+        g.economy.rankIdx = c.rankIdx;
+        for (int i = 0; i < c.settlers; ++i) {
+            Settler s;
+            s.id = g.settlers.nextWorkerId++;
+            s.name = "S" + std::to_string(s.id);
+            g.settlers.workers.push_back(s);
+        }
+        g.frame(0.05);
+        const OutboxEvent* e = nullptr;
+        for (const auto& ev : g.outbox.events())
+            if (ev.kind == OutboxKind::Analytics && ev.name == "day_reached") e = &ev;
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(propNumber(*e, "day"), 2);
+        EXPECT_EQ(propNumber(*e, "population"), c.settlers);
+        const auto rank = std::find_if(e->props.begin(), e->props.end(),
+                                       [](const Prop& p) { return p.key == "rank"; });
+        ASSERT_NE(rank, e->props.end());
+        EXPECT_EQ(std::get<std::string>(rank->value), rankName(c.rankIdx));
     }
 }
 
