@@ -4,6 +4,7 @@
 // terraformed ground) nearby so the settler can get there.
 #include "game/base/catalog/items.hpp"
 #include "game/base/format.hpp"
+#include "game/buildings/placement.hpp"
 #include "game/core/game.hpp"
 #include "game/world/picking.hpp"
 #include "game/world/raycast.hpp"
@@ -84,7 +85,11 @@ std::optional<std::uint32_t> forestTreeNear(const Forest& f, double x, double z,
 } // namespace
 
 std::array<double, 2> Game::gatherHome() const {
-    // Town halls are not built yet: the ring stays around the origin until the first one.
+    // Later districts' halls do not move it: home is where the settlement was founded.
+    if (!buildings.townHalls.empty())
+        if (const Building* b =
+                buildings::buildingById(*this, buildings.townHalls.front().buildingId))
+            return {b->x, b->z};
     return {0.0, 0.0};
 }
 

@@ -1,8 +1,10 @@
 // Gather mode: hand gathering inside the home ring, orders beyond it only near a path, forest
 // trees turned into ordered nodes, the tree-plot click, the hover colours, and the orders the
 // cards place, cancel and promote.
+#include "game/buildings/town_hall.hpp"
 #include "game/core/game.hpp"
 #include "game/world/picking.hpp"
+#include "tests/buildings/settlement_fixture.hpp"
 #include "tests/core/game_fixture.hpp"
 
 #include <gtest/gtest.h>
@@ -113,6 +115,49 @@ TEST(Gather, InsideTheRingByHandBeyondItOnlyNearAPath) {
             EXPECT_EQ(g.settlers.designations.size(), 1u);
         }
     }
+}
+
+TEST(Gather, TheRingIsCentredOnTheFirstTownHall) {
+    auto gp = emptyScenery();
+    Game& g = *gp;
+    EXPECT_EQ(g.gatherHome(), (std::array<double, 2>{0, 0})) << "the origin before any hall";
+    // Copies: the building list grows under references.
+    const Building hall = test::standBuilding(g, "townhall", 40, 0);
+    const double hx = hall.x, hz = hall.z;
+    ASSERT_NE(buildings::placeTownHall(g, hall.id, true), nullptr);
+    // A district's hall founded later leaves home where it was.
+    const Building district = test::standBuilding(g, "townhall", -40, 0);
+    ASSERT_NE(buildings::placeTownHall(g, district.id, true), nullptr);
+    EXPECT_EQ(g.gatherHome(), (std::array<double, 2>{hx, hz}));
+
+    struct Case {
+        const char* name;
+        bool fromHall; // the distance is measured from the first hall, else from the origin
+        double r;
+        bool byHand;
+    };
+    const Case cases[] = {
+        {"41 m from the hall", true, 41, true},
+        {"43 m from the hall", true, 43, false},
+        {"5 m from the origin, far from the hall", false, 5, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g.world.trees.clear();
+        g.outbox.clear();
+        const auto p = at(c.r);
+        const double x = p[0] + (c.fromHall ? hx : 0), z = p[1] + (c.fromHall ? hz : 0);
+        addScenery(g, true, x, z);
+        const double wood = g.economy.inventory.get("wood");
+        EXPECT_EQ(g.gatherAtPoint(x, z), c.byHand);
+        EXPECT_EQ(g.economy.inventory.get("wood") - wood, c.byHand ? PLAYER_WOOD_YIELD : 0);
+        EXPECT_EQ(g.world.trees.empty(), c.byHand);
+        if (!c.byHand) EXPECT_TRUE(hasFloat(g, "🚫 Too far from a path"));
+    }
+
+    // With the first hall gone the district's hall is the first one.
+    buildings::removeTownHall(g, hall.id);
+    EXPECT_EQ(g.gatherHome(), (std::array<double, 2>{district.x, district.z}));
 }
 
 TEST(Gather, NearAPathMeansWithinFiveCellsOfAPathOrTerraformedCell) {

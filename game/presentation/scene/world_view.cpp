@@ -809,17 +809,21 @@ void WorldView::syncHighlights(const Game& game, double dt) {
     }
 
     // Gather mode's ring of direct reach around home, laid along the ground. Built when the
-    // mode starts (the ground may have been dug since) or the map changes.
+    // mode starts (the ground may have been dug since), the map changes or home moves (the
+    // first town hall raised or removed).
     stats_.gatherRingShowing = false;
     if (game.mode.gatherMode) {
-        if (!wasGathering_ || !gatherRingBuilt_ || gatherRingSeed_ != game.world.worldSeed) {
-            lib_.replace(gatherRingModel_, groundRingModel("code/gather_ring", 0, 0, HOME_GATHER_R,
-                                                           0.5, 0.15, [&game](double x, double z) {
-                                                               return std::max(game.heightAt(x, z),
-                                                                               RIVER_Y);
-                                                           }));
+        const std::array<double, 2> home = game.gatherHome();
+        if (!wasGathering_ || !gatherRingBuilt_ || gatherRingSeed_ != game.world.worldSeed ||
+            gatherRingCentre_ != home) {
+            lib_.replace(gatherRingModel_,
+                         groundRingModel("code/gather_ring", home[0], home[1], HOME_GATHER_R, 0.5,
+                                         0.15, [&game](double x, double z) {
+                                             return std::max(game.heightAt(x, z), RIVER_Y);
+                                         }));
             gatherRingBuilt_ = true;
             gatherRingSeed_ = game.world.worldSeed;
+            gatherRingCentre_ = home;
         }
         OverlayDraw d;
         d.model = gatherRingModel_;

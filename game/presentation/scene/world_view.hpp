@@ -353,6 +353,7 @@ class WorldView {
     glm::vec3 ringCentre_{0.0f};
     float ringRadius_ = 1;
     std::uint32_t gatherRingSeed_ = 0;
+    std::array<double, 2> gatherRingCentre_{0.0, 0.0};
     bool gatherRingBuilt_ = false;
     bool wasGathering_ = false;
 
