@@ -63,10 +63,11 @@ bool FrontEnd::startFarming() {
     g.difficulty = isDifficultyKey(d.difficulty) ? d.difficulty : "normal";
     g.outbox.analytics("game_started", {{"difficulty", g.difficulty}});
     d.open = false;
-    placeFoundingCamp(g);
+    // The founding camp is already standing: the new farm behind the dialog was founded with
+    // it (SaveSlots::startNewFarm), so the names are all the dialog adds.
     slots_.saveFarm();
     g.toast("👋 Welcome, " + g.playerName + "! Let’s found " + g.farmName + ".");
-    startTutorial(g);
+    // LATER(tutorial): the narrated tutorial starts here unless it is done.
     return true;
 }
 

@@ -72,7 +72,7 @@ void welcomeBack(Game& g) {
                 std::string(seasonOf(g.clock.seasonIdx).name) +
                 ". Your settlers are glad to see you!",
             "good");
-    if (!g.tutorialDone) startTutorial(g);
+    // LATER(tutorial): the tutorial picks up where it was when it is not finished.
 }
 
 } // namespace bramble

@@ -1,6 +1,5 @@
-// The new-farm dialog's names and the greetings when a farm starts or is entered again, plus
-// the two steps a new farm takes once their subsystems exist: the founding camp and the
-// tutorial. Until then those two are hooks that leave the farm as it is.
+// The new-farm dialog's names and the greetings when a farm starts or is entered again. The
+// founding camp itself is the buildings' (buildings::placeFoundingCamp).
 #pragma once
 
 #include <string>
@@ -16,15 +15,7 @@ class Game;
 std::string newFarmPlayerName(std::string_view entry); // "Farmer", at most 18
 std::string newFarmFarmName(std::string_view entry);   // "Bramblecroft Farm", at most 22
 
-// "🌻 Welcome back to {farm} — Day {day}, {season}. ..." with the good sound; the tutorial
-// picks up where it was when it is not finished.
+// "🌻 Welcome back to {farm} — Day {day}, {season}. ..." with the good sound.
 void welcomeBack(Game& g);
-
-// Hook: places the wagon camp a new farm starts from. Does nothing yet (the founding camp
-// lands with the buildings).
-void placeFoundingCamp(Game& g);
-// Hook: starts the narrated tutorial unless it is done. Does nothing yet (the narrator lands
-// with the tutorial).
-void startTutorial(Game& g);
 
 } // namespace bramble

@@ -96,6 +96,14 @@ TEST_F(FrontEndTest, PlayWithNoSavedFarmOpensTheDialogInSlotOne) {
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->name, "Thistle Hollow");
     EXPECT_EQ(saved->player, "Marigold");
+    // The farm starts from its founding camp, once, and the save holds it.
+    ASSERT_TRUE(game.buildings.founding);
+    EXPECT_EQ(game.settlers.workers.size(), 2u);
+    EXPECT_EQ(game.economy.coins, buildings::FOUNDING_COINS);
+    const auto doc = parseSave(*store.get(slotKey(1)));
+    ASSERT_TRUE(doc);
+    EXPECT_TRUE((*doc)["founding"].is_object());
+    EXPECT_EQ((*doc)["settlers"].size(), 2u);
     EXPECT_FALSE(front.startFarming()); // the dialog is closed
 }
 
