@@ -8,7 +8,7 @@ CMAKE_FLAGS ?=
 
 FUZZ_SECONDS ?= 300
 
-.PHONY: all deps configure build run test bench asan fuzz package format check-includes clean
+.PHONY: all deps configure build run test bench asan fuzz package format check-includes later clean
 
 all: build
 
@@ -70,6 +70,9 @@ package: deps
 
 check-includes:
 	./scripts/check-includes.sh
+
+later:
+	./scripts/later.sh
 
 format:
 	find game host tools tests bench -name '*.cpp' -o -name '*.hpp' | xargs clang-format -i

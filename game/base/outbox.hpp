@@ -27,8 +27,9 @@ enum class OutboxKind : std::uint8_t {
     DaySummary, // the end-of-day card
     Rainbow,    // the rainbow arcs for "secs" at "opacity"
     Burst,      // a particle burst ("chips", "soil", "splash", ...) at "x", "z"
-    Narrator,   // a trigger word for the tutorial's narrator ("plot", "plant", "gather")
-    Analytics,  // a product-analytics event with its properties
+    // LATER(tutorial): nobody listens to these yet; the narrator will.
+    Narrator,  // a trigger word for the tutorial's narrator ("plot", "plant", "gather")
+    Analytics, // a product-analytics event with its properties
 };
 
 inline std::string_view outboxKindName(OutboxKind k) {

@@ -125,6 +125,7 @@ struct BuildingState {
     double foundingNudgeTimer = 10;
     int stoneTeachShown = 0;
     double stoneTeachTimer = 12;
+    // LATER(tutorial): the tutorial's arrow points here; nothing draws it yet.
     std::optional<std::array<double, 2>> hintAnchor; // where the tutorial arrow may point
     double hintAnchorT = 0;
     int nextDecorId = 1;

@@ -368,6 +368,7 @@ int finishConstruction(Game& g, int siteId) {
         o.rot = done.rot;
         placeCookhouse(g, id, x, z, done.baseY, cells, done.cost, o);
     }
+    // LATER(power): a finished power building gets its power record here.
     if (!done.job.empty()) {
         PostOptions o;
         o.level = std::max(1, done.level);

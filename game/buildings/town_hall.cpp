@@ -122,6 +122,7 @@ void townHallRows(const Game& g, PanelDocument& doc) {
     doc.field("Build range", "🌍 The whole map — build anywhere");
     doc.field("Districts", "🏛️ " + std::to_string(g.buildings.townHalls.size()));
     doc.field("Buildings", "🏚️ " + std::to_string(buildingCount(g)));
+    // LATER(town-goals): the goals list closes the panel.
 }
 
 } // namespace bramble::buildings

@@ -456,6 +456,8 @@ void tickWells(Game& g, double dt) {
     }
     tickTroughs(g, dt);
     tickAutoWaterers(g, dt);
+    // LATER(cave-ins): the pending cave-ins count down here (tickCaveIns).
+    // LATER(power): then the power sources drive what they are linked to.
 }
 
 } // namespace bramble::buildings

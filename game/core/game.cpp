@@ -50,6 +50,9 @@ constexpr Tick FRAME_TICKS[] = {
     {"tickSickness", [](Game& g, double t) { settlers::tickSickness(g, t); }},
     {"tickConstruction", [](Game& g, double t) { buildings::tickConstruction(g, t); }},
     {"tickSpoilage", [](Game& g, double t) { buildings::tickSpoilage(g, t); }},
+    // LATER(population): travellers asking to settle and births (tickImmigration, tickBirths).
+    // LATER(guards): the night guard shifts (tickGuardShift).
+    // LATER(raids): the raids on the village at night (tickRaids).
     {"tickPosts", [](Game& g, double t) { settlers::tickPosts(g, t); }},
     {"tickHouses", [](Game& g, double t) { buildings::tickHouses(g, t); }},
     // Town hall flags and bells, and the reachability check of every door.
@@ -66,6 +69,7 @@ constexpr Tick FRAME_TICKS[] = {
          buildings::maybeTeachStone(g, t);
      }},
     {"updateFloaters", [](Game& g, double t) { g.updateFloaters(t); }},
+    // LATER(tutorial): the narrator's tick and the tutorial's goal arrow come last.
 };
 
 // One automation step: the simulation without clock, messages or animals. The settler,

@@ -43,6 +43,8 @@ PanelDocument renderInspect(const Game& game) {
     if (s.kind == SelectionKind::Site) return renderSiteInspect(game, static_cast<int>(s.id));
     if (s.kind == SelectionKind::Settler)
         return settlers::renderSettlerCard(game, static_cast<int>(s.id));
+    // LATER(landmarks): a landmark's panel.
+    // LATER(shells): a block-built building's panel.
     return {};
 }
 

@@ -85,6 +85,7 @@ void tickGoals(Game& g, double dt) {
     if (g.economy.goalTickT > 0) return;
     g.economy.goalTickT += GOAL_TICK_SECS;
     if (g.economy.goalTickT <= 0) g.economy.goalTickT = GOAL_TICK_SECS;
+    // LATER(town-goals): the goals are paid first, and accolades announced after the rank check.
     renownStep(g);
     checkRankUp(g);
 }

@@ -178,6 +178,7 @@ void readPaths(Game& g, const SaveIn* v, const SaveIn& doc) {
 SaveOut decorOut(const Game& g) {
     SaveOut out = SaveOut::array();
     // Finished buildings whose kinds have no record of their own yet stand in this list too.
+    // LATER(power): power buildings leave it for `powersources` once they have records.
     for (const Building& b : g.buildings.finished) {
         if (buildings::storageOfBuilding(g, b.id) != nullptr) continue; // saved as storages
         if (settlers::postOfBuilding(g, b.id) != nullptr) continue;     // saved as posts

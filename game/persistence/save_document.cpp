@@ -517,7 +517,7 @@ const std::vector<SaveField>& saveFields() {
         {"researched", Stage::Progress, FIELD_OUT(g.economy.researched), readResearched},
         {"rerollsToday", Stage::Progress, zero, nullptr},
         {"tutorialDone", Stage::Progress, nullptr, readTutorialDone, fieldRef<&Game::tutorialDone>},
-        // The gift goes with the tutorial until the tutorial keeps its own flag.
+        // LATER(tutorial): the gift follows tutorialDone until the tutorial keeps its own flag.
         {"tutGifted", Stage::Progress, FIELD_OUT(g.tutorialDone), nullptr},
         {"frontierSeeded", Stage::Nodes, constant<True>, nullptr}, // read with `nodes`
         {"nodeRespawns", Stage::Progress, FIELD_OUT(respawnsOut(g)), readNodeRespawns},
@@ -530,6 +530,7 @@ const std::vector<SaveField>& saveFields() {
          fieldRef<&Game::economy, &EconomyState::marketFactor>},
         {"rankIdx", Stage::Camp, nullptr, readRankIdx,
          fieldRef<&Game::economy, &EconomyState::rankIdx>},
+        // LATER(town-goals): the accolade level announced is written and read.
         {"accoladeAnnounced", Stage::Camp, zero, nullptr},
         {"inventory", Stage::Inventory, nullptr, readInventory,
          fieldRef<&Game::economy, &EconomyState::inventory>},
@@ -555,6 +556,7 @@ const std::vector<SaveField>& saveFields() {
         {"houses", Stage::Houses, FIELD_OUT(persistence::housesOut(g)), persistence::readHouses},
         {"townHalls", Stage::TownHalls, FIELD_OUT(persistence::townHallsOut(g)),
          persistence::readTownHalls},
+        // LATER(town-goals): the goals already paid are written and read.
         {"doneGoals", Stage::Camp, emptyList, nullptr},
         {"rankReqMet", Stage::Camp, FIELD_OUT(g.economy.rankReqMet), readRankReqMet},
         {"firsts", Stage::Camp, FIELD_OUT(g.economy.firsts), readFirsts},
@@ -572,6 +574,7 @@ const std::vector<SaveField>& saveFields() {
          persistence::readTroughs},
         {"autowaterers", Stage::AutoWaterers, FIELD_OUT(persistence::autoWaterersOut(g)),
          persistence::readAutoWaterers},
+        // LATER(power): the power buildings' records and their counter.
         {"nextPowerId", Stage::IdCounters, firstId, nullptr},
         {"powersources", Stage::PowerSources, emptyList, nullptr},
         {"posts", Stage::Posts, FIELD_OUT(persistence::postsOut(g)), persistence::readPosts},
@@ -579,10 +582,12 @@ const std::vector<SaveField>& saveFields() {
         {"felledTrees", Stage::Plots, FIELD_OUT(felledTreesOut(g)), readFelledTrees},
         {"nodes", Stage::Nodes, FIELD_OUT(nodesOut(g)), readNodes},
         {"nextPoiId", Stage::Pois, firstId, nullptr},
-        // Landmarks are omitted, not written empty, until they exist: a save without them gets
-        // a fresh set when they land, where an empty list would mean "all gone".
+        // LATER(landmarks): landmarks are omitted, not written empty, until they exist: a save
+        // without them gets a fresh set when they land, where an empty list would mean "all
+        // gone".
         {"pois", Stage::Pois, nullptr, nullptr},
         {"sites", Stage::Sites, FIELD_OUT(persistence::sitesOut(g)), persistence::readSites},
+        // LATER(shells): the block-built shells and their counter.
         {"nextShellId", Stage::IdCounters, firstId, nullptr},
         {"shells", Stage::Shells, emptyList, nullptr},
         {"settlers", Stage::Settlers, FIELD_OUT(persistence::settlersOut(g)),

@@ -69,6 +69,7 @@ Out settlerOut(const Game& g, const Settler& s) {
     if (const Settler* f = s.friendId != 0 ? settlers::findSettler(g, s.friendId) : nullptr)
         rec["friend"] = f->name;
     rec["joinedDay"] = s.joinedDay;
+    // LATER(landmarks): a scout's expedition (scoutPoiId, scoutPhase, scoutTimer).
     // Illness survives a reload (older saves lack it: healthy).
     if (s.sick) {
         rec["sick"] = true;

@@ -57,7 +57,7 @@ bool walkable(const Game& g, double y, double x, double z) {
 bool walkableCell(const Game& g, int cx, int cz) {
     if (!inTerrain(cx, cz)) return false;
     if (g.isWaterTile(cx, cz)) return false;
-    // Block-built shells will add their floors here.
+    // LATER(shells): block-built shells add their floors here.
     if (g.world.occupiedCells.contains(cx, cz) && !g.farm.plotCells.contains(cx, cz)) return false;
     return true;
 }

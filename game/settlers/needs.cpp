@@ -61,7 +61,7 @@ bool hasMonument(const Game& g) {
                        [](const Producer& p) { return p.kind == "monument"; });
 }
 
-// The settlement's honours (the accolade level) come with the town goals; none until then.
+// LATER(town-goals): the settlement's honours are the accolade level; none until then.
 constexpr double HONOURS_LEVEL = 0;
 
 void tickComfort(Game& g) {

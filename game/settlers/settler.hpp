@@ -96,6 +96,7 @@ struct Settler {
     std::vector<std::pair<int, int>> chatCounts;
 
     // Guard equipment (kept for the night watch).
+    // LATER(guards): saved and loaded, but nothing arms a settler or reads these yet.
     bool hasSword = false, hasShield = false, hasHelmet = false, hasStarBlade = false;
 
     // ---- Movement ----

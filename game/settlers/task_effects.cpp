@@ -89,6 +89,7 @@ void performTask(Game& g, Settler& s) {
         const Block dug = g.world.voxel.block(bx, by, bz);
         g.world.voxel.set(bx, by, bz, Block::Air);
         blockEffect(g, t);
+        // LATER(cave-ins): a dug block schedules its cave-in check (scheduleCaveInCheck).
         cancelOrder(g, t.desig);
         carry(g, s, std::string(blockDrop(dug)), 1);
         g.autosave("terraform");

@@ -109,8 +109,9 @@ PanelDocument renderWorkersPanel(const Game& g) {
         kitchen ? std::function<void(Game&)>([](Game& game) { assignCook(game); })
                 : [](Game& game) { askToBuild(game, "cookhouse", "Cook"); });
 
-    // Guards stand watch against night raids, and neither raids nor a Guard's own day are in
-    // the game yet: training one would only make a settler who works like any other.
+    // LATER(guards): guards stand watch against night raids, and neither raids nor a Guard's
+    // own day are in the game yet: training one would only make a settler who works like any
+    // other, so the card stays planned.
     plannedCard(doc, "🛡️", "Guard",
                 "For now the nights are quiet — no raiders come, so no one needs to stand watch");
 

@@ -23,7 +23,8 @@ namespace bramble {
 
 // The tables the material table and the checks are built from. The game uses the live
 // catalogs (`economyTables()`); a check of a trimmed or altered set shows what each source
-// contributes. Power sources will bring their own cost list here; until then their Build rows
+// contributes.
+// LATER(power): power sources bring their own cost list here; until then their Build rows
 // carry the same costs.
 struct EconomyTables {
     std::span<const MaterialDef> materials;

@@ -153,6 +153,7 @@ bool Game::removeNode(int id) {
     const ResourceNode n = std::move(*it);
     world.nodes.erase(it);
     world.removedDecor.insert(decorKey(n.x, n.z));
+    // LATER(landmarks): a landmark tending this node is marked worked and revealed.
     outbox.burst("chips", n.x, n.z);
     if (isMiningKind(n.kind)) {
         const int ring = biomeAt(n.x, n.z);

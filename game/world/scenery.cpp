@@ -115,6 +115,7 @@ void Game::buildForest() {
     };
     for (const ResourceNode& n : world.nodes) cut(n.x, n.z, FOREST_GAP_HALF);
     for (const SceneryItem& t : world.trees) cut(t.x, t.z, FOREST_GAP_HALF);
+    // LATER(landmarks): every landmark cuts the square of its radius + 2 m.
     ForestOptions o;
     o.biomeAt = [this](double x, double z) { return biomeAt(x, z); };
     o.groundAt = [this](double x, double z) { return forestGroundAt(x, z); };
@@ -140,6 +141,7 @@ void Game::newFarmLand() {
     buildNature();
     buildGrass();
     buildResourceNodes();
+    // LATER(landmarks): the map's landmarks are placed here (buildPois), before the forest.
     buildForest();
 }
 

@@ -196,7 +196,8 @@ void App::worldPress(int button, int x, int y) {
             buildings::demolishAt(g, lastGroundClick_->point[0], lastGroundClick_->point[2]);
         return;
     }
-    if (m.anyMode()) return; // terraforming arrives with its part
+    // LATER(terraform-tools): a click with a terraform tool applies it (terraformAt).
+    if (m.anyMode()) return;
     if (const auto hit = pickAt(g, origin, dir))
         g.setSelected(*hit);
     else

@@ -33,6 +33,9 @@ struct TabEntry {
     const char* label;
 };
 // The rail's Status group, in the Book's order.
+// LATER(book): the Guide group (How to Play, Crops, Buildings, Materials, Animals, Workers)
+// above it, and the Inventory page first in it.
+// LATER(town-goals): the Goals page, between Production and Research.
 constexpr TabEntry STATUS_TABS[] = {{BookTab::Production, "📈 Production"},
                                     {BookTab::Research, "🔬 Research"},
                                     {BookTab::Workforce, "👥 Workforce"}};

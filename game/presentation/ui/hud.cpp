@@ -240,6 +240,7 @@ void Hud::topBar(Game& game) {
         ImGui::AlignTextToFramePadding();
         // The resource line: storage, water and settler counts join it with their buildings.
         ImGui::TextUnformatted(t(game.resourceLine()));
+        // LATER(population): its tooltip is the population hint (who may join, what holds back).
         // The labour indicator: a warning colour when the idle match or outnumber the busy.
         if (const std::string labor = settlers::laborIndicator(game); !labor.empty()) {
             ImGui::SameLine(0, 18);
@@ -446,6 +447,7 @@ void Hud::rankBadge(const Game& game) {
 }
 
 void Hud::actionBar(Game& game) {
+    // LATER(terraform-tools): the Terraform tab (3) opens the panel of the terraform tools.
     constexpr int PLANT_TAB = 1, GATHER_TAB = 4, DEMOLISH_TAB = 5;
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration |
                                    ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoMove |
