@@ -115,72 +115,100 @@ constexpr double DECOR_H = 1.2;
 
 } // namespace
 
-std::optional<ObjectBox> demolishHoverBox(const Game& g, double x, double z) {
-    const Cell cell{worldToCell(x), worldToCell(z)};
-    const CellOwner owner = ownerAt(g, cell);
+DemolishTarget demolishTargetAt(const Game& g, double x, double z) {
+    using Kind = DemolishTarget::Kind;
+    DemolishTarget t;
+    t.cell = Cell{worldToCell(x), worldToCell(z)};
+    t.bx = static_cast<int>(std::floor(x));
+    t.bz = static_cast<int>(std::floor(z));
+    const CellOwner owner = ownerAt(g, t.cell);
+    t.id = owner.id;
     if (owner.kind == OwnerKind::Site) {
-        if (const Site* s = siteById(g, owner.id)) return hoverGrown(footprintBox(*s, STOREY_H));
+        if (siteById(g, owner.id) != nullptr) t.kind = Kind::Site;
     } else if (owner.kind == OwnerKind::Building) {
-        const Building* b = buildingById(g, owner.id);
-        if (b != nullptr && b->key != "townhall") return hoverGrown(footprintBox(*b, STOREY_H));
+        if (const Building* b = buildingById(g, owner.id))
+            t.kind = b->key == "townhall" ? Kind::TownHall : Kind::Building;
     } else if (owner.kind == OwnerKind::Decor) {
-        if (const DecorItem* d = decorById(g, owner.id))
-            return hoverGrown(footprintBox(*d, DECOR_H));
-    } else if (g.farm.plotCells.contains(cell.cx, cell.cz)) {
-        if (auto box = g.objectBounds({SelectionKind::Plot, packCell(cell.cx, cell.cz)}))
+        if (decorById(g, owner.id) != nullptr) t.kind = Kind::Decor;
+    } else if (g.farm.plotCells.contains(t.cell.cx, t.cell.cz)) {
+        t.kind = Kind::Plot;
+    } else if (pathBlockAt(g, t.bx, t.bz) != 0) {
+        t.kind = Kind::PathBlock;
+    }
+    return t;
+}
+
+std::optional<ObjectBox> demolishHoverBox(const Game& g, double x, double z) {
+    using Kind = DemolishTarget::Kind;
+    const DemolishTarget t = demolishTargetAt(g, x, z);
+    switch (t.kind) {
+    case Kind::Site:
+        return hoverGrown(footprintBox(*siteById(g, t.id), STOREY_H));
+    case Kind::Building:
+        return hoverGrown(footprintBox(*buildingById(g, t.id), STOREY_H));
+    case Kind::Decor:
+        return hoverGrown(footprintBox(*decorById(g, t.id), DECOR_H));
+    case Kind::Plot:
+        if (auto box = g.objectBounds({SelectionKind::Plot, packCell(t.cell.cx, t.cell.cz)}))
             return hoverGrown(*box);
+        return std::nullopt;
+    case Kind::None:
+    case Kind::TownHall:  // halls go only when named directly
+    case Kind::PathBlock: // a path block is taken by the click without a box
+        return std::nullopt;
     }
     return std::nullopt;
 }
 
 DemolishResult demolishAt(Game& g, double x, double z) {
+    using Kind = DemolishTarget::Kind;
     DemolishResult r;
-    const Cell cell{worldToCell(x), worldToCell(z)};
+    const DemolishTarget t = demolishTargetAt(g, x, z);
+    if (t.kind == Kind::Building) return demolishBuilding(g, t.id);
     const ItemCounts before = g.economy.inventory;
-    const CellOwner owner = ownerAt(g, cell);
-    if (owner.kind == OwnerKind::Site) {
+    switch (t.kind) {
+    case Kind::Site:
         r.removed = true;
         r.kind = "site";
-        r.message = cancelSite(g, owner.id);
-    } else if (owner.kind == OwnerKind::Building) {
-        // Town halls go only when they are named directly, never by the demolish click.
-        const Building* b = buildingById(g, owner.id);
-        if (b != nullptr && b->key != "townhall") return demolishBuilding(g, owner.id);
-        r.message = "Hover something to demolish it";
-        g.toast(*r.message);
-    } else if (owner.kind == OwnerKind::Decor) {
+        r.message = cancelSite(g, t.id);
+        break;
+    case Kind::Decor: {
         auto& decor = g.buildings.decor;
         const auto it = std::find_if(decor.begin(), decor.end(),
-                                     [&](const DecorItem& d) { return d.id == owner.id; });
-        if (it != decor.end()) {
-            // Half the materials come back, as for every other building.
-            const std::string refund = refundBuildMats(g, it->key, it->level);
-            const double dx = it->x, dz = it->z;
-            releaseCells(g, it->cells, owner);
-            decor.erase(it);
-            removedBurst(g, dx, dz, refund);
-            r.removed = true;
-            r.kind = "decor";
-            r.message = "🧹 Demolished";
-            g.toast(*r.message);
-        }
-    } else if (g.farm.plotCells.contains(cell.cx, cell.cz)) {
-        r.removed = g.removePlot(cell.cx, cell.cz); // toasts "🧹 Cleared plot"
+                                     [&](const DecorItem& d) { return d.id == t.id; });
+        // Half the materials come back, as for every other building.
+        const std::string refund = refundBuildMats(g, it->key, it->level);
+        const double dx = it->x, dz = it->z;
+        releaseCells(g, it->cells, CellOwner{OwnerKind::Decor, t.id});
+        decor.erase(it);
+        removedBurst(g, dx, dz, refund);
+        r.removed = true;
+        r.kind = "decor";
+        r.message = "🧹 Demolished";
+        g.toast(*r.message);
+        break;
+    }
+    case Kind::Plot:
+        r.removed = g.removePlot(t.cell.cx, t.cell.cz); // toasts "🧹 Cleared plot"
         r.kind = "plot";
         r.message = "🧹 Cleared plot";
         g.outbox.sound("click");
         g.autosave("demolish");
-    } else {
-        const int bx = static_cast<int>(std::floor(x)), bz = static_cast<int>(std::floor(z));
-        if (removePathBlock(g, bx, bz)) {
-            r.removed = true;
-            r.kind = "path";
-            r.message = "🧹 Removed path block";
-            g.autosave("demolish");
-        } else {
-            r.message = "Hover something to demolish it";
-        }
+        break;
+    case Kind::PathBlock:
+        removePathBlock(g, t.bx, t.bz);
+        r.removed = true;
+        r.kind = "path";
+        r.message = "🧹 Removed path block";
+        g.autosave("demolish");
         g.toast(*r.message);
+        break;
+    case Kind::None:
+    case Kind::TownHall: // halls go only when named directly, never by the demolish click
+    case Kind::Building:
+        r.message = "Hover something to demolish it";
+        g.toast(*r.message);
+        break;
     }
     r.refund = gained(before, g.economy.inventory);
     return r;
@@ -198,7 +226,7 @@ DemolishResult demolishBuilding(Game& g, int buildingId) {
     const CellOwner owner{OwnerKind::Building, buildingId};
     // A storage's goods are kept: they go to the village's loose stock (not a refund).
     const ItemCounts kept = removeStorage(g, buildingId);
-    settlers::removePostOfBuilding(g, buildingId); // a post's listed settlers leave with it
+    settlers::removePostOfBuilding(g, buildingId); // its settlers stay, unassigned
     removeWaterRecord(g, buildingId);              // its water goes with it
     removeProducerOfBuilding(g, buildingId);
     removeHouseOfBuilding(g, buildingId); // its residents take free beds elsewhere

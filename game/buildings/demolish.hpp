@@ -2,9 +2,11 @@
 // on an empty spot, the path block under the pointer.
 #pragma once
 
+#include "game/base/grid.hpp"
 #include "game/base/interaction.hpp"
 #include "game/base/item_counts.hpp"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -20,6 +22,17 @@ struct DemolishResult {
     ItemCounts refund;                  // what came back to the loose stock
     std::optional<std::string> message; // the toast raised
 };
+
+// What a demolish click at a ground point would take: the one answer both the hover box and
+// the click use. Town halls are named but never taken by the click.
+struct DemolishTarget {
+    enum class Kind : std::uint8_t { None, Site, Building, TownHall, Decor, Plot, PathBlock };
+    Kind kind = Kind::None;
+    int id = 0;         // site, building or decor id
+    Cell cell;          // the pointer's cell
+    int bx = 0, bz = 0; // the block column under the pointer
+};
+DemolishTarget demolishTargetAt(const Game& g, double x, double z);
 
 // The demolish click at a ground point (metres).
 DemolishResult demolishAt(Game& g, double x, double z);

@@ -162,23 +162,39 @@ bool removePathBlock(Game& g, int bx, int bz) {
     return true;
 }
 
+PathRefusal checkPathBlock(const Game& g, const PathVariant& v, int bx, int bz) {
+    if (!canPathBlock(g, v, bx, bz))
+        return v.bridge ? PathRefusal::NotOverWater : PathRefusal::Blocked;
+    if (v.perBlock > 0 && economy::stockOf(g, v.material) < v.perBlock)
+        return PathRefusal::NeedMaterial;
+    return PathRefusal::None;
+}
+
+std::string pathRefusalText(const PathVariant& v, PathRefusal why) {
+    switch (why) {
+    case PathRefusal::None:
+        return {};
+    case PathRefusal::Blocked:
+        return "🚫 Can’t place a path there.";
+    case PathRefusal::NotOverWater:
+        return "🚫 Bridges span WATER — start at the shore and draw across the river.";
+    case PathRefusal::NeedMaterial: {
+        const ItemDescription d = describeItem(v.material);
+        return "🚫 Need " + std::to_string(v.perBlock) + " " + d.emoji + d.name +
+               " per block — dig some up first.";
+    }
+    }
+    return {};
+}
+
 PathStep commitPath(Game& g, const PathVariant& v, int bx, int bz, bool dragging) {
     PathStep step;
-    const auto warn = [&](std::string text) {
-        g.alert(text, "warn");
-        step.message = std::move(text);
+    if (const PathRefusal why = checkPathBlock(g, v, bx, bz); why != PathRefusal::None) {
+        // A drag passes silently over columns it cannot use; a shortage is always said.
+        if (dragging && why != PathRefusal::NeedMaterial) return step;
+        step.message = pathRefusalText(v, why);
+        g.alert(*step.message, "warn");
         return step;
-    };
-    if (!canPathBlock(g, v, bx, bz)) {
-        if (dragging) return step;
-        return warn(v.bridge
-                        ? "🚫 Bridges span WATER — start at the shore and draw across the river."
-                        : "🚫 Can’t place a path there.");
-    }
-    if (v.perBlock > 0 && economy::stockOf(g, v.material) < v.perBlock) {
-        const ItemDescription d = describeItem(v.material);
-        return warn("🚫 Need " + std::to_string(v.perBlock) + " " + d.emoji + d.name +
-                    " per block — dig some up first.");
     }
     if (v.perBlock > 0) economy::takeStock(g, v.material, v.perBlock);
     std::optional<int> deck;

@@ -6,6 +6,7 @@
 #include "game/base/grid.hpp"
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -39,6 +40,18 @@ int pathBlockAt(const Game& g, int bx, int bz);
 // dry land (or an earlier deck).
 std::optional<int> bridgeDeckLevel(const Game& g, int bx, int bz);
 bool canPathBlock(const Game& g, const PathVariant& v, int bx, int bz);
+
+// Why a path block cannot be laid at a column, in the order the click tests it.
+enum class PathRefusal : std::uint8_t {
+    None,
+    Blocked,      // a block there already, something standing, off the map or in the water
+    NotOverWater, // a bridge block away from the water
+    NeedMaterial, // the variant's material per block is not in stock
+};
+// The pure check the click, a drag and the simulator's canPath ask alike.
+PathRefusal checkPathBlock(const Game& g, const PathVariant& v, int bx, int bz);
+// The refusal as the click says it, empty for none.
+std::string pathRefusalText(const PathVariant& v, PathRefusal why);
 // Lays one block (no checks of cost); false when the column already has one.
 bool layPathBlock(Game& g, int bx, int bz, int block, bool silent,
                   std::optional<int> deck = std::nullopt);

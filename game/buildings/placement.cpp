@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace bramble::buildings {
 
@@ -46,26 +47,22 @@ int settlementAdults(const Game& g) {
                                           [](const Settler& s) { return !s.child; }));
 }
 
-std::optional<std::string> townHallRefusal(const Game& g, double x, double z) {
-    // Every hall standing or being raised.
-    std::vector<std::array<double, 2>> halls;
+// A further Town Hall: the settlement must be big enough and the new hall far enough from
+// every hall standing or being raised. The first hall has no limits.
+BuildRefusal townHallRefusal(const Game& g, double x, double z, int& adults) {
+    bool any = false, near = false;
+    const auto consider = [&](double hx, double hz) {
+        any = true;
+        near = near || std::hypot(hx - x, hz - z) < TOWN_HALL_MIN_GAP;
+    };
     for (const Site& s : g.buildings.sites)
-        if (s.key == "townhall") halls.push_back({s.x, s.z});
+        if (s.key == "townhall") consider(s.x, s.z);
     for (const Building& b : g.buildings.finished)
-        if (b.key == "townhall") halls.push_back({b.x, b.z});
-    if (halls.empty()) return std::nullopt; // the first hall has no limits
-    const int adults = settlementAdults(g);
-    if (adults < TOWN_HALL_MIN_ADULTS)
-        return "🏛️ Your settlement is too small to found a new district — grow to " +
-               std::to_string(TOWN_HALL_MIN_ADULTS) + " settlers first (you have " +
-               std::to_string(adults) + ").";
-    for (const auto& h : halls)
-        if (std::hypot(h[0] - x, h[1] - z) < TOWN_HALL_MIN_GAP)
-            return std::string(
-                       "🏛️ Too close to an existing Town Hall — found a new district "
-                       "farther out (at least ") +
-                   formatNumber(TOWN_HALL_MIN_GAP) + "m away).";
-    return std::nullopt;
+        if (b.key == "townhall") consider(b.x, b.z);
+    if (!any) return BuildRefusal::None;
+    adults = settlementAdults(g);
+    if (adults < TOWN_HALL_MIN_ADULTS) return BuildRefusal::TooFewAdults;
+    return near ? BuildRefusal::TooCloseToHall : BuildRefusal::None;
 }
 
 bool needsWater(std::string_view key) {
@@ -292,37 +289,107 @@ std::string_view ghostStateName(GhostState s) {
     return "ok";
 }
 
-GhostVerdict ghostAt(const Game& g, const BuildDef& def, int cx, int cz, int rot) {
-    GhostVerdict v;
-    v.rot = rot;
-    const auto red = [&](std::string text) {
-        v.state = GhostState::Red;
-        v.text = std::move(text);
-        return v;
+BuildCheck checkBuild(const Game& g, const BuildDef& def, int cx, int cz, int rot) {
+    BuildCheck c;
+    c.rot = ((rot % 4) + 4) % 4;
+    const auto refuse = [&](BuildRefusal why) {
+        c.refusal = why;
+        return c;
     };
     if (isDecorKind(def.key)) {
-        const auto [w, d] = effWD(def, rot);
-        v.x = cellToWorld(cx);
-        v.z = cellToWorld(cz);
-        const PlaceCheck check = canPlace(g, v.x, v.z, w, d);
-        v.cells = check.cells;
-        v.baseY = groundExtent(g, v.x, v.z, w, d).second;
-        if (!check.ok) return red("can't build there");
-        if (!canAfford(g, def)) return red("need " + costStr(def));
-        return v;
+        // Decor stands centred on the pointer's cell.
+        const auto [w, d] = effWD(def, c.rot);
+        c.fw = w;
+        c.fd = d;
+        c.x = cellToWorld(cx);
+        c.z = cellToWorld(cz);
+        const PlaceCheck place = canPlace(g, c.x, c.z, w, d);
+        c.cells = place.cells;
+        std::tie(c.groundLow, c.baseY) = groundExtent(g, c.x, c.z, w, d);
+        if (!place.ok) return refuse(BuildRefusal::DecorBlocked);
+        if (!canAfford(g, def)) return refuse(BuildRefusal::CantAfford);
+        return c;
     }
-    const auto [fw, fd] = footFor(def.key, def.level, rot);
-    v.cells = cellsForAnchor(cx, cz, fw, fd);
-    const auto centre = cellsCenter(v.cells);
-    v.x = centre[0];
-    v.z = centre[1];
-    v.baseY = groundExtent(g, v.x, v.z, fw, fd).second;
-    if (auto reason = placeBlockReason(g, v.cells)) return red(std::move(*reason));
-    if (needsWater(def.key) && !nearWaterSource(g, v.x, v.z))
-        return red("a " + std::string(def.name) + " must touch a river or lake");
-    if (!canAfford(g, def)) return red("need " + costStr(def));
-    // Shells come later: a heart kind stands on no shell yet.
-    if (isHeartKind(def.key)) {
+    // Site-built kinds: the pointer's cell is the footprint's lowest corner.
+    std::tie(c.fw, c.fd) = footFor(def.key, def.level, c.rot);
+    c.cells = cellsForAnchor(cx, cz, c.fw, c.fd);
+    const auto centre = cellsCenter(c.cells);
+    c.x = centre[0];
+    c.z = centre[1];
+    std::tie(c.groundLow, c.baseY) = groundExtent(g, c.x, c.z, c.fw, c.fd);
+    if (auto reason = placeBlockReason(g, c.cells)) {
+        c.reason = std::move(*reason);
+        return refuse(BuildRefusal::Footprint);
+    }
+    if (def.key == "townhall")
+        if (const BuildRefusal why = townHallRefusal(g, c.x, c.z, c.adults);
+            why != BuildRefusal::None)
+            return refuse(why);
+    if (needsWater(def.key) && !nearWaterSource(g, c.x, c.z)) return refuse(BuildRefusal::NoWater);
+    if (!canAfford(g, def)) return refuse(BuildRefusal::CantAfford);
+    return c;
+}
+
+std::string ghostWords(const BuildDef& def, const BuildCheck& c) {
+    switch (c.refusal) {
+    case BuildRefusal::None:
+        return {};
+    case BuildRefusal::DecorBlocked:
+        return "can't build there";
+    case BuildRefusal::Footprint:
+        return c.reason;
+    case BuildRefusal::TooFewAdults:
+        return "grow to " + std::to_string(TOWN_HALL_MIN_ADULTS) + " settlers first (you have " +
+               std::to_string(c.adults) + ")";
+    case BuildRefusal::TooCloseToHall:
+        return "too close to a Town Hall (" + formatNumber(TOWN_HALL_MIN_GAP) + "m apart)";
+    case BuildRefusal::NoWater:
+        return "a " + std::string(def.name) + " must touch a river or lake";
+    case BuildRefusal::CantAfford:
+        return "need " + costStr(def);
+    }
+    return {};
+}
+
+std::string refusalToast(const BuildDef& def, const BuildCheck& c) {
+    const std::string name(def.name);
+    switch (c.refusal) {
+    case BuildRefusal::None:
+        return {};
+    case BuildRefusal::DecorBlocked:
+        return "🚫 Can’t build there";
+    case BuildRefusal::Footprint:
+        return "🚫 Can’t build a " + name + " here — " + c.reason + ".";
+    case BuildRefusal::TooFewAdults:
+        return "🏛️ Your settlement is too small to found a new district — grow to " +
+               std::to_string(TOWN_HALL_MIN_ADULTS) + " settlers first (you have " +
+               std::to_string(c.adults) + ").";
+    case BuildRefusal::TooCloseToHall:
+        return "🏛️ Too close to an existing Town Hall — found a new district farther out "
+               "(at "
+               "least " +
+               formatNumber(TOWN_HALL_MIN_GAP) + "m away).";
+    case BuildRefusal::NoWater:
+        return "🚫 A " + name + " must be placed next to a river or lake.";
+    case BuildRefusal::CantAfford:
+        return "Need " + costStr(def) + " to build a " + name;
+    }
+    return {};
+}
+
+GhostVerdict ghostAt(const Game& g, const BuildDef& def, int cx, int cz, int rot) {
+    const BuildCheck c = checkBuild(g, def, cx, cz, rot);
+    GhostVerdict v;
+    v.rot = rot;
+    v.cells = c.cells;
+    v.x = c.x;
+    v.z = c.z;
+    v.baseY = c.baseY;
+    if (!c.ok()) {
+        v.state = GhostState::Red;
+        v.text = ghostWords(def, c);
+    } else if (isHeartKind(def.key)) {
+        // Shells come later: a heart kind stands on no shell yet.
         v.state = GhostState::Amber;
         v.text = "place a Heart inside a shell";
     }
@@ -354,31 +421,24 @@ PlaceResult refuse(Game& g, std::string message) {
     return r;
 }
 
-PlaceResult placeDecor(Game& g, const BuildDef& def, int cx, int cz, int rot) {
-    const auto [w, d] = effWD(def, rot);
-    const double x = cellToWorld(cx), z = cellToWorld(cz);
-    const PlaceCheck check = canPlace(g, x, z, w, d);
-    if (!check.ok) return refuse(g, "🚫 Can’t build there");
-    if (!canAfford(g, def))
-        return refuse(g, "Need " + costStr(def) + " to build a " + std::string(def.name));
+PlaceResult placeDecor(Game& g, const BuildDef& def, const BuildCheck& c) {
     spendFor(g, def);
-    const auto [lo, hi] = groundExtent(g, x, z, w, d);
     DecorItem item;
     item.id = g.buildings.nextDecorId++;
     item.key = std::string(def.key);
-    item.x = x;
-    item.z = z;
-    item.baseY = hi;
-    item.rot = rot;
-    item.cells = check.cells;
+    item.x = c.x;
+    item.z = c.z;
+    item.baseY = c.baseY;
+    item.rot = c.rot;
+    item.cells = c.cells;
     item.cost = def.cost;
     item.refund = std::floor(def.cost / 2.0);
-    item.groundLow = lo;
-    item.foundation = hi - lo > FOUNDATION_STEP;
+    item.groundLow = c.groundLow;
+    item.foundation = c.baseY - c.groundLow > FOUNDATION_STEP;
     const CellOwner owner{OwnerKind::Decor, item.id};
     g.buildings.decor.push_back(std::move(item));
-    claimCells(g, check.cells, owner);
-    afterBuild(g, def, x, z, check.cells);
+    claimCells(g, c.cells, owner);
+    afterBuild(g, def, c.x, c.z, c.cells);
     PlaceResult r;
     r.placed = true;
     r.kind = OwnerKind::Decor;
@@ -390,35 +450,22 @@ PlaceResult placeDecor(Game& g, const BuildDef& def, int cx, int cz, int rot) {
 } // namespace
 
 PlaceResult commitBuildAt(Game& g, const BuildDef& def, int cx, int cz, int rot) {
-    rot = ((rot % 4) + 4) % 4;
     if (isPathCard(def.key)) return {};
-    if (isDecorKind(def.key)) return placeDecor(g, def, cx, cz, rot);
-
-    const auto [fw, fd] = footFor(def.key, def.level, rot);
-    std::vector<Cell> cells = cellsForAnchor(cx, cz, fw, fd);
-    const auto centre = cellsCenter(cells);
-    if (auto reason = placeBlockReason(g, cells))
-        return refuse(g, "🚫 Can’t build a " + std::string(def.name) + " here — " + *reason + ".");
-    if (def.key == "townhall")
-        if (auto refusal = townHallRefusal(g, centre[0], centre[1]))
-            return refuse(g, std::move(*refusal));
-    if (needsWater(def.key) && !nearWaterSource(g, centre[0], centre[1]))
-        return refuse(g,
-                      "🚫 A " + std::string(def.name) + " must be placed next to a river or lake.");
-    if (!canAfford(g, def))
-        return refuse(g, "Need " + costStr(def) + " to build a " + std::string(def.name));
+    BuildCheck c = checkBuild(g, def, cx, cz, rot);
+    if (!c.ok()) return refuse(g, refusalToast(def, c));
+    if (isDecorKind(def.key)) return placeDecor(g, def, c);
     Site plan;
-    plan.x = centre[0];
-    plan.z = centre[1];
-    plan.baseY = groundExtent(g, centre[0], centre[1], fw, fd).second;
+    plan.x = c.x;
+    plan.z = c.z;
+    plan.baseY = c.baseY;
     // A square footprint turns, model and door alike, to face a path beside it; a long one
     // keeps the player's rotation.
-    plan.doorRot = fw == fd ? doorRotForPathCells(g, cells, rot) : rot;
+    plan.doorRot = c.fw == c.fd ? doorRotForPathCells(g, c.cells, c.rot) : c.rot;
     plan.rot = plan.doorRot;
     plan.job = std::string(settlers::jobOfKind(def.key));
-    plan.fw = fw;
-    plan.fd = fd;
-    plan.cells = std::move(cells);
+    plan.fw = c.fw;
+    plan.fd = c.fd;
+    plan.cells = std::move(c.cells);
     const Site& s = startConstruction(g, def, std::move(plan));
     PlaceResult r;
     r.placed = true;

@@ -8,6 +8,7 @@
 #include "game/buildings/buildings.hpp"
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -78,6 +79,37 @@ void spendFor(Game& g, const BuildDef& def);
 // Half of the kind's material cost (rounded down) back to the inventory; the text lists it
 // (" +2🪵"), empty when nothing comes back or the kind is unknown.
 std::string refundBuildMats(Game& g, std::string_view key, std::optional<int> level = {});
+
+// ---- The one check behind the ghost and the click -------------------------------------------
+// Why a building cannot go where the pointer is, in the order the click tests it.
+enum class BuildRefusal : std::uint8_t {
+    None,
+    DecorBlocked,   // decor: outside the circle, in the water or on something
+    Footprint,      // a footprint cell fails (`reason` says how)
+    TooFewAdults,   // a further Town Hall before the settlement is big enough (`adults`)
+    TooCloseToHall, // a further Town Hall too near a standing one or its site
+    NoWater,        // a kind that must touch a river or lake does not
+    CantAfford,
+};
+
+// Where a building would stand at the pointer's cell and turn, and whether it may.
+struct BuildCheck {
+    BuildRefusal refusal = BuildRefusal::None;
+    std::string reason; // Footprint: the cell's reason, "it overlaps a path" and the like
+    int adults = 0;     // TooFewAdults: the settlement's adults
+    std::vector<Cell> cells;
+    double x = 0, z = 0, baseY = 0, groundLow = 0;
+    int rot = 0, fw = 0, fd = 0;
+    bool ok() const { return refusal == BuildRefusal::None; }
+};
+
+// The pure check: the ghost, the click and the simulator's canPlace all ask it, so they
+// cannot disagree. `rot` is taken modulo 4.
+BuildCheck checkBuild(const Game& g, const BuildDef& def, int cx, int cz, int rot);
+// A refusal in the ghost's words ("need 🪵6", "it overlaps a path"), empty when there is none.
+std::string ghostWords(const BuildDef& def, const BuildCheck& c);
+// A refusal as the click's toast says it ("🚫 Can’t build a Storage here — ...").
+std::string refusalToast(const BuildDef& def, const BuildCheck& c);
 
 // ---- The build click ---------------------------------------------------------------------
 std::string_view ghostStateName(GhostState s);

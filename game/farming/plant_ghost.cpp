@@ -1,6 +1,7 @@
 // The planting ghost: the tile that follows the pointer while planting, green where a plot
 // can go and the coins for it are there.
 #include "game/core/game.hpp"
+#include "game/farming/plot_actions.hpp"
 
 namespace bramble {
 
@@ -9,8 +10,10 @@ void Game::updatePlantGhost(std::optional<Cell> cell) {
         plantGhost.reset();
         return;
     }
+    // The click's own check: green exactly where a click would till.
     plantGhost = PlantGhost{cell->cx, cell->cz,
-                            canPlant(cell->cx, cell->cz) && economy.coins >= PLOT_COIN_COST};
+                            farming::checkPlot(*this, cell->cx, cell->cz, mode.plantCrop) ==
+                                farming::PlotRefusal::None};
 }
 
 } // namespace bramble

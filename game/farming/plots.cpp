@@ -6,6 +6,7 @@
 #include "game/base/catalog/ranks.hpp"
 #include "game/core/game.hpp"
 #include "game/economy/market.hpp"
+#include "game/farming/plot_actions.hpp"
 
 #include <algorithm>
 #include <array>
@@ -92,29 +93,58 @@ Plot& Game::addPlotAt(int cx, int cz, std::string_view assigned) {
     return farm.plots.back();
 }
 
-bool Game::placePlot(int cx, int cz, std::string_view cropKey, bool dragging) {
-    // "plot" or nothing: an undedicated plot, the farm post picks its crop.
-    const bool autoPlot = cropKey.empty() || cropKey == "plot";
-    if (!autoPlot) {
+namespace farming {
+
+namespace {
+
+// "plot" or nothing: an undedicated plot, the farm post picks its crop.
+bool autoPlot(std::string_view cropKey) {
+    return cropKey.empty() || cropKey == "plot";
+}
+
+} // namespace
+
+PlotRefusal checkPlot(const Game& g, int cx, int cz, std::string_view cropKey) {
+    if (!autoPlot(cropKey)) {
+        if (findCrop(cropKey) == nullptr) return PlotRefusal::UnknownCrop;
+        if (!g.cropUnlocked(cropKey)) return PlotRefusal::Locked;
+    }
+    if (!g.canPlant(cx, cz)) return PlotRefusal::Blocked;
+    if (g.economy.coins < PLOT_COIN_COST) return PlotRefusal::NoCoins;
+    return PlotRefusal::None;
+}
+
+std::string plotRefusalText(const Game&, PlotRefusal why, std::string_view cropKey) {
+    switch (why) {
+    case PlotRefusal::None:
+    case PlotRefusal::UnknownCrop:
+        return {};
+    case PlotRefusal::Locked: {
         const CropDef* c = findCrop(cropKey);
-        if (c == nullptr) return false;
-        if (!cropUnlocked(cropKey)) {
-            if (!dragging)
-                alert("🔒 " + std::string(c->name) + " unlocks at " +
-                          std::string(rankName(c->unlockRank)),
-                      "error");
-            return false;
-        }
+        return "🔒 " + std::string(c->name) + " unlocks at " + std::string(rankName(c->unlockRank));
     }
-    if (!canPlant(cx, cz)) {
-        if (!dragging) alert("🚫 Can’t place a plot there.", "warn");
+    case PlotRefusal::Blocked:
+        return "🚫 Can’t place a plot there.";
+    case PlotRefusal::NoCoins:
+        return "Need 🪙5 coins to till a plot.";
+    }
+    return {};
+}
+
+} // namespace farming
+
+bool Game::placePlot(int cx, int cz, std::string_view cropKey, bool dragging) {
+    using farming::PlotRefusal;
+    const PlotRefusal why = farming::checkPlot(*this, cx, cz, cropKey);
+    if (why != PlotRefusal::None) {
+        // A drag lays a row of plots and passes over the cells that fail, silently.
+        if (!dragging && why != PlotRefusal::UnknownCrop)
+            alert(farming::plotRefusalText(*this, why, cropKey),
+                  why == PlotRefusal::Blocked ? "warn" : "error");
         return false;
     }
-    if (!economy::spendCoins(*this, PLOT_COIN_COST)) {
-        if (!dragging) alert("Need 🪙5 coins to till a plot.", "error");
-        return false;
-    }
-    const Plot& p = addPlotAt(cx, cz, autoPlot ? std::string_view() : cropKey);
+    economy::spendCoins(*this, PLOT_COIN_COST);
+    const Plot& p = addPlotAt(cx, cz, farming::autoPlot(cropKey) ? std::string_view() : cropKey);
     world.occupiedCells.insert(cx, cz);
     const Cell cell{cx, cz};
     clearGrassCells({&cell, 1});

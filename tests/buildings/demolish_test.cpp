@@ -20,11 +20,7 @@ namespace {
 
 using test::raise;
 
-const Building& building(const Game& g, int id) {
-    const Building* b = buildings::buildingById(g, id);
-    EXPECT_NE(b, nullptr) << id;
-    return *b;
-}
+using test::building;
 
 TEST(Demolish, AWellReleasesItsPumperAndStopsItsDutyHands) {
     auto gp = test::stockedVillage();

@@ -30,11 +30,7 @@ const Kind SQUARE_KINDS[] = {{"storage", {}, true},   {"house", 1, true},
                              {"well", {}, true},      {"post", {}, true},
                              {"cookhouse", {}, true}, {"reservoir", {}, false}};
 
-const Building& building(const Game& g, int id) {
-    const Building* b = buildings::buildingById(g, id);
-    EXPECT_NE(b, nullptr) << id;
-    return *b;
-}
+using test::building;
 
 // The rotation each record standing in the building keeps, or none without such a record.
 std::optional<int> recordRot(const Game& g, int buildingId) {

@@ -198,11 +198,7 @@ int raise(Game& g, const char* key, int cx, int cz, int rot = 0,
     return buildings::finishConstruction(g, r.id);
 }
 
-const Building& building(const Game& g, int id) {
-    const Building* b = buildings::buildingById(g, id);
-    EXPECT_NE(b, nullptr);
-    return *b;
-}
+using test::building;
 
 TEST(Doors, AFinishedWellJoinsAPathUpToThreeCellsAway) {
     struct Case {

@@ -61,6 +61,13 @@ inline int raise(Game& g, std::string_view key, int cx, int cz, std::optional<in
     return r.placed ? buildings::finishConstruction(g, r.id) : 0;
 }
 
+// The finished building of an id (a test failure when there is none).
+inline const Building& building(const Game& g, int id) {
+    const Building* b = buildings::buildingById(g, id);
+    EXPECT_NE(b, nullptr) << id;
+    return *b;
+}
+
 // A silent adult settler on no post, standing (and idling) at (x, z); `home` 0 keeps it
 // homeless, unset gives it the first free bed. Add settlers after reserving the roster when a
 // test holds references to several.

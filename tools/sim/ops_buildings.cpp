@@ -79,10 +79,17 @@ void registerBuildingOps(OpTable& ops) {
     });
     ops.add("canPlace", [](Automation& a, const Args& args) {
         const BuildDef& def = defArg(args, 4);
-        const auto v =
-            buildings::ghostAt(a.game(), def, wholeArg(args, 1, "cx"), wholeArg(args, 2, "cz"),
-                               static_cast<int>(optionalNumberArg(args, 3, "rot").value_or(0)));
-        return Json{{"state", buildings::ghostStateName(v.state)}, {"text", v.text}};
+        const int cx = wholeArg(args, 1, "cx"), cz = wholeArg(args, 2, "cz");
+        const int rot = static_cast<int>(optionalNumberArg(args, 3, "rot").value_or(0));
+        const auto v = buildings::ghostAt(a.game(), def, cx, cz, rot);
+        const auto check = buildings::checkBuild(a.game(), def, cx, cz, rot);
+        static constexpr const char* REFUSALS[] = {
+            "",        "decorBlocked", "footprint", "tooFewAdults", "tooCloseToHall",
+            "noWater", "cantAfford"};
+        return Json{{"state", buildings::ghostStateName(v.state)},
+                    {"text", v.text},
+                    {"refusal", REFUSALS[static_cast<int>(check.refusal)]},
+                    {"toast", buildings::refusalToast(def, check)}};
     });
     ops.add("place", [](Automation& a, const Args& args) {
         Game& g = a.game();
@@ -126,6 +133,26 @@ void registerBuildingOps(OpTable& ops) {
         for (std::size_t i = 1; i < at.size(); ++i)
             laid += buildings::dragPath(g, v, at[i - 1], at[i], &last);
         return Json{{"laid", laid}, {"message", orNull(last)}};
+    });
+    ops.add("canPath", [](Automation& a, const Args& args) {
+        const auto& v = buildings::pathVariantOr(stringArg(args, 0, "key"));
+        const auto why = buildings::checkPathBlock(a.game(), v, wholeArg(args, 1, "bx", 100000),
+                                                   wholeArg(args, 2, "bz", 100000));
+        static constexpr const char* REFUSALS[] = {"", "blocked", "notOverWater", "needMaterial"};
+        return Json{{"ok", why == buildings::PathRefusal::None},
+                    {"refusal", REFUSALS[static_cast<int>(why)]},
+                    {"text", buildings::pathRefusalText(v, why)}};
+    });
+    ops.add("demolishTarget", [](Automation& a, const Args& args) {
+        const auto t =
+            buildings::demolishTargetAt(a.game(), numberArg(args, 0, "x"), numberArg(args, 1, "z"));
+        static constexpr const char* KINDS[] = {"",      "site", "building", "townHall",
+                                                "decor", "plot", "path"};
+        return Json{{"kind", KINDS[static_cast<int>(t.kind)]},
+                    {"id", t.id},
+                    {"box", buildings::demolishHoverBox(a.game(), numberArg(args, 0, "x"),
+                                                        numberArg(args, 1, "z"))
+                                .has_value()}};
     });
     ops.add("pathCells", [](Automation& a, const Json&) {
         const Game& g = a.game();

@@ -8,6 +8,7 @@
 #include "game/buildings/build_panel.hpp"
 #include "game/core/inspect.hpp"
 #include "game/farming/farm_panels.hpp"
+#include "game/farming/plot_actions.hpp"
 #include "game/world/picking.hpp"
 
 #include <cmath>
@@ -206,6 +207,17 @@ void registerNatureOps(OpTable& ops) {
         }
         const bool placed = a.game().placePlot(cx, cz, key);
         return Json{{"placed", placed}, {"coins", a.game().economy.coins}};
+    });
+    ops.add("canPlot", [](Automation& a, const Args& args) {
+        const int cx = cellArg(args, 0, "cx"), cz = cellArg(args, 1, "cz");
+        const std::string key =
+            args.size() > 2 && !args[2].is_null() ? stringArg(args, 2, "cropKey") : "";
+        const auto why = farming::checkPlot(a.game(), cx, cz, key);
+        static constexpr const char* REFUSALS[] = {"", "unknownCrop", "locked", "blocked",
+                                                   "noCoins"};
+        return Json{{"ok", why == farming::PlotRefusal::None},
+                    {"refusal", REFUSALS[static_cast<int>(why)]},
+                    {"text", farming::plotRefusalText(a.game(), why, key)}};
     });
     ops.add("plots", [](Automation& a, const Json&) {
         Json list = Json::array();
