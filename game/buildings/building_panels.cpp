@@ -4,18 +4,14 @@
 #include "game/base/catalog/buildings.hpp"
 #include "game/base/catalog/items.hpp"
 #include "game/base/format.hpp"
+#include "game/buildings/building_kinds.hpp"
 #include "game/buildings/construction.hpp"
 #include "game/buildings/doors.hpp"
-#include "game/buildings/house_panels.hpp"
 #include "game/buildings/placement.hpp"
-#include "game/buildings/production_panels.hpp"
 #include "game/buildings/storage.hpp"
 #include "game/buildings/town_hall.hpp"
-#include "game/buildings/water_panels.hpp"
 #include "game/core/game.hpp"
 #include "game/economy/market.hpp"
-#include "game/settlers/post_panels.hpp"
-#include "game/settlers/posts.hpp"
 
 #include <cmath>
 
@@ -89,27 +85,41 @@ std::string buildings::pathAccessText(const Game& game, const Building& b) {
     return hasPathAccess(game, door[0], door[1]) ? "✓ Connected" : "⚠ No nearby path";
 }
 
+void buildings::addRotateButton(PanelDocument& doc, int buildingId) {
+    doc.button("🔄 Rotate", [buildingId](Game& g) { buildings::rotatePlaced(g, buildingId); });
+}
+
+std::optional<PanelDocument> buildings::renderStorageInspect(const Game& game, const Building& b) {
+    const Storage* s = storageOfBuilding(game, b.id);
+    if (s == nullptr) return std::nullopt;
+    PanelDocument doc;
+    storageRows(game, b, *s, doc);
+    addRotateButton(doc, b.id);
+    return doc;
+}
+
+std::optional<PanelDocument> buildings::renderTownHallInspect(const Game& game, const Building& b) {
+    if (townHallOf(game, b.id) == nullptr) return std::nullopt;
+    PanelDocument doc;
+    townHallRows(game, doc);
+    doc.field("Path", pathAccessText(game, b));
+    addRotateButton(doc, b.id);
+    return doc;
+}
+
 PanelDocument renderBuildingInspect(const Game& game, int id) {
     const Building* b = buildings::buildingById(game, id);
     if (b == nullptr) return {};
-    if (settlers::postOfBuilding(game, id) != nullptr) return settlers::renderPostInspect(game, id);
-    if (auto water = buildings::renderWaterInspect(game, *b)) return std::move(*water);
-    if (auto producer = buildings::renderProducerInspect(game, *b)) return std::move(*producer);
-    if (auto house = buildings::renderHouseInspect(game, *b)) return std::move(*house);
+    if (const BuildingKind* kind = buildingKindOf(b->key); kind && kind->inspect)
+        if (auto doc = kind->inspect(game, *b)) return std::move(*doc);
+    // A plain building: what its catalog row says of it.
     const BuildDef* def =
         buildDefByKey(b->key, b->level > 0 ? std::optional<int>(b->level) : std::nullopt);
     PanelDocument doc;
-    if (const Storage* s = buildings::storageOfBuilding(game, id)) {
-        storageRows(game, *b, *s, doc);
-    } else if (buildings::townHallOf(game, id) != nullptr) {
-        buildings::townHallRows(game, doc);
-        doc.field("Path", buildings::pathAccessText(game, *b));
-    } else {
-        doc.title = def ? std::string(def->emoji) + " " + std::string(def->name) : b->key;
-        if (def != nullptr) doc.text(std::string(def->desc));
-        doc.field("Path", buildings::pathAccessText(game, *b));
-    }
-    doc.button("🔄 Rotate", [id](Game& g) { buildings::rotatePlaced(g, id); });
+    doc.title = def ? std::string(def->emoji) + " " + std::string(def->name) : b->key;
+    if (def != nullptr) doc.text(std::string(def->desc));
+    doc.field("Path", buildings::pathAccessText(game, *b));
+    buildings::addRotateButton(doc, id);
     return doc;
 }
 

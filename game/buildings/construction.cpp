@@ -7,17 +7,16 @@
 #include "game/base/catalog/items.hpp"
 #include "game/base/catalog/recipes.hpp"
 #include "game/base/format.hpp"
+#include "game/buildings/building_kinds.hpp"
 #include "game/buildings/doors.hpp"
 #include "game/buildings/houses.hpp"
 #include "game/buildings/placement.hpp"
 #include "game/buildings/production.hpp"
 #include "game/buildings/storage.hpp"
-#include "game/buildings/town_hall.hpp"
 #include "game/buildings/water_network.hpp"
 #include "game/core/game.hpp"
 #include "game/economy/stock.hpp"
 #include "game/settlers/nav.hpp"
-#include "game/settlers/posts.hpp"
 #include "game/settlers/roster.hpp"
 
 #include <algorithm>
@@ -353,29 +352,9 @@ int finishConstruction(Game& g, int siteId) {
     g.buildings.finished.push_back(std::move(b));
     const Building& done = g.buildings.finished.back();
     if (siteSelected(g, siteId)) g.selected = Selection{SelectionKind::Building, id};
-    if (isStorageKind(done.key)) placeStorage(g, done, storageKindOf(done.key), false);
-    if (done.key == "townhall") placeTownHall(g, id, false);
-    placeWaterRecord(g, done, false);
-    if (done.key == "house") {
-        HouseOptions o;
-        o.level = std::max(1, done.level);
-        o.rot = done.rot;
-        placeHouse(g, id, x, z, done.baseY, cells, done.cost, o);
-    }
-    if (isProducerKind(done.key)) {
-        ProducerOptions o;
-        o.kind = done.key;
-        o.rot = done.rot;
-        placeCookhouse(g, id, x, z, done.baseY, cells, done.cost, o);
-    }
-    // LATER(power): a finished power building gets its power record here.
-    if (!done.job.empty()) {
-        PostOptions o;
-        o.level = std::max(1, done.level);
-        o.job = done.job;
-        o.rot = done.rot;
-        settlers::placeWorkerPost(g, id, x, z, done.baseY, cells, done.cost, o);
-    }
+    // LATER(power): a finished power building gets its power record from a row of its own.
+    if (const BuildingKind* kind = buildingKindOf(done.key); kind && kind->finished)
+        kind->finished(g, done);
     if (const std::string_view word = narratorWord(def->key); !word.empty())
         g.outbox.narrator(word);
     afterBuild(g, *def, x, z, cells);

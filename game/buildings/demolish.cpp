@@ -6,16 +6,14 @@
 #include "game/base/catalog/items.hpp"
 #include "game/base/catalog/recipes.hpp"
 #include "game/base/format.hpp"
+#include "game/buildings/building_kinds.hpp"
 #include "game/buildings/construction.hpp"
 #include "game/buildings/houses.hpp"
 #include "game/buildings/paths.hpp"
 #include "game/buildings/placement.hpp"
-#include "game/buildings/production.hpp"
 #include "game/buildings/storage.hpp"
-#include "game/buildings/town_hall.hpp"
 #include "game/buildings/water_network.hpp"
 #include "game/core/game.hpp"
-#include "game/settlers/posts.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -54,12 +52,10 @@ std::size_t tierIndex(const Reservoir& r) {
 
 // What the removal toast calls a finished building: a tower by the tier it reached.
 std::string removedName(const Game& g, const Building& b) {
-    if (b.key == "house") return "House";
-    if (const Reservoir* r = reservoirOfBuilding(g, b.id); r != nullptr && !r->rainBarrel)
-        return std::string(RESERVOIR_TIERS[tierIndex(*r)].name);
-    if (isStorageKind(b.key)) return "Storage";
+    if (const BuildingKind* kind = buildingKindOf(b.key); kind && kind->removalName)
+        if (auto name = kind->removalName(g, b)) return std::move(*name);
+    // LATER(shells): shell pieces get a row of their own with their name.
     if (isShellPiece(b.key)) return "shell piece";
-    if (const ProducerDef* p = findProducer(b.key)) return std::string(p->name);
     const BuildDef* def =
         buildDefByKey(b.key, b.level > 0 ? std::optional<int>(b.level) : std::nullopt);
     return def ? std::string(def->name) : "building";
@@ -224,13 +220,9 @@ DemolishResult demolishBuilding(Game& g, int buildingId) {
     const std::string name = removedName(g, *b);
     const bool hall = b->key == "townhall";
     const CellOwner owner{OwnerKind::Building, buildingId};
-    // A storage's goods are kept: they go to the village's loose stock (not a refund).
-    const ItemCounts kept = removeStorage(g, buildingId);
-    settlers::removePostOfBuilding(g, buildingId); // its settlers stay, unassigned
-    removeWaterRecord(g, buildingId);              // its water goes with it
-    removeProducerOfBuilding(g, buildingId);
-    removeHouseOfBuilding(g, buildingId); // its residents take free beds elsewhere
-    removeTownHall(g, buildingId);        // and its ring
+    // Its own record goes; what it keeps (a storage's goods) went to the loose stock.
+    const BuildingKind* kind = buildingKindOf(b->key);
+    const ItemCounts kept = kind && kind->removed ? kind->removed(g, buildingId) : ItemCounts{};
     rehouseSettlers(g);
     if (g.selected && g.selected->kind == SelectionKind::Building && g.selected->id == buildingId)
         g.clearSelection();

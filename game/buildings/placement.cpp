@@ -8,6 +8,7 @@
 #include "game/base/catalog/ranks.hpp"
 #include "game/base/catalog/recipes.hpp"
 #include "game/base/format.hpp"
+#include "game/buildings/building_kinds.hpp"
 #include "game/buildings/construction.hpp"
 #include "game/buildings/doors.hpp"
 #include "game/buildings/houses.hpp"
@@ -475,10 +476,7 @@ PlaceResult commitBuildAt(Game& g, const BuildDef& def, int cx, int cz, int rot)
 }
 
 void followPlaced(Game& g, const Building& b) {
-    settlers::followBuilding(g, b);
-    followBuilding(g, b);
-    followHouse(g, b);
-    followProducer(g, b);
+    if (const BuildingKind* kind = buildingKindOf(b.key); kind && kind->follow) kind->follow(g, b);
 }
 
 bool rotatePlaced(Game& g, int buildingId) {
