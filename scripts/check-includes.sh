@@ -6,7 +6,10 @@
 #   - only .cpp files include game/core/game.hpp (test fixtures, which build games by value for
 #     the test files alone, excepted);
 #   - the simulation (everything under game/ but presentation) never includes presentation or
-#     host.
+#     host, and presentation never includes host (the host glues the platform to the game, not
+#     the other way round);
+#   - the project's own headers are included with quotes, never with angle brackets (so every
+#     include of ours is seen by the rules above).
 # Prints each offending line as file:line: text (rule) and fails when there is one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -37,7 +40,12 @@ while IFS= read -r -d '' file; do
         base)
             [[ "$inc" == game/base/* ]] || report "$file" "$line" "$text" "base includes only base"
             ;;
-        presentation | outside) ;;
+        presentation)
+            if [[ "$inc" == host/* ]]; then
+                report "$file" "$line" "$text" "presentation never includes host"
+            fi
+            ;;
+        outside) ;;
         *)
             if [[ "$inc" == game/presentation/* || "$inc" == host/* ]]; then
                 report "$file" "$line" "$text" "the simulation never includes presentation or host"
@@ -50,6 +58,10 @@ while IFS= read -r -d '' file; do
             ;;
         esac
     done < <(grep -n '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" || true)
+    while IFS=: read -r line text; do
+        report "$file" "$line" "$text" "our own headers are included with quotes"
+    done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<(game|host|tools|tests|bench)/' \
+        "$file" || true)
 done < <(find game host tools tests bench \( -name '*.cpp' -o -name '*.hpp' -o -name '*.h' \) -print0 | sort -z)
 
 if [[ $bad -ne 0 ]]; then
