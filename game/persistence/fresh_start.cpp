@@ -1,7 +1,9 @@
-// A fresh start: new-farm values for every counter of a run. Callers clear the farm's
-// records first and scatter the new map's nodes and landmarks afterwards.
+// A fresh start: new-farm values for every counter of a run, and the whole new-farm sequence
+// around it (`startFarm`).
+#include "game/buildings/founding.hpp"
 #include "game/core/game.hpp"
 #include "game/persistence/save_document.hpp"
+#include "game/persistence/start_farm.hpp"
 
 #include <cmath>
 
@@ -32,6 +34,17 @@ void Game::freshStart(std::uint32_t seed) {
     farm.cropsHarvested = 0;
     applySeason();
     updateDayNight(0);
+}
+
+void startFarm(Game& g, const FarmStart& how) {
+    clearFarmWorld(g); // the old farm's buildings and settlers go
+    if (how.worldSeed)
+        g.freshStart(*how.worldSeed);
+    else
+        g.freshStart();
+    g.newFarmLand(); // the new map's scenery, nodes and forest
+    if (how.foundingCamp) buildings::placeFoundingCamp(g);
+    g.worldReady = true;
 }
 
 } // namespace bramble

@@ -3,10 +3,10 @@
 // asked for the save).
 #include "game/persistence/save_slots.hpp"
 
-#include "game/buildings/founding.hpp"
 #include "game/core/game.hpp"
 
 #include "game/persistence/onboarding.hpp"
+#include "game/persistence/start_farm.hpp"
 
 #include <sodium.h>
 
@@ -202,12 +202,8 @@ SaveResult SaveSlots::saveFarm(std::string_view message) {
 
 void SaveSlots::startNewFarm() {
     Game& g = game_;
-    clearFarmWorld(g);
-    g.freshStart();
-    g.newFarmLand(); // the new map's scenery, nodes and forest
-    buildings::placeFoundingCamp(g);
+    startFarm(g);
     g.gameMode = "standard";
-    g.worldReady = true;
     g.farmActive = true;
     g.clock.lastGreetedDay = g.clock.dayNum;
 }
@@ -327,10 +323,7 @@ void SaveSlots::newGameInSlot(int n) {
 
 void SaveSlots::resetFarm() {
     Game& g = game_;
-    clearFarmWorld(g);
-    g.freshStart();
-    g.newFarmLand();
-    buildings::placeFoundingCamp(g);
+    startFarm(g);
     removeSlot(clampSlot(g.saveSlot));
     g.toast("🌱 Farm reset to a fresh start.");
     beginOnboarding(g);

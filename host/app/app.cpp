@@ -1,12 +1,12 @@
 // Window, input and the frame loop.
 #include "host/app/app.hpp"
-#include "game/buildings/founding.hpp"
 #include "game/core/game.hpp"
 
 #include "game/base/format.hpp"
 #include "game/base/settings_store.hpp"
 #include "game/core/front_end.hpp"
 #include "game/persistence/save_slots.hpp"
+#include "game/persistence/start_farm.hpp"
 #include "game/presentation/audio/audio_output_sdl.hpp"
 #include "game/presentation/audio/sound_control.hpp"
 #include "game/presentation/render/gl.hpp"
@@ -190,10 +190,7 @@ bool App::start() {
     hud_.screens().bind(front_.get());
     bool returning = false;
     if (options_.worldSeed) {
-        g.freshStart(*options_.worldSeed);
-        g.newFarmLand(); // a fresh farm on that map: its scenery, nodes, grass and forest
-        buildings::placeFoundingCamp(g);
-        g.worldReady = true;
+        startFarm(g, FarmStart{options_.worldSeed}); // a fresh farm on that map
         g.farmActive = true;
         g.launcherShowing = false;
     } else {

@@ -5,6 +5,7 @@
 #include "game/buildings/construction.hpp"
 #include "game/buildings/placement.hpp"
 #include "game/core/game.hpp"
+#include "game/persistence/start_farm.hpp"
 #include "game/settlers/roster.hpp"
 
 #include <gtest/gtest.h>
@@ -17,9 +18,7 @@ namespace bramble::test {
 
 inline std::unique_ptr<Game> generatedFarm() {
     auto g = std::make_unique<Game>(3);
-    g->freshStart(424242);
-    g->newFarmLand();
-    g->worldReady = true;
+    startFarm(*g, FarmStart{424242, false}); // no founding camp
     g->farmActive = true;
     g->launcherShowing = false;
     return g;

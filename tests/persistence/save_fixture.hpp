@@ -7,6 +7,7 @@
 #include "game/core/game.hpp"
 #include "game/persistence/key_value_store.hpp"
 #include "game/persistence/save_document.hpp"
+#include "game/persistence/start_farm.hpp"
 #include "game/world/blocks.hpp"
 
 #include <string>
@@ -17,13 +18,10 @@ inline constexpr std::uint32_t FARM_SEED = 424242;
 
 // A farm on FARM_SEED that has been played a little.
 inline void playSomeFarm(Game& g) {
-    g.freshStart(FARM_SEED);
-    g.newFarmLand();
-    g.worldReady = true;
+    // With the founding camp: its wagon, two settlers and goods on the ground.
+    startFarm(g, FarmStart{FARM_SEED});
     g.farmActive = true;
     g.launcherShowing = false;
-    // The founding camp: its wagon, two settlers and goods on the ground.
-    buildings::placeFoundingCamp(g);
     g.settlers.workers.front().hunger = 61.5;
     g.settlers.workers.front().friendId = g.settlers.workers.back().id;
     // A pit two blocks deep over one cell and a stone wall on another: both change levels.

@@ -5,6 +5,7 @@
 #include "game/buildings/founding.hpp"
 #include "game/core/game.hpp"
 #include "game/persistence/save_document.hpp"
+#include "game/persistence/start_farm.hpp"
 
 #include "game/base/catalog/catalog_export.hpp"
 #include "game/base/catalog/difficulty.hpp"
@@ -185,17 +186,13 @@ Json propsJson(const std::vector<Prop>& props) {
 
 Json newFarm(Automation& a, const Args& args) {
     Game& g = a.game();
-    clearFarmWorld(g); // the old farm's buildings and settlers go, as when a player starts anew
+    FarmStart how; // as when a player starts anew
     if (auto seed = optionalNumberArg(args, 0, "worldSeed")) {
         if (*seed < 0 || *seed > 4294967295.0 || *seed != std::floor(*seed))
             throw AutomationError("worldSeed must be a whole number 0..2^32-1");
-        g.freshStart(static_cast<std::uint32_t>(*seed));
-    } else {
-        g.freshStart();
+        how.worldSeed = static_cast<std::uint32_t>(*seed);
     }
-    g.newFarmLand(); // the new map's scenery, nodes and forest, as a new farm gets them
-    buildings::placeFoundingCamp(g);
-    g.worldReady = true;
+    startFarm(g, how);
     g.launcherShowing = false;
     g.farmActive = true;
     g.clock.lastGreetedDay = g.clock.dayNum;
