@@ -357,7 +357,7 @@ int finishConstruction(Game& g, int siteId) {
         kind->finished(g, done);
     if (const std::string_view word = narratorWord(def->key); !word.empty())
         g.outbox.narrator(word);
-    afterBuild(g, *def, x, z, cells);
+    afterBuild(g, *def, id, x, z, cells);
     if (!cells.empty())
         if (Building* first = buildingAt(g, cells.front()); first && connectsDoor(*first))
             connectDoorToPath(g, *first);

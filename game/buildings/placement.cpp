@@ -16,7 +16,6 @@
 #include "game/buildings/water.hpp"
 #include "game/buildings/water_network.hpp"
 #include "game/core/game.hpp"
-#include "game/economy/milestones.hpp"
 #include "game/economy/stock.hpp"
 #include "game/settlers/posts.hpp"
 
@@ -397,15 +396,13 @@ GhostVerdict ghostAt(const Game& g, const BuildDef& def, int cx, int cz, int rot
     return v;
 }
 
-void afterBuild(Game& g, const BuildDef& def, double x, double z, std::span<const Cell> cells) {
+void afterBuild(Game& g, const BuildDef& def, int id, double x, double z,
+                std::span<const Cell> cells) {
     g.clearGrassCells(cells);
     g.outbox.sound("fanfare");
     g.outbox.burst("sparkle", x, z);
     g.toast(std::string(def.emoji) + " " + std::string(def.name) + " built!");
-    economy::celebrateFirst(
-        g, "build",
-        "🏗️ Your first building raised! Keep expanding your bramblecroft — "
-        "new structures unlock as your settlement grows.");
+    g.events.push(SimEventKind::BuildingFinished, id, def.key);
     g.outbox.analytics("building_placed", {{"kind", std::string(def.key)},
                                            {"name", std::string(def.name)},
                                            {"rank", std::string(rankName(g.economy.rankIdx))}});
@@ -439,7 +436,7 @@ PlaceResult placeDecor(Game& g, const BuildDef& def, const BuildCheck& c) {
     const CellOwner owner{OwnerKind::Decor, item.id};
     g.buildings.decor.push_back(std::move(item));
     claimCells(g, c.cells, owner);
-    afterBuild(g, def, c.x, c.z, c.cells);
+    afterBuild(g, def, owner.id, c.x, c.z, c.cells);
     PlaceResult r;
     r.placed = true;
     r.kind = OwnerKind::Decor;

@@ -126,9 +126,11 @@ struct PlaceResult {
 // at once or lays a blueprint. Build mode stays on.
 PlaceResult commitBuildAt(Game& g, const BuildDef& def, int cx, int cz, int rot);
 
-// Bookkeeping of every finished building, decor included: cells, grass, fanfare, toast,
-// the first-building celebration, the analytics event and the autosave.
-void afterBuild(Game& g, const BuildDef& def, double x, double z, std::span<const Cell> cells);
+// Bookkeeping of every finished building, decor included: cells, grass, fanfare, toast, the
+// finished-building event (`id`: the building, or the decor piece), the analytics event and
+// the autosave.
+void afterBuild(Game& g, const BuildDef& def, int id, double x, double z,
+                std::span<const Cell> cells);
 
 } // namespace buildings
 } // namespace bramble

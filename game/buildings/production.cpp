@@ -7,7 +7,6 @@
 #include "game/base/format.hpp"
 #include "game/buildings/placement.hpp"
 #include "game/core/game.hpp"
-#include "game/economy/milestones.hpp"
 #include "game/economy/stock.hpp"
 #include "game/settlers/behaviour.hpp"
 #include "game/settlers/posts.hpp"
@@ -207,11 +206,7 @@ bool cookMeal(Game& g, Producer& p) {
                 joinText({"+", std::to_string(n), " ", r.emoji, " ", r.name}));
     g.outbox.burst("steam", p.x, p.z);
     p.puffT = STEAM_SECS;
-    if (r.food)
-        economy::celebrateFirst(g, "meal",
-                                "🍲 Your first " + std::string(r.name) +
-                                    "! Home-cooked food keeps your settlers fed and happy — keep "
-                                    "the kitchen going.");
+    g.events.push(SimEventKind::BatchMade, p.buildingId, r.key, n);
     g.autosave("cook");
     return true;
 }

@@ -7,7 +7,6 @@
 #include "game/buildings/buildings.hpp"
 #include "game/core/game.hpp"
 #include "game/economy/market.hpp"
-#include "game/economy/milestones.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -275,11 +274,8 @@ StoreResult storeCrop(Game& g, std::string_view item, double count, double x, do
     const double amount = std::min(storageCap(g, s) - storageUsed(s), count);
     if (amount <= 0) return r;
     changeStored(g, i, item, amount);
-    if (isSellable(item))
-        economy::celebrateFirst(g, "stored-sellable",
-                                "📦 Crops go to Storage — click the Storage building and hit 💰 "
-                                "Sell surplus to turn them into 🪙 coins.");
     const Storage& after = g.storage.storages[static_cast<std::size_t>(i)];
+    g.events.push(SimEventKind::GoodsStored, after.buildingId, item, amount);
     g.outbox.sound("coin");
     g.floatText(after.x, after.baseY + 2.4, after.z,
                 joinText({"+", formatNumber(amount), " ", describeItem(item).emoji}));
@@ -336,9 +332,7 @@ double sellStorage(Game& g, int index) {
     g.floatText(s.x, s.baseY + 2.4, s.z, joinText({"+", formatNumber(sale.coins), "🪙"}),
                 0xFFD700);
     g.alert("💰 Sold surplus → +" + formatNumber(sale.coins) + " 🪙", "good");
-    economy::celebrateFirst(g, "sell",
-                            "🎉 First sale! Coins buy plots, seeds & order rerolls — and prices "
-                            "dip if you flood the market with one crop.");
+    g.events.push(SimEventKind::Sale, s.buildingId, {}, sale.coins);
     g.outbox.narrator("sell");
     g.outbox.analytics("sold",
                        {{"coins", sale.coins}, {"day", static_cast<double>(g.clock.dayNum)}});

@@ -11,6 +11,7 @@
 #include "game/buildings/storage.hpp"
 #include "game/buildings/town_hall.hpp"
 #include "game/buildings/water_network.hpp"
+#include "game/core/event_listeners.hpp"
 #include "game/settlers/needs.hpp"
 #include "game/settlers/posts.hpp"
 #include "game/settlers/route_check.hpp"
@@ -75,7 +76,8 @@ constexpr Tick FRAME_TICKS[] = {
 // One automation step: the simulation without clock, messages or animals. The settler,
 // building and particle ticks join here as their subsystems land, in the order tickTasks,
 // updateWorkers, tickConstruction, tickNeeds, tickSickness, tickWells, tickSpoilage,
-// tickPostAnims, tickTownHall, updateParticles.
+// tickPostAnims, tickTownHall, updateParticles. Each step ends as a frame does: the listeners
+// hear what it did.
 constexpr Tick SIM_STEP_TICKS[] = {
     {"growCrops", [](Game& g, double t) { g.growCrops(t); }},
     {"updateRipeCount", [](Game& g, double) { g.updateRipeCount(); }},
@@ -92,6 +94,7 @@ constexpr Tick SIM_STEP_TICKS[] = {
     {"tickWaterHints", [](Game& g, double t) { g.tickWaterHints(t); }},
     {"tickWells", [](Game& g, double t) { buildings::tickWells(g, t); }},
     {"tickMarketRates", [](Game& g, double t) { economy::tickMarketRates(g, t); }},
+    {"hearEvents", [](Game& g, double) { hearEvents(g); }},
 };
 
 } // namespace
@@ -138,11 +141,16 @@ void Game::frame(double realSeconds) {
     }
 
     // 6-7. Paused, loading or on the launcher: only the camera and rendering go on.
-    if (paused) return;
-    if (!farmActive || launcherShowing) return;
-    lastGameStep = t;
+    if (!paused && farmActive && !launcherShowing) {
+        lastGameStep = t;
+        for (const Tick& tick : FRAME_TICKS) tick.run(*this, t);
+    }
 
-    for (const Tick& tick : FRAME_TICKS) tick.run(*this, t);
+    // Last, every frame: the listeners hear what the ticks and the player's actions since the
+    // previous frame did. Paused frames too, since the player acts while paused (a sale then
+    // is celebrated at once and its notice saved with the farm); before the host's autosave,
+    // so a save always holds what the listeners made of the actions it follows.
+    hearEvents(*this);
 }
 
 void Game::setGameSpeed(std::string_view speed) {

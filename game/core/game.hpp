@@ -14,6 +14,7 @@
 #include "game/base/outbox.hpp"
 #include "game/base/random.hpp"
 #include "game/base/seasons.hpp"
+#include "game/base/sim_events.hpp"
 #include "game/buildings/buildings.hpp"
 #include "game/buildings/housing_state.hpp"
 #include "game/buildings/production_state.hpp"
@@ -85,9 +86,10 @@ struct Tick {
 };
 
 // The game ticks of a playing frame, in order. Before them, every frame (also paused or on the
-// launcher) runs the frame-rate meter, the river and the chunk meshes.
+// launcher) runs the frame-rate meter, the river and the chunk meshes; after them, every frame
+// ends with the event listeners hearing what happened (`hearEvents`).
 std::span<const Tick> frameTicks();
-// The ticks of one automation step (`simSteps`), in order.
+// The ticks of one automation step (`simSteps`), in order; the last hears the step's events.
 std::span<const Tick> simStepTicks();
 
 class Game {
@@ -167,6 +169,9 @@ class Game {
     std::vector<FloatingText> floaters;
 
     Outbox outbox;
+    // What happened since the listeners last heard (game/core/event_listeners.hpp): pushed by
+    // the operations, heard once at the end of every frame.
+    SimEventQueue events;
     Rng rng;
 
     // ---- Frame loop (game.cpp) ------------------------------------------------------------

@@ -4,7 +4,6 @@
 #include "game/base/format.hpp"
 #include "game/core/game.hpp"
 #include "game/economy/market.hpp"
-#include "game/economy/ranks.hpp"
 #include "game/farming/plots.hpp"
 
 #include <algorithm>
@@ -97,8 +96,7 @@ HarvestOutcome Game::resolveHarvest(Plot& p) {
     p.stage = -1;
     resetCropProgress(p);
     farm.cropsHarvested += 1;
-    economy::checkMilestone(*this, farm.cropsHarvested, economy::HARVEST_MILESTONES,
-                            "crops harvested");
+    events.push(SimEventKind::CropHarvested, 0, out.goods, farm.cropsHarvested);
     farm.harvestedGoods.add(out.goods, out.yield);
     if (!tree) economy.inventory.add("seeds", SEEDS_PER_HARVEST);
     outbox.sound("harvest");

@@ -707,6 +707,7 @@ void clearFarmWorld(Game& g) {
     g.clock.dayHeroName.reset();
     g.economy.charm = 0;
     g.pendingAutosave.reset();
+    g.events.clear(); // what happened on the old farm is nothing to the next one
 }
 
 bool applyFarm(Game& g, const SaveDocument& doc) {

@@ -202,12 +202,12 @@ TEST(FrameLoop, TickOrdersArePinned) {
                   "tickSickness",   "tickConstruction", "tickSpoilage",    "tickPosts",
                   "tickHouses",     "tickTownHall",     "tickRouteStatus", "tickWaterHints",
                   "tickWells",      "tickMarketRates",  "tickReminders",   "updateFloaters"}));
-    EXPECT_EQ(names(simStepTicks()),
-              (std::vector<std::string_view>{"growCrops", "updateRipeCount", "tickTasks",
-                                             "updateWorkers", "tickConstruction", "tickNeeds",
-                                             "tickSickness", "tickSpoilage", "tickPosts",
-                                             "tickHouses", "tickTownHall", "tickRouteStatus",
-                                             "tickWaterHints", "tickWells", "tickMarketRates"}));
+    EXPECT_EQ(
+        names(simStepTicks()),
+        (std::vector<std::string_view>{
+            "growCrops", "updateRipeCount", "tickTasks", "updateWorkers", "tickConstruction",
+            "tickNeeds", "tickSickness", "tickSpoilage", "tickPosts", "tickHouses", "tickTownHall",
+            "tickRouteStatus", "tickWaterHints", "tickWells", "tickMarketRates", "hearEvents"}));
 }
 
 } // namespace

@@ -58,7 +58,7 @@ constexpr double SAVED_AT_MS = 1.7e12;
     X(plantPanelPage) X(buildPanelCategory) X(openBuildPanel) X(lastRealStep) X(lastGameStep)      \
     X(lastFlushMs) X(lighting) X(clockText) X(weatherFx) X(seasonLook) X(frameMeter) X(effectsOn)  \
     X(showFps) X(buildGridVisible) X(toastShowing) X(toastTimer) X(toastQueue) X(floaters)         \
-    X(outbox) X(rng)
+    X(outbox) X(events) X(rng)
 #define BRAMBLE_WORLD_FIELDS(X)                                                                    \
     X(worldSeed) X(seedSX) X(seedSZ) X(terraLevelOverride) X(streamingWorld) X(riverMesh)          \
     X(riverTime) X(oreHints) X(nodes) X(nextNodeId) X(nodeRespawns) X(removedDecor)                \

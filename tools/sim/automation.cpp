@@ -4,6 +4,7 @@
 #include "game/base/item_counts.hpp"
 #include "game/base/json_depth.hpp"
 #include "game/base/panel.hpp"
+#include "game/core/event_listeners.hpp"
 #include "game/core/game.hpp"
 
 #include <cmath>
@@ -44,7 +45,11 @@ Json Automation::call(std::string_view op, const Args& args) {
     const AutomationOp* fn = ops_.find(op);
     if (fn == nullptr) throw AutomationError("unknown op: " + std::string(op));
     if (!args.is_array()) throw AutomationError("args must be an array");
-    return (*fn)(*this, args);
+    Json out = (*fn)(*this, args);
+    // A request ends as the frame after a player's click does: the listeners hear what it did,
+    // so its celebrations are in the toasts and its notices in the saved farm.
+    hearEvents(*game_);
+    return out;
 }
 
 std::string Automation::handleLine(std::string_view line) {

@@ -55,7 +55,8 @@ class Automation {
     KeyValueStore& store() { return *store_; }
     void useStore(std::unique_ptr<KeyValueStore> store) { store_ = std::move(store); }
 
-    // Runs one operation; throws AutomationError on bad arguments or an unknown name.
+    // Runs one operation, then lets the event listeners hear what it did; throws
+    // AutomationError on bad arguments or an unknown name.
     Json call(std::string_view op, const Args& args = Args::array());
     // One request line {"op": NAME, "args": [...]} -> one response line (no newline).
     std::string handleLine(std::string_view line);

@@ -7,6 +7,7 @@
 #include "game/base/catalog/research.hpp"
 #include "game/buildings/production.hpp"
 #include "game/buildings/storage.hpp"
+#include "game/core/event_listeners.hpp"
 #include "game/core/game.hpp"
 #include "game/economy/market.hpp"
 #include "game/economy/ranks.hpp"
@@ -45,8 +46,10 @@ int storageArg(Game& g, const Args& args) {
     return index;
 }
 
-// The latest message raised by an action, or null.
-Json lastMessage(const Game& g, std::size_t before) {
+// The latest message raised by an action, or null, once the listeners have heard it (the
+// first sale's notice is the newest message that sale leaves).
+Json lastMessage(Game& g, std::size_t before) {
+    hearEvents(g);
     return g.toastQueue.size() > before ? Json(g.toastQueue.back()) : Json(nullptr);
 }
 

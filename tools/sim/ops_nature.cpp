@@ -1,6 +1,7 @@
 // Automation operations of nature and farming: plots and crops, seed packs, manual harvests,
 // resource nodes and the forest, gathering, roaming animals, picking and the farming and
 // nature panels.
+#include "game/core/event_listeners.hpp"
 #include "game/core/game.hpp"
 #include "tools/sim/automation.hpp"
 
@@ -115,10 +116,12 @@ Json selectionJson(const std::optional<Selection>& s) {
     return {{"kind", selectionKindName(s->kind)}, {"id", s->id}};
 }
 
-// The newest message line, when a call raised one.
+// The newest message line, when a call raised one (the listeners hear the call first, so a
+// milestone it reached counts).
 struct ToastWatch {
     explicit ToastWatch(const Game& g) : size_(count(g)), last_(newest(g)) {}
-    Json after(const Game& g) const {
+    Json after(Game& g) const {
+        hearEvents(g);
         if (count(g) > size_ || newest(g) != last_) return newest(g);
         return nullptr;
     }

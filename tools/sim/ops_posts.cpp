@@ -2,6 +2,7 @@
 // orders, one settler's working detail, and `run`, which plays the whole game headless.
 #include "tools/sim/automation.hpp"
 
+#include "game/core/event_listeners.hpp"
 #include "game/core/game.hpp"
 #include "game/settlers/posts.hpp"
 #include "game/settlers/roster.hpp"
@@ -30,17 +31,19 @@ Json link(int id) {
     return id != 0 ? Json(id) : Json(nullptr);
 }
 
-// The newest message a call left in the toast channel, or null.
+// The newest message a call left in the toast channel, or null, once the listeners have heard
+// what the call did.
 class MessageWatch {
   public:
-    explicit MessageWatch(const Game& g) : g_(g), before_(g.toastQueue.size()) {}
+    explicit MessageWatch(Game& g) : g_(g), before_(g.toastQueue.size()) {}
     Json latest() const {
+        hearEvents(g_);
         if (g_.toastQueue.size() > before_) return g_.toastQueue.back();
         return nullptr;
     }
 
   private:
-    const Game& g_;
+    Game& g_;
     std::size_t before_;
 };
 

@@ -4,6 +4,7 @@
 
 #include "game/buildings/water.hpp"
 #include "game/buildings/water_network.hpp"
+#include "game/core/event_listeners.hpp"
 #include "game/core/game.hpp"
 #include "game/settlers/behaviour.hpp"
 #include "game/settlers/roster.hpp"
@@ -83,6 +84,7 @@ Json performTask(Automation& a, const Args& args) {
     settlers::startTask(g, *s, *found);
     s->state = "working";
     settlers::performTask(g, *s);
+    hearEvents(g); // a harvest's milestone is part of its answer
     return Json{
         {"carrying", orNull(s->carrying)},
         {"carryQty", s->carryQty},
