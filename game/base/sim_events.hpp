@@ -21,6 +21,11 @@ enum class SimEventKind : std::uint8_t {
     GoodsStored,      // id: the storage's building; item: what went in; amount: how much
     BatchMade,        // id: the producer's building; item: the recipe's key; amount: items made
     Sale,             // id: the storage's building; amount: the coins it paid
+    SettlerJoined,    // id: the settler
+    RankUp,           // amount: the rank index reached
+    DayBegan,         // amount: the day of the season that began
+    FarmFounded,      // the new-farm dialog is done: the farm has its names and its camp
+    FarmResumed,      // a saved farm was entered again
 };
 
 inline std::string_view simEventKindName(SimEventKind k) {
@@ -35,6 +40,16 @@ inline std::string_view simEventKindName(SimEventKind k) {
         return "batchMade";
     case SimEventKind::Sale:
         return "sale";
+    case SimEventKind::SettlerJoined:
+        return "settlerJoined";
+    case SimEventKind::RankUp:
+        return "rankUp";
+    case SimEventKind::DayBegan:
+        return "dayBegan";
+    case SimEventKind::FarmFounded:
+        return "farmFounded";
+    case SimEventKind::FarmResumed:
+        return "farmResumed";
     }
     return "";
 }

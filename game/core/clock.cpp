@@ -106,6 +106,7 @@ void Game::dayRollover() {
         shiftNodeRespawnsForNewSeason();
         seasonSoilRest();
     }
+    events.push(SimEventKind::DayBegan, 0, {}, clock.dayNum);
 }
 
 std::string Game::makeClockText() const {

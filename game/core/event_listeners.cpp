@@ -13,6 +13,9 @@ namespace {
 constexpr EventListener LISTENERS[] = {
     // First-time notices and the harvest count's milestones.
     {"milestones", economy::hearMilestones},
+    // LATER(town-goals): the goals hear the facts they count (harvests, meals, sales, ranks).
+    // LATER(tutorial): the tutorial hears the farm founded or resumed and its steps' facts.
+    // LATER(book): the Book's log hears what it keeps a line of.
 };
 
 } // namespace

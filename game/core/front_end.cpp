@@ -67,7 +67,8 @@ bool FrontEnd::startFarming() {
     // it (SaveSlots::startNewFarm), so the names are all the dialog adds.
     slots_.saveFarm();
     g.toast("👋 Welcome, " + g.playerName + "! Let’s found " + g.farmName + ".");
-    // LATER(tutorial): the narrated tutorial starts here unless it is done.
+    // LATER(tutorial): the narrated tutorial hears this and starts unless it is done.
+    g.events.push(SimEventKind::FarmFounded);
     return true;
 }
 

@@ -114,6 +114,7 @@ void checkRankUp(Game& g) {
            e.rankReqMet.contains(e.rankIdx + 1)) {
         e.rankIdx += 1;
         announceRank(g, e.rankIdx);
+        g.events.push(SimEventKind::RankUp, 0, {}, e.rankIdx);
     }
 }
 

@@ -72,7 +72,8 @@ void welcomeBack(Game& g) {
                 std::string(seasonOf(g.clock.seasonIdx).name) +
                 ". Your settlers are glad to see you!",
             "good");
-    // LATER(tutorial): the tutorial picks up where it was when it is not finished.
+    // LATER(tutorial): the tutorial hears this and picks up where it was when it is not done.
+    g.events.push(SimEventKind::FarmResumed);
 }
 
 } // namespace bramble

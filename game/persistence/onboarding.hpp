@@ -15,7 +15,8 @@ class Game;
 std::string newFarmPlayerName(std::string_view entry); // "Farmer", at most 18
 std::string newFarmFarmName(std::string_view entry);   // "Bramblecroft Farm", at most 22
 
-// "🌻 Welcome back to {farm} — Day {day}, {season}. ..." with the good sound.
+// "🌻 Welcome back to {farm} — Day {day}, {season}. ..." with the good sound, then the
+// farm-resumed event.
 void welcomeBack(Game& g);
 
 } // namespace bramble

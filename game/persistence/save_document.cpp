@@ -730,6 +730,8 @@ bool applyFarm(Game& g, const SaveDocument& doc) {
     g.applySeason();
     g.updateDayNight(0);
     g.world.streamingWorld = true; // ore hints are taken again once the meshes have caught up
+    // Restoring records is no news: the settlers read back did not just join.
+    g.events.clear();
     return true;
 }
 

@@ -251,6 +251,8 @@ Settler* addFarmhand(Game& g, int post, const FarmhandOptions& o) {
                     "👋 " + added.name);
         g.outbox.sound("click");
     }
+    // A load restores its settlers through here too; it forgets these events once done.
+    g.events.push(SimEventKind::SettlerJoined, added.id);
     return &added;
 }
 

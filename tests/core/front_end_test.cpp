@@ -92,6 +92,8 @@ TEST_F(FrontEndTest, PlayWithNoSavedFarmOpensTheDialogInSlotOne) {
     ASSERT_NE(findProp(*started, "difficulty"), nullptr);
     EXPECT_EQ(std::get<std::string>(findProp(*started, "difficulty")->value), "hard");
     EXPECT_TRUE(hasToast(game, "👋 Welcome, Marigold! Let’s found Thistle Hollow."));
+    ASSERT_FALSE(game.events.empty());
+    EXPECT_EQ(game.events.events().back(), (SimEvent{SimEventKind::FarmFounded, 0, "", 0}));
     const auto saved = slots.slotMeta(1);
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->name, "Thistle Hollow");
@@ -128,6 +130,8 @@ TEST_F(FrontEndTest, PlayEntersTheNewestSavedFarm) {
     EXPECT_FALSE(game.frontEnd.newFarm.open);
     EXPECT_TRUE(hasToast(game, "🌻 Welcome back to Thistle Hollow — Day 20, Fall. Your settlers "
                                "are glad to see you!"));
+    // The settlers read back did not just join; entering again is the one thing that happened.
+    EXPECT_EQ(game.events.events(), (std::vector<SimEvent>{{SimEventKind::FarmResumed, 0, "", 0}}));
     // Day and rank of the farm entered, the rank by name.
     const OutboxEvent* entered = lastEvent(game, OutboxKind::Analytics, "game_entered");
     ASSERT_NE(entered, nullptr);

@@ -5,6 +5,7 @@
 #include "game/buildings/storage.hpp"
 #include "game/core/event_listeners.hpp"
 #include "game/core/game.hpp"
+#include "game/economy/ranks.hpp"
 #include "game/persistence/save_document.hpp"
 #include "tests/buildings/settlement_fixture.hpp"
 #include "tests/core/game_fixture.hpp"
@@ -209,6 +210,36 @@ const OperationCase OPERATIONS[] = {
          g.events.clear();
          g.resolveHarvest(p);
          return Events{ev(SimEventKind::CropHarvested, 0, "wood", 1)};
+     }},
+    {"a settler joins",
+     [](Game& g) { return Events{ev(SimEventKind::SettlerJoined, test::adult(g).id)}; }},
+    {"two ranks are gained in one check",
+     [](Game& g) {
+         g.economy.rankReqMet = {1, 2};
+         g.economy.rep = 200;
+         economy::checkRankUp(g);
+         return Events{ev(SimEventKind::RankUp, 0, "", 1), ev(SimEventKind::RankUp, 0, "", 2)};
+     }},
+    {"a step over two midnights begins two days",
+     [](Game& g) {
+         g.setHour(23.5);
+         g.updateDayNight(1.5 * DAY_SECS);
+         return Events{ev(SimEventKind::DayBegan, 0, "", 2), ev(SimEventKind::DayBegan, 0, "", 3)};
+     }},
+    {"the season's last day turns to the first",
+     [](Game& g) {
+         g.clock.dayNum = SEASON_DAYS;
+         g.setHour(23.9);
+         g.updateDayNight(60);
+         return Events{ev(SimEventKind::DayBegan, 0, "", 1)};
+     }},
+    {"a load restores its settlers and pushes nothing",
+     [](Game& g) {
+         test::adult(g);
+         const auto doc = serializeFarm(g, 1);
+         EXPECT_TRUE(applyFarm(g, SaveDocument::parse(doc.dump())));
+         EXPECT_EQ(g.settlers.workers.size(), 1u);
+         return Events{};
      }},
 };
 
