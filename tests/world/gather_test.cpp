@@ -152,7 +152,9 @@ TEST(Gather, TheRingIsCentredOnTheFirstTownHall) {
         EXPECT_EQ(g.gatherAtPoint(x, z), c.byHand);
         EXPECT_EQ(g.economy.inventory.get("wood") - wood, c.byHand ? PLAYER_WOOD_YIELD : 0);
         EXPECT_EQ(g.world.trees.empty(), c.byHand);
-        if (!c.byHand) EXPECT_TRUE(hasFloat(g, "🚫 Too far from a path"));
+        if (!c.byHand) {
+            EXPECT_TRUE(hasFloat(g, "🚫 Too far from a path"));
+        }
     }
 
     // With the first hall gone the district's hall is the first one.
