@@ -16,6 +16,7 @@
 #include "game/buildings/water_network.hpp"
 #include "game/core/game.hpp"
 #include "game/economy/stock.hpp"
+#include "game/settlers/activities.hpp"
 #include "game/settlers/nav.hpp"
 #include "game/settlers/roster.hpp"
 
@@ -135,7 +136,7 @@ Site* findSite(Game& g, int siteId) {
 
 bool canPitchIn(const Settler& s) {
     return s.hunger >= NEED_FLOOR && s.thirst >= NEED_FLOOR && s.energy >= NEED_FLOOR &&
-           s.state == "idle" && !s.child && s.role != "Guard" && s.role != "Cook" &&
+           s.state == Activity::Idle && !s.child && s.role != "Guard" && s.role != "Cook" &&
            s.role != "Pumper" && s.buildSite == 0 &&
            (s.pinnedRole.empty() || s.pinnedRole == "Builder");
 }
@@ -145,7 +146,7 @@ namespace {
 void takeSite(Settler& s, const Site& site) {
     s.buildSite = site.id;
     s.buildPhase = site.state == SiteState::Await ? BuildPhase::Fetch : BuildPhase::Build;
-    s.state = "building";
+    s.state = Activity::Building;
 }
 
 } // namespace
@@ -232,7 +233,7 @@ void releaseBuilder(Game& g, Settler& s) {
     s.action.clear();
     s.buildSite = 0;
     s.buildPhase = BuildPhase::None;
-    s.state = "idle";
+    s.state = Activity::Idle;
 }
 
 void workOnSite(Game& g, Site& s, double dt, int builders) {
@@ -301,7 +302,7 @@ void updateBuilder(Game& g, Settler& s, double dt) {
     s.buildPhase = BuildPhase::Build;
     if (std::hypot(site->x - s.x, site->z - s.z) <= WORK_DISTANCE) {
         s.facing = std::atan2(site->x - s.x, site->z - s.z);
-        s.action = "hammer";
+        s.action = std::string(settlers::activityPose(g, s, Activity::Building));
         workOnSite(g, *site, dt, 1);
     } else {
         s.action.clear();

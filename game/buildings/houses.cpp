@@ -38,10 +38,10 @@ void wakeResidents(Game& g, const House& h, bool atCentre) {
     for (const int id : h.residents) {
         Settler* s = settlers::findSettler(g, id);
         if (s == nullptr) continue;
-        if (s->state == "sleeping" || s->state == "goingHome") {
+        if (s->state == Activity::Sleeping || s->state == Activity::GoingHome) {
             s->hidden = false;
             s->action.clear();
-            settlers::setState(*s, "idle");
+            settlers::setState(*s, Activity::Idle);
         }
         if (atCentre) {
             s->hidden = false;
@@ -286,7 +286,8 @@ void removeHouseOfBuilding(Game& g, int buildingId) {
                 s->x = it->x;
                 s->z = it->z;
             }
-            if (s->state == "sleeping" || s->state == "goingHome") settlers::setState(*s, "idle");
+            if (s->state == Activity::Sleeping || s->state == Activity::GoingHome)
+                settlers::setState(*s, Activity::Idle);
             s->home = 0;
         }
     list.erase(it);

@@ -51,7 +51,7 @@ void switchRecipe(Producer& p, std::string_view key) {
 bool eligibleHelper(const Settler& s) {
     return !s.child && s.role != "Cook" && s.role != "Guard" && s.role != "Pumper" &&
            s.workplace == 0 && s.buildSite == 0 && s.carrying.empty() &&
-           (s.state == "idle" || s.state == "living");
+           (s.state == Activity::Idle || s.state == Activity::Living);
 }
 
 void releaseLastCook(Game& g, Producer& p) {
@@ -63,7 +63,7 @@ void releaseLastCook(Game& g, Producer& p) {
     unbindCook(g, *s);
     s->role = "Settler";
     s->action.clear();
-    settlers::setState(*s, "idle");
+    settlers::setState(*s, Activity::Idle);
     const auto spot = settlers::villageIdleSpot(g);
     s->idleX = spot[0];
     s->idleZ = spot[1];
@@ -243,7 +243,7 @@ bool bindCook(Game& g, Settler& s, Producer& p) {
     }
     s.role = "Cook";
     s.workplace = p.id;
-    settlers::setState(s, "idle");
+    settlers::setState(s, Activity::Idle);
     const bool first = cookIndex(p, s.id) == 0;
     s.idleX = p.x + (first ? -1.5 : 1.5);
     s.idleZ = p.z + 1.8;
@@ -406,7 +406,7 @@ void tickProducerEffects(Game& g, double dt) {
     for (Producer& p : g.production.producers) {
         p.working = isMachinePowered(p) && p.cooks.empty() && canCookhouseCook(g, p);
         for (const int id : p.cooks)
-            if (const Settler* s = settlers::findSettler(g, id); s && s->state == "cooking")
+            if (const Settler* s = settlers::findSettler(g, id); s && s->state == Activity::Cooking)
                 p.working = p.working || !s->action.empty();
         if (p.puffT > 0) p.puffT = std::max(0.0, p.puffT - dt);
     }
@@ -434,7 +434,7 @@ void removeProducerOfBuilding(Game& g, int buildingId) {
             s->workplace = 0;
             s->role = "Farmhand";
             s->action.clear();
-            settlers::setState(*s, "idle");
+            settlers::setState(*s, Activity::Idle);
         }
     std::erase_if(list, [&](const Producer& p) { return p.id == id; });
 }

@@ -203,7 +203,8 @@ std::string queueStateText(const Game& game, const Producer& p) {
     } else {
         // Only a cook at its station is counting; one still on its way starts a full batch.
         for (const int c : p.cooks)
-            if (const Settler* s = settlers::findSettler(game, c); s && s->state == "cooking")
+            if (const Settler* s = settlers::findSettler(game, c);
+                s && s->state == Activity::Cooking)
                 left = std::min(left, s->timer);
         if (!std::isfinite(left)) left = secsOf(currentRecipe(p));
     }

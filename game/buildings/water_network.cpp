@@ -198,7 +198,7 @@ void releasePumper(Game& g, Settler& s) {
     s.trough = 0;
     settlers::dropCarry(s);
     s.role = "Settler";
-    settlers::setState(s, "idle");
+    settlers::setState(s, Activity::Idle);
     const auto spot = settlers::villageIdleSpot(g);
     s.idleX = spot[0];
     s.idleZ = spot[1];
@@ -219,9 +219,9 @@ void removeWaterRecord(Game& g, int buildingId) {
             } else if (s.well == well.id) {
                 // A settler on temporary duty there simply stops and goes back to its own spot.
                 settlers::releaseWellDuty(g, s);
-                if (s.state == "toPump" || s.state == "pumping") {
+                if (s.state == Activity::ToPump || s.state == Activity::Pumping) {
                     s.action.clear();
-                    settlers::setState(s, "idle");
+                    settlers::setState(s, Activity::Idle);
                 }
             }
         }

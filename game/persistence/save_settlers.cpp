@@ -6,6 +6,7 @@
 #include "game/persistence/save_buildings.hpp"
 #include "game/persistence/save_document.hpp"
 #include "game/persistence/save_homes_workshops.hpp"
+#include "game/settlers/activities.hpp"
 #include "game/settlers/roster.hpp"
 
 #include <algorithm>
@@ -45,7 +46,7 @@ Out settlerOut(const Game& g, const Settler& s) {
         rec["carrying"] = s.carrying;
         rec["carryQty"] = s.carryQty;
     }
-    rec["state"] = s.state;
+    rec["state"] = std::string(settlers::activityKey(s.state));
     rec["role"] = settlers::dayRole(s);
     if (!s.pinnedRole.empty()) rec["pinnedRole"] = s.pinnedRole;
     rec["hunger"] = s.hunger;

@@ -1,5 +1,6 @@
-// An adult's step: the need overrides, then the handler of its state. Free time lives in
-// free_time.cpp, what a finished task produces in task_effects.cpp.
+// An adult's step: the need overrides, then the step of its activity. Free time lives in
+// free_time.cpp, what a finished task produces in task_effects.cpp, the activity table in
+// activities.cpp.
 #include "game/settlers/behaviour.hpp"
 
 #include "game/base/catalog/items.hpp"
@@ -15,6 +16,7 @@
 #include "game/buildings/water_network.hpp"
 #include "game/core/game.hpp"
 #include "game/economy/stock.hpp"
+#include "game/settlers/activities.hpp"
 #include "game/settlers/hauling.hpp"
 #include "game/settlers/nav.hpp"
 #include "game/settlers/posts.hpp"
@@ -43,19 +45,12 @@ constexpr const char* REACH_HINT = "🛣️ A settler can’t reach some work �
                                    "connect it (crops or buildings cut "
                                    "off by water/walls need a route).";
 
-bool is(const Settler& s, std::string_view state) {
-    return s.state == state;
-}
-
-// States a need does not interrupt: carrying goods or water, fetching a block, and the middle
-// of drinking, eating or sleeping.
+// Activities a need does not interrupt (their rows say so): carrying goods or water, fetching
+// a block, and the middle of drinking, eating or sleeping.
 bool needsWait(const Settler& s) {
     // A water carrier waiting for room at full towers is not busy: its needs come first.
-    if (s.state == "toReservoir" && s.haulWaitT > 0) return false;
-    static constexpr std::string_view KEEP[] = {
-        "toStorage",     "depositing", "toReservoir", "fillingReservoir", "toTrough",
-        "fillingTrough", "toFetch",    "drinking",    "eating",           "sleeping"};
-    return std::find(std::begin(KEEP), std::end(KEEP), s.state) != std::end(KEEP);
+    if (s.state == Activity::ToReservoir && s.haulWaitT > 0) return false;
+    return !activityRow(s.state).needsFirst;
 }
 
 // The nearest well with water (a tap on the towers while they hold some), else the barrel.
@@ -76,54 +71,42 @@ void resetWatch(Settler& s, double best) {
     s.taskBudget = 0;
 }
 
-// The pose a task is worked in.
-std::string_view workAction(const Game& g, const Task& t) {
-    switch (t.type) {
-    case TaskType::Plant:
-        return "plant";
-    case TaskType::Water:
-        return "water";
-    case TaskType::Pump:
-        return "pump";
-    case TaskType::Survey:
-        return "mine";
-    case TaskType::Terraform:
-        return t.blockType != 0 ? "build" : "mine";
-    case TaskType::Harvest: {
-        const Plot* p = g.findPlot(t.plotCx, t.plotCz);
-        return p != nullptr && isTree(p->cropType) ? "chop" : "harvest";
-    }
-    case TaskType::Gather:
-        for (const ResourceNode& n : g.world.nodes)
-            if (n.id == t.node) return n.kind == "tree" || n.kind == "hardwood" ? "chop" : "mine";
-        return "chop";
-    }
-    return "harvest";
-}
-
 // ---- Need overrides ---------------------------------------------------------------------
 
 void needOverrides(Game& g, Settler& s) {
     if (needsWait(s)) return;
     if (!g.isWorkHour() || s.energy <= TIRED_ENERGY) {
-        if (!is(s, "goingHome")) {
+        if (s.state != Activity::GoingHome) {
             divert(g, s);
-            setState(s, "goingHome");
+            setState(s, Activity::GoingHome);
         }
     } else if (s.thirst <= THIRSTY && drinkingPlace(g, s)) {
-        if (!is(s, "goingToDrink")) {
+        if (s.state != Activity::GoingToDrink) {
             divert(g, s);
-            setState(s, "goingToDrink");
+            setState(s, Activity::GoingToDrink);
         }
     } else if (s.hunger <= HUNGRY && hasMeals(g)) {
-        if (!is(s, "goingToEat")) {
+        if (s.state != Activity::GoingToEat) {
             divert(g, s);
-            setState(s, "goingToEat");
+            setState(s, Activity::GoingToEat);
         }
     }
 }
 
-// ---- Handlers ---------------------------------------------------------------------------
+Producer* workplaceOf(Game& g, Settler& s) {
+    Producer* p = s.workplace != 0 ? buildings::producerById(g, s.workplace) : nullptr;
+    if (p == nullptr) makeFarmhandRole(g, s);
+    return p;
+}
+
+double recipeSecs(const Producer& p) {
+    const RecipeDef& r = buildings::currentRecipe(p);
+    return r.secs > 0 ? r.secs : 8;
+}
+
+} // namespace
+
+// ---- Activity steps ---------------------------------------------------------------------
 
 void onIdle(Game& g, Settler& s, double dt, double v) {
     // Left standing inside a building (a site it raised, say): out along a route.
@@ -135,11 +118,11 @@ void onIdle(Game& g, Settler& s, double dt, double v) {
     if (s.timer > 0) return;
     s.timer = IDLE_DECIDE_SECS;
     if (s.workplace != 0 && buildings::producerById(g, s.workplace) != nullptr) {
-        setState(s, "toCook");
+        setState(s, Activity::ToCook);
         return;
     }
     if (s.well != 0 && !(s.tempWell && !needsWellWater(g, 0.75))) {
-        setState(s, "toPump");
+        setState(s, Activity::ToPump);
         return;
     }
     releaseWellDuty(g, s);
@@ -198,8 +181,9 @@ void onToTask(Game& g, Settler& s, double dt, double v) {
         return;
     }
     if (navTo(g, s, sx, sz, v, dt)) {
-        setState(s, "working", taskWorkSecs(s.task.type));
-        s.action = std::string(workAction(g, s.task)); // chosen once, not looked up each step
+        setState(s, Activity::Working, taskWorkSecs(s.task.type));
+        // Chosen once, not looked up each step.
+        s.action = std::string(activityPose(g, s, Activity::Working));
     }
 }
 
@@ -215,7 +199,7 @@ void onToFetch(Game& g, Settler& s, double dt, double v) {
             return;
         }
         takeLoad(g, s, mat, 1);
-        setState(s, "toTask");
+        setState(s, Activity::ToTask);
         resetWatch(s, std::numeric_limits<double>::infinity());
     };
     const int idx = buildings::nearestStorageWith(g, mat, s.x, s.z);
@@ -232,7 +216,7 @@ void onToFetch(Game& g, Settler& s, double dt, double v) {
 
 void onWorking(Game& g, Settler& s, double dt) {
     if (!s.hasTask) {
-        setState(s, "idle");
+        setState(s, Activity::Idle);
         return;
     }
     s.timer -= dt;
@@ -242,14 +226,14 @@ void onWorking(Game& g, Settler& s, double dt) {
 }
 
 void onReturning(Game& g, Settler& s, double dt, double v) {
-    if (navTo(g, s, s.idleX, s.idleZ, v, dt)) setState(s, "idle");
+    if (navTo(g, s, s.idleX, s.idleZ, v, dt)) setState(s, Activity::Idle);
 }
 
 void onGoingHome(Game& g, Settler& s, double dt, double v) {
     setDownLoad(g, s);
     if (s.emoteT <= 0 && g.rng.random() < 0.25 * dt)
         for (const Settler& o : g.settlers.workers)
-            if (o.id != s.id && is(o, "goingHome") &&
+            if (o.id != s.id && o.state == Activity::GoingHome &&
                 std::hypot(o.x - s.x, o.z - s.z) < FIRST_EMOTE_AT_HOME_RANGE) {
                 static constexpr std::string_view PICK[] = {"💬", "🌙", "🙂"};
                 showEmote(s, PICK[std::size_t(g.rng.random() * 3) % 3]);
@@ -259,7 +243,7 @@ void onGoingHome(Game& g, Settler& s, double dt, double v) {
     const auto door =
         home ? buildings::houseDoor(g, *home) : std::array<double, 2>{s.idleX, s.idleZ};
     if (!navTo(g, s, door[0], door[1], v, dt)) return;
-    setState(s, "sleeping");
+    setState(s, Activity::Sleeping);
     if (home != nullptr) {
         // Indoors: out of sight at the house's centre until morning.
         s.x = home->x;
@@ -271,7 +255,7 @@ void onGoingHome(Game& g, Settler& s, double dt, double v) {
 
 void onSleeping(Game& g, Settler& s) {
     const House* home = s.home != 0 ? buildings::findHouse(g, s.home) : nullptr;
-    s.action = home != nullptr ? "" : "sleep";
+    s.action = std::string(activityPose(g, s, Activity::Sleeping));
     if (home == nullptr) s.hidden = false;
     if (g.isWorkHour() && s.energy >= WAKE_ENERGY) {
         s.action.clear();
@@ -281,24 +265,24 @@ void onSleeping(Game& g, Settler& s) {
             s.z = door[1];
         }
         s.hidden = false;
-        setState(s, "idle");
+        setState(s, Activity::Idle);
     }
 }
 
 void onGoingToDrink(Game& g, Settler& s, double dt, double v) {
     const auto place = drinkingPlace(g, s);
     if (!place) {
-        setState(s, "idle");
+        setState(s, Activity::Idle);
         return;
     }
     const double a = std::fmod(s.id * GOLDEN_ANGLE, 2 * std::numbers::pi);
     const double x = (*place)[0] + DRINK_RING * std::cos(a);
     const double z = (*place)[1] + DRINK_RING * std::sin(a);
-    if (navTo(g, s, x, z, v, dt)) setState(s, "drinking", DRINK_SECS);
+    if (navTo(g, s, x, z, v, dt)) setState(s, Activity::Drinking, DRINK_SECS);
 }
 
 void onDrinking(Game& g, Settler& s, double dt) {
-    s.action = "drink";
+    s.action = std::string(activityPose(g, s, Activity::Drinking));
     s.timer -= dt;
     if (s.timer > 0) return;
     s.action.clear();
@@ -316,12 +300,12 @@ void onDrinking(Game& g, Settler& s, double dt) {
     } else {
         g.noWaterNudge();
     }
-    setState(s, "idle");
+    setState(s, Activity::Idle);
 }
 
 void onGoingToEat(Game& g, Settler& s, double dt, double v) {
     if (!hasMeals(g)) {
-        setState(s, "idle");
+        setState(s, Activity::Idle);
         return;
     }
     // Beside the nearest kitchen or workshop, else before the home, else where it stands.
@@ -334,28 +318,17 @@ void onGoingToEat(Game& g, Settler& s, double dt, double v) {
         x = h->x;
         z = h->z + 1.4;
     }
-    if (stepFarmhand(g, s, x, z, v, dt)) setState(s, "eating", EAT_SECS);
+    if (stepFarmhand(g, s, x, z, v, dt)) setState(s, Activity::Eating, EAT_SECS);
 }
 
 // ---- Cooks ------------------------------------------------------------------------------
-
-Producer* workplaceOf(Game& g, Settler& s) {
-    Producer* p = s.workplace != 0 ? buildings::producerById(g, s.workplace) : nullptr;
-    if (p == nullptr) makeFarmhandRole(g, s);
-    return p;
-}
-
-double recipeSecs(const Producer& p) {
-    const RecipeDef& r = buildings::currentRecipe(p);
-    return r.secs > 0 ? r.secs : 8;
-}
 
 void onToCook(Game& g, Settler& s, double dt, double v) {
     const Producer* p = workplaceOf(g, s);
     if (p == nullptr) return;
     const auto spot = buildings::cookSpot(*p, buildings::cookIndex(*p, s.id));
     if (navTo(g, s, spot[0], spot[1], v, dt)) {
-        setState(s, "cooking", recipeSecs(*p));
+        setState(s, Activity::Cooking, recipeSecs(*p));
         s.facing = std::atan2(p->x - s.x, p->z - s.z);
     }
 }
@@ -369,7 +342,7 @@ void onCooking(Game& g, Settler& s, double dt) {
         s.timer = recipeSecs(*p);
         return;
     }
-    s.action = std::string(buildings::cookAction(p->kind));
+    s.action = std::string(activityPose(g, s, Activity::Cooking));
     s.timer -= dt * buildings::powerFactor(*p);
     if (s.timer > 0) return;
     buildings::cookMeal(g, *p);
@@ -377,10 +350,10 @@ void onCooking(Game& g, Settler& s, double dt) {
 }
 
 void onEating(Game& g, Settler& s, double dt) {
-    s.action = "eat";
+    s.action = std::string(activityPose(g, s, Activity::Eating));
     bool company = false;
     for (const Settler& o : g.settlers.workers)
-        if (o.id != s.id && (is(o, "eating") || is(o, "goingToEat")) &&
+        if (o.id != s.id && (o.state == Activity::Eating || o.state == Activity::GoingToEat) &&
             std::hypot(o.x - s.x, o.z - s.z) <= MEAL_COMPANY_RANGE) {
             s.facing = std::atan2(o.x - s.x, o.z - s.z);
             company = true;
@@ -399,10 +372,8 @@ void onEating(Game& g, Settler& s, double dt) {
         if (company) s.happiness = std::min(100.0, s.happiness + 3);
         g.floatText(s.x, s.y + 2.2, s.z, "🍖 Ate");
     }
-    setState(s, "idle");
+    setState(s, Activity::Idle);
 }
-
-} // namespace
 
 // ---- Shared steps -----------------------------------------------------------------------
 
@@ -445,7 +416,7 @@ void startTask(Game&, Settler& s, const Task& t) {
     const bool fetch = t.type == TaskType::Terraform && t.desig != 0 && t.blockType != 0 &&
                        !placeMaterial(t.blockType).empty() &&
                        s.carrying != placeMaterial(t.blockType);
-    setState(s, fetch ? "toFetch" : "toTask");
+    setState(s, fetch ? Activity::ToFetch : Activity::ToTask);
     resetWatch(s, std::hypot(t.x - s.x, t.z - s.z));
 }
 
@@ -466,8 +437,9 @@ void abandonTask(Game& g, Settler& s) {
     s.hasTask = false;
     s.action.clear();
     // A block fetched for a place order goes back to the loose stock.
-    if (s.state == "toTask" || s.state == "toFetch" || s.state == "working") setDownLoad(g, s);
-    setState(s, "idle");
+    if (s.state == Activity::ToTask || s.state == Activity::ToFetch || s.state == Activity::Working)
+        setDownLoad(g, s);
+    setState(s, Activity::Idle);
 }
 
 bool standUntilDone(Settler& s, double dt) {
@@ -476,8 +448,8 @@ bool standUntilDone(Settler& s, double dt) {
     return s.timer <= 0;
 }
 
-void setState(Settler& s, std::string_view state, double timer) {
-    s.state = std::string(state);
+void setState(Settler& s, Activity state, double timer) {
+    s.state = state;
     s.timer = timer;
 }
 
@@ -486,60 +458,16 @@ void showEmote(Settler& s, std::string_view emoji) {
     s.emoteT = EMOTE_SECS;
 }
 
-namespace {
-
-// The state table: each state's handler, given the step and the settler's walking speed.
-struct StateHandler {
-    std::string_view state;
-    void (*run)(Game& g, Settler& s, double dt, double v);
-};
-
-constexpr StateHandler HANDLERS[] = {
-    {"idle", onIdle},
-    {"living", livingStep},
-    {"toTask", onToTask},
-    {"toFetch", onToFetch},
-    {"working", [](Game& g, Settler& s, double dt, double) { onWorking(g, s, dt); }},
-    {"toPickup", onToPickup},
-    {"toStorage", [](Game& g, Settler& s, double dt,
-                     double v) { onToStorage(g, s, dt, HAUL_SPEED_FACTOR * v); }},
-    {"depositing", [](Game& g, Settler& s, double dt, double) { onDepositing(g, s, dt); }},
-    {"toReservoir", [](Game& g, Settler& s, double dt,
-                       double v) { onToReservoir(g, s, dt, HAUL_SPEED_FACTOR * v); }},
-    {"fillingReservoir",
-     [](Game& g, Settler& s, double dt, double) { onFillingReservoir(g, s, dt); }},
-    {"toTrough",
-     [](Game& g, Settler& s, double dt, double v) { onToTrough(g, s, dt, HAUL_SPEED_FACTOR * v); }},
-    {"fillingTrough", [](Game& g, Settler& s, double dt, double) { onFillingTrough(g, s, dt); }},
-    {"returning", onReturning},
-    {"goingHome", onGoingHome},
-    {"sleeping", [](Game& g, Settler& s, double, double) { onSleeping(g, s); }},
-    {"goingToDrink", onGoingToDrink},
-    {"drinking", [](Game& g, Settler& s, double dt, double) { onDrinking(g, s, dt); }},
-    {"goingToEat", onGoingToEat},
-    {"eating", [](Game& g, Settler& s, double dt, double) { onEating(g, s, dt); }},
-    {"toCook", onToCook},
-    {"cooking", [](Game& g, Settler& s, double dt, double) { onCooking(g, s, dt); }},
-    {"toPump", onToPump},
-    {"pumping", [](Game& g, Settler& s, double dt, double) { onPumping(g, s, dt); }},
-};
-
-} // namespace
-
 void stepAdult(Game& g, Settler& s, double dt, double v) {
     needOverrides(g, s);
-    for (const StateHandler& h : HANDLERS)
-        if (s.state == h.state) {
-            h.run(g, s, dt, v);
-            if (walkStalled(s, dt, s.state == h.state)) giveUpWalk(g, s);
-            return;
-        }
-    setState(s, "idle"); // a state this game does not know (an old save's, say)
+    const Activity was = s.state;
+    activityRow(was).step(g, s, dt, v);
+    if (walkStalled(s, dt, s.state == was)) giveUpWalk(g, s);
 }
 
 void giveUpWalk(Game& g, Settler& s) {
     s.walking = false;
-    if (is(s, "toStorage")) {
+    if (s.state == Activity::ToStorage) {
         // The load joins the loose stock where the settler stands, so nothing is lost and the
         // carrier is free to see to its needs and its work.
         const double qty = s.carryQty;
@@ -553,24 +481,24 @@ void giveUpWalk(Game& g, Settler& s) {
                               " in the village stock."}),
                     "warn");
         }
-        setState(s, "idle", IDLE_DECIDE_SECS);
+        setState(s, Activity::Idle, IDLE_DECIDE_SECS);
         return;
     }
-    if (is(s, "toReservoir") || is(s, "toTrough")) {
+    if (s.state == Activity::ToReservoir || s.state == Activity::ToTrough) {
         giveUpWaterRun(g, s);
         return;
     }
-    if (is(s, "goingHome")) {
+    if (s.state == Activity::GoingHome) {
         // A home out of reach: it sleeps where it stands.
-        setState(s, "sleeping");
+        setState(s, Activity::Sleeping);
         return;
     }
-    if (is(s, "toFetch") || is(s, "toTask")) {
+    if (s.state == Activity::ToFetch || s.state == Activity::ToTask) {
         abandonTask(g, s);
         return;
     }
     divert(g, s);
-    setState(s, "idle", IDLE_DECIDE_SECS);
+    setState(s, Activity::Idle, IDLE_DECIDE_SECS);
 }
 
 } // namespace bramble::settlers

@@ -1,9 +1,10 @@
-// What an adult settler does each step: the need overrides, then the handler of its state
+// What an adult settler does each step: the need overrides, then the step of its activity
 // (idle decisions, walking to work, working, fetching, eating, drinking, sleeping, cooking,
-// pumping, free time). `updateWorkers` (worker_loop.cpp) runs it for the roster. Operations
-// live in namespace `settlers`.
+// pumping, free time) from the activity table (activities.hpp). `updateWorkers`
+// (worker_loop.cpp) runs it for the roster. Operations live in namespace `settlers`.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 namespace bramble {
@@ -11,6 +12,7 @@ namespace bramble {
 class Game;
 struct Settler;
 struct Task;
+enum class Activity : std::uint8_t;
 
 namespace settlers {
 
@@ -26,7 +28,7 @@ inline constexpr double UNREACHABLE_SECS = 8;
 inline constexpr double UNREACHABLE_UNTIL_CHANGE = 1e12; // cleared when walkability changes
 inline constexpr double TASK_MIN_BUDGET = 16;
 
-// One adult's step (need overrides, then its state's handler); `v` is its walking speed.
+// One adult's step (need overrides, then its activity's step); `v` is its walking speed.
 void stepAdult(Game& g, Settler& s, double dt, double v);
 // The settler's walking speed now: base speed, mood, sickness, a path under its feet.
 double walkSpeed(const Game& g, Settler& s);
@@ -60,11 +62,26 @@ void showEmote(Settler& s, std::string_view emoji);
 // A settler standing at a timed step (unloading, pouring): counts its timer down and answers
 // whether it ran out.
 bool standUntilDone(Settler& s, double dt);
-// A new state with its timer (seconds to the next decision or the end of the action).
-void setState(Settler& s, std::string_view state, double timer = 0);
+// A new activity with its timer (seconds to the next decision or the end of the action).
+void setState(Settler& s, Activity state, double timer = 0);
 
 // The standing-order stand point for a terraform task, else 0.9 m before the target.
 void taskStandPoint(const Game& g, const Task& t, double& x, double& z);
+
+// The steps of the activities decided here (the activity table runs them).
+void onIdle(Game& g, Settler& s, double dt, double v);
+void onToTask(Game& g, Settler& s, double dt, double v);
+void onToFetch(Game& g, Settler& s, double dt, double v);
+void onWorking(Game& g, Settler& s, double dt);
+void onReturning(Game& g, Settler& s, double dt, double v);
+void onGoingHome(Game& g, Settler& s, double dt, double v);
+void onSleeping(Game& g, Settler& s);
+void onGoingToDrink(Game& g, Settler& s, double dt, double v);
+void onDrinking(Game& g, Settler& s, double dt);
+void onGoingToEat(Game& g, Settler& s, double dt, double v);
+void onEating(Game& g, Settler& s, double dt);
+void onToCook(Game& g, Settler& s, double dt, double v);
+void onCooking(Game& g, Settler& s, double dt);
 
 } // namespace settlers
 } // namespace bramble

@@ -27,13 +27,13 @@ void startActivity(Settler& s, std::string_view kind, double x, double z, double
     s.lifeT = secs;
     s.lifeLinger = false;
     s.lifeScanT = WORK_SCAN_SECS;
-    s.state = "living";
+    s.state = Activity::Living;
     s.timer = 0;
 }
 
 bool freeForChat(const Settler& o) {
     return !o.child && o.lifePartner == 0 &&
-           (o.state == "idle" || (o.state == "living" && o.lifeKind != "chat"));
+           (o.state == Activity::Idle || (o.state == Activity::Living && o.lifeKind != "chat"));
 }
 
 Settler* findChatPartner(Game& g, const Settler& s) {
@@ -72,7 +72,7 @@ void finishChat(Game& g, Settler& s, Settler& p) {
 
 void stopLiving(Game& g, Settler& s, double timer) {
     endLife(g, s);
-    s.state = "idle";
+    s.state = Activity::Idle;
     s.timer = timer;
 }
 
@@ -151,8 +151,8 @@ void endLife(Game& g, Settler& s) {
             p->lifePartner = 0;
             p->lifeKind.clear();
             p->lifeLinger = false;
-            if (p->state == "living") {
-                p->state = "idle";
+            if (p->state == Activity::Living) {
+                p->state = Activity::Idle;
                 p->timer = 0.4;
             }
         }
@@ -177,7 +177,7 @@ void livingStep(Game& g, Settler& s, double dt, double v) {
         }
     }
     if (s.lifeKind.empty()) {
-        s.state = "idle";
+        s.state = Activity::Idle;
         s.timer = 0.3;
         return;
     }

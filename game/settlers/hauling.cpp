@@ -94,7 +94,7 @@ bool claimGroundItem(Game& g, Settler& s) {
     releaseGroundTarget(g, s);
     best->claimedBy = s.id;
     s.groundTarget = best->id;
-    setState(s, "toPickup");
+    setState(s, Activity::ToPickup);
     return true;
 }
 
@@ -104,7 +104,7 @@ void onToPickup(Game& g, Settler& s, double dt, double v) {
         if (gi.id == s.groundTarget) target = &gi;
     if (target == nullptr) {
         s.groundTarget = 0;
-        setState(s, "idle", 0.2);
+        setState(s, Activity::Idle, 0.2);
         return;
     }
     if (!navTo(g, s, target->x, target->z, v, dt)) return;
@@ -113,27 +113,27 @@ void onToPickup(Game& g, Settler& s, double dt, double v) {
     s.groundTarget = 0;
     buildings::removeGroundItem(g, id);
     g.outbox.sound("click");
-    setState(s, "toStorage");
+    setState(s, Activity::ToStorage);
 }
 
 void onToStorage(Game& g, Settler& s, double dt, double v) {
     if (s.carrying.empty() || s.carryQty <= 0) {
         dropCarry(s);
-        setState(s, "returning");
+        setState(s, Activity::Returning);
         return;
     }
     if (g.storage.storages.empty()) {
         // Nowhere to carry it: the goods join the loose stock rather than vanish.
         g.economy.inventory.add(s.carrying, s.carryQty);
         dropCarry(s);
-        setState(s, "idle");
+        setState(s, Activity::Idle);
         return;
     }
     const int idx = buildings::bestStorageFor(g, s.x, s.z, s.carrying);
     if (idx < 0) {
         if (sellOverflow(g, s.carrying, s.carryQty, s.x, s.z) > 0) {
             dropCarry(s);
-            setState(s, "returning");
+            setState(s, Activity::Returning);
             return;
         }
         // Unsellable and no room anywhere: wait a little for room, then leave it in the
@@ -143,7 +143,7 @@ void onToStorage(Game& g, Settler& s, double dt, double v) {
         if (s.haulWaitT >= FULL_STORAGE_WAIT) {
             g.economy.inventory.add(s.carrying, s.carryQty);
             dropCarry(s);
-            setState(s, "returning");
+            setState(s, Activity::Returning);
         }
         return;
     }
@@ -151,7 +151,7 @@ void onToStorage(Game& g, Settler& s, double dt, double v) {
     const Building* b = storageBuilding(g, idx);
     if (b == nullptr) return;
     const auto door = buildings::doorApproach(b->cells, b->doorRot);
-    if (navTo(g, s, door[0], door[1], v, dt)) setState(s, "depositing", DEPOSIT_SECS);
+    if (navTo(g, s, door[0], door[1], v, dt)) setState(s, Activity::Depositing, DEPOSIT_SECS);
 }
 
 void onDepositing(Game& g, Settler& s, double dt) {
@@ -161,7 +161,7 @@ void onDepositing(Game& g, Settler& s, double dt) {
 void depositToStorage(Game& g, Settler& s) {
     if (s.carrying.empty() || s.carryQty <= 0) {
         dropCarry(s);
-        setState(s, "returning");
+        setState(s, Activity::Returning);
         return;
     }
     const buildings::StoreResult r = buildings::storeCrop(g, s.carrying, s.carryQty, s.x, s.z);
@@ -184,7 +184,7 @@ void depositToStorage(Game& g, Settler& s) {
             g.settlers.storageFullHintTimer = STORAGE_FULL_HINT_SECS;
             g.alert(STORAGE_FULL, "warn");
         }
-        setState(s, "toStorage");
+        setState(s, Activity::ToStorage);
         return;
     }
     dropCarry(s);
@@ -192,7 +192,7 @@ void depositToStorage(Game& g, Settler& s) {
 }
 
 void finishHaul(Game& g, Settler& s) {
-    setState(s, "idle");
+    setState(s, Activity::Idle);
     const bool cooking = s.role == "Cook" || s.workplace != 0;
     if (g.isWorkHour() && s.energy > TIRED_ENERGY && !cooking && s.well == 0) {
         if (buildings::assignToNearbyBuild(g, s)) return;
@@ -205,7 +205,7 @@ void finishHaul(Game& g, Settler& s) {
             releaseReservation(g, s);
         }
     }
-    if (!claimGroundItem(g, s)) setState(s, "returning");
+    if (!claimGroundItem(g, s)) setState(s, Activity::Returning);
 }
 
 } // namespace bramble::settlers

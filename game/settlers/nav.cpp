@@ -273,10 +273,10 @@ void tickSeparation(Game& g, double dt) {
     auto& w = g.settlers.workers;
     for (std::size_t i = 0; i < w.size(); ++i) {
         Settler& a = w[i];
-        if (a.state == "sleeping") continue;
+        if (a.state == Activity::Sleeping) continue;
         for (std::size_t j = i + 1; j < w.size(); ++j) {
             Settler& b = w[j];
-            if (b.state == "sleeping") continue;
+            if (b.state == Activity::Sleeping) continue;
             double dx = b.x - a.x, dz = b.z - a.z;
             const double dist = std::hypot(dx, dz);
             if (dist >= SEPARATION_GAP) continue;

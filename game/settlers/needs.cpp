@@ -155,7 +155,7 @@ double happinessTarget(const Game& g, const Settler& s) {
 }
 
 void tickParched(Game& g, Settler& s) {
-    const bool parched = s.thirst < PARCHED_THIRST && s.state != "sleeping";
+    const bool parched = s.thirst < PARCHED_THIRST && s.state != Activity::Sleeping;
     if (parched && !s.parched) g.floatText(s.x, s.y + 2.2, s.z, "💧 parched");
     s.parched = parched;
 }
@@ -176,7 +176,7 @@ void tickNeeds(Game& g, double dt) {
     }
     n.lost.clear();
     for (Settler& s : g.settlers.workers) {
-        if (s.state == "sleeping") {
+        if (s.state == Activity::Sleeping) {
             const bool home = s.home != 0;
             s.energy =
                 std::min(100.0, s.energy + SLEEP_ENERGY * (home ? 1 : SLEEP_OPEN_FACTOR) * dt);
@@ -186,7 +186,7 @@ void tickNeeds(Game& g, double dt) {
             tickParched(g, s);
             continue;
         }
-        const bool working = s.state == "working" || s.state == "cooking";
+        const bool working = s.state == Activity::Working || s.state == Activity::Cooking;
         s.hunger = std::max(0.0, s.hunger - HUNGER_DECAY * m * dt);
         s.thirst = std::max(0.0, s.thirst - THIRST_DECAY * m * dt);
         s.energy =
@@ -238,7 +238,7 @@ void tickNeedWarnings(Game& g, double dt) {
     if (n.needWarnTimer > 0) return;
     if (g.totalReservoirWater() <= 0)
         for (const Settler& s : g.settlers.workers)
-            if (s.parched && s.state != "sleeping") {
+            if (s.parched && s.state != Activity::Sleeping) {
                 g.alert(g.water.wells.empty()
                             ? "💧 " + nameOr(s) + " is parched — build a Well."
                             : "💧 " + nameOr(s) +

@@ -119,7 +119,7 @@ void removePostOfBuilding(Game& g, int buildingId) {
             if (s->role == "Farmhand") s->role = "Settler";
             s->idleX = spot[0];
             s->idleZ = spot[1];
-            setState(*s, "idle");
+            setState(*s, Activity::Idle);
         }
     for (Designation& d : g.settlers.designations)
         if (d.autoPost == id) d.autoPost = 0;
@@ -159,7 +159,7 @@ void makeFarmhandRole(Game& g, Settler& s) {
     s.well = 0;
     s.tempWell = false;
     s.role = "Farmhand";
-    s.state = "idle";
+    s.state = Activity::Idle;
     leaveHut(g, s);
     if (WorkPost* p = postWithOpenSlot(g, std::array<double, 2>{s.x, s.z})) {
         s.post = p->id;
@@ -220,7 +220,7 @@ bool togglePostPause(Game& g, int id) {
     if (p->paused)
         for (int w : p->workers)
             if (Settler* s = findSettler(g, w)) {
-                const bool atWork = s->state == "toTask" || s->state == "working";
+                const bool atWork = s->state == Activity::ToTask || s->state == Activity::Working;
                 if (atWork) abandonTask(g, *s);
                 releaseReservation(g, *s);
             }

@@ -9,6 +9,7 @@
 #include "game/buildings/production.hpp"
 #include "game/buildings/water_network.hpp"
 #include "game/core/game.hpp"
+#include "game/settlers/activities.hpp"
 #include "game/settlers/behaviour.hpp"
 #include "game/settlers/nav.hpp"
 #include "game/settlers/posts.hpp"
@@ -225,7 +226,7 @@ Settler* addFarmhand(Game& g, int post, const FarmhandOptions& o) {
     if (o.carrying && !o.carrying->empty() && o.carryQty > 0 && std::isfinite(o.carryQty)) {
         s.carrying = *o.carrying;
         s.carryQty = o.carryQty;
-        s.state = "toStorage";
+        s.state = Activity::ToStorage;
     }
     if (o.joinedDay) s.joinedDay = *o.joinedDay;
     s.hasSword = o.hasSword;
@@ -318,7 +319,7 @@ void matureChild(Game& g, Settler& s) {
     s.lifeKind.clear();
     s.lifePartner = 0;
     if (s.role == "Child") s.role = s.post != 0 ? "Farmhand" : "Settler";
-    s.state = "idle";
+    s.state = Activity::Idle;
     s.speed = 2.4;
     g.floatText(s.x, s.y + 2.2, s.z, "🎂 grew up!");
     g.toast("🎉 " + s.name + " has grown into an adult — ready to work!");
@@ -331,12 +332,12 @@ void updateChild(Game& g, Settler& s, double dt) {
     s.happiness = std::min(100.0, s.happiness + 4 * dt);
     const double h = g.clock.gameHour;
     if ((h < 6.5 || h > 20.5) && s.home != 0) {
-        s.state = "sleeping";
+        s.state = Activity::Sleeping;
         s.hidden = true;
         return;
     }
     s.hidden = false;
-    s.state = "idle";
+    s.state = Activity::Idle;
     if (s.emoteT > 0) s.emoteT = std::max(0.0, s.emoteT - dt);
     Settler* partner = s.lifePartner != 0 ? findSettler(g, s.lifePartner) : nullptr;
     if (partner != nullptr && partner->lifePartner != s.id) {
@@ -412,7 +413,7 @@ std::array<double, 2> postHome(const Game& g, int post, int slot) {
 
 std::string activityLabel(const Game& g, const Settler& s) {
     if (s.child) return s.lifePartner != 0 ? "😆 Playing tag" : "🧒 Playing";
-    if (s.state == "living") {
+    if (s.state == Activity::Living) {
         if (s.lifeKind == "chat") {
             const Settler* p = s.lifePartner != 0 ? findSettler(g, s.lifePartner) : nullptr;
             if (p == nullptr) return "💬 Chatting";
@@ -422,16 +423,17 @@ std::string activityLabel(const Game& g, const Settler& s) {
         if (s.lifeKind == "visit") return "🌼 Visiting the square";
         return "🏠 Relaxing by home";
     }
-    if (s.state == "eating")
+    if (s.state == Activity::Eating)
         for (const Settler& o : g.settlers.workers)
-            if (o.id != s.id && o.state == "eating" && std::hypot(o.x - s.x, o.z - s.z) < 5.5)
+            if (o.id != s.id && o.state == Activity::Eating &&
+                std::hypot(o.x - s.x, o.z - s.z) < 5.5)
                 return "🍲 Sharing a meal";
-    // A builder's state has no row of its own: it reads as hauling or working by its step.
+    // A builder reads as hauling or working by its step.
     if (s.buildSite != 0)
         return std::string(
-            *activityText(s.buildPhase == BuildPhase::Build ? "working" : "toStorage"));
-    if (auto label = activityText(s.state)) return std::string(*label);
-    return s.state;
+            activityRow(s.buildPhase == BuildPhase::Build ? Activity::Working : Activity::ToStorage)
+                .label);
+    return std::string(activityRow(s.state).label);
 }
 
 std::string boardRole(const Game& g, const Settler& s) {
@@ -498,7 +500,7 @@ int idleWorkerCount(const Game& g) {
     if (!g.isWorkHour()) return 0;
     int n = 0;
     for (const Settler& s : g.settlers.workers)
-        if (s.state == "idle" && !s.hasTask && s.buildSite == 0 && !onPausedPost(g, s)) ++n;
+        if (s.state == Activity::Idle && !s.hasTask && s.buildSite == 0 && !onPausedPost(g, s)) ++n;
     return n;
 }
 

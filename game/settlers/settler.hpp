@@ -34,6 +34,37 @@ struct WalkWatch {
 // A builder's step in raising a site: fetch from stock, carry it over, hammer.
 enum class BuildPhase : std::uint8_t { None, Fetch, Deliver, Build };
 
+// What a settler is doing. Each activity has one row in the activity table (activities.hpp):
+// its saved key, its status words, its step, whether needs may interrupt it and its pose.
+enum class Activity : std::uint8_t {
+    Idle,
+    Living,
+    ToTask,
+    ToFetch,
+    Working,
+    ToPickup,
+    ToStorage,
+    Depositing,
+    ToReservoir,
+    FillingReservoir,
+    ToTrough,
+    FillingTrough,
+    Returning,
+    GoingHome,
+    Sleeping,
+    GoingToDrink,
+    Drinking,
+    GoingToEat,
+    Eating,
+    ToCook,
+    Cooking,
+    ToPump,
+    Pumping,
+    Building, // raising a site, while the builder duty holds it
+    Scouting,
+    ExpeditionReturn,
+};
+
 struct Settler {
     // ---- Identity and character ----
     int id = 0;
@@ -63,7 +94,7 @@ struct Settler {
     double sickTimer = 0, starveTimer = 0;
 
     // ---- Activity ----
-    std::string state = "idle";
+    Activity state = Activity::Idle;
     double timer = 0;
     std::string carrying; // item key in its hands, empty for none
     double carryQty = 0;

@@ -36,7 +36,7 @@ void rollPass(Game& g, double sickness, bool fatal) {
     if (g.clock.dayNum >= SICK_FREE_DAYS) {
         const double p0 = 0.006 * sickness + (g.totalReservoirWater() <= 0 ? 0.02 * sickness : 0.0);
         for (Settler& s : roster) {
-            if (s.child || s.sick || s.state == "sleeping") continue;
+            if (s.child || s.sick || s.state == Activity::Sleeping) continue;
             const double p = p0 + (s.happiness < 25 ? 0.012 * sickness : 0.0);
             if (g.rng.random() < p) fallIll(g, s);
         }

@@ -23,7 +23,7 @@ namespace {
 void carry(Game& g, Settler& s, std::string_view item, double qty) {
     if (qty <= 0 || item.empty()) return;
     takeLoad(g, s, item, qty);
-    s.state = "toStorage";
+    s.state = Activity::ToStorage;
     s.timer = 0;
 }
 
@@ -60,7 +60,7 @@ void performTask(Game& g, Settler& s) {
     const Task t = s.task;
     releaseReservation(g, s);
     s.hasTask = false;
-    s.state = "idle";
+    s.state = Activity::Idle;
     s.timer = 0;
     switch (t.type) {
     case TaskType::Survey: {
@@ -109,18 +109,18 @@ void performTask(Game& g, Settler& s) {
         if (Trough* tr = buildings::nearestTroughBelowHalf(g, t.x, t.z)) {
             carry(g, s, "water", std::max(1.0, std::min(a, std::ceil(tr->capacity - tr->water))));
             s.trough = tr->id;
-            s.state = "toTrough";
+            s.state = Activity::ToTrough;
             return;
         }
         const Reservoir* r =
             post ? buildings::nearestReservoirWithSpace(g, post->x, post->z) : nullptr;
         const double load = r ? std::min({a, r->capacity - r->water, towerRoomLeft(g)}) : 0;
         if (load <= 0) {
-            s.state = "returning";
+            s.state = Activity::Returning;
             return;
         }
         carry(g, s, "water", load);
-        s.state = "toReservoir";
+        s.state = Activity::ToReservoir;
         return;
     }
     default:

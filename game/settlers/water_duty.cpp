@@ -4,6 +4,7 @@
 #include "game/base/format.hpp"
 #include "game/buildings/water_network.hpp"
 #include "game/core/game.hpp"
+#include "game/settlers/activities.hpp"
 #include "game/settlers/behaviour.hpp"
 #include "game/settlers/hauling.hpp"
 #include "game/settlers/nav.hpp"
@@ -29,7 +30,7 @@ void lostWell(Game& g, Settler& s) {
     if (own)
         makeFarmhandRole(g, s);
     else
-        setState(s, "idle");
+        setState(s, Activity::Idle);
 }
 
 std::array<double, 2> wellFront(const Well& w) {
@@ -40,7 +41,7 @@ std::array<double, 2> wellFront(const Well& w) {
 void endDuty(Game& g, Settler& s) {
     s.walking = false;
     releaseWellDuty(g, s);
-    setState(s, "idle", 1);
+    setState(s, Activity::Idle, 1);
 }
 
 } // namespace
@@ -57,7 +58,7 @@ bool pickWellDuty(Game& g, Settler& s, bool urgent) {
     s.tempWell = true;
     s.idleX = w->x + DUTY_SPOT_X;
     s.idleZ = w->z + DUTY_SPOT_Z;
-    setState(s, "toPump");
+    setState(s, Activity::ToPump);
     return true;
 }
 
@@ -81,7 +82,8 @@ double towerRoomLeft(const Game& g) {
     for (const Reservoir& r : g.water.reservoirs)
         if (!r.rainBarrel) room += std::max(0.0, r.capacity - r.water);
     for (const Settler& o : g.settlers.workers)
-        if (o.carrying == "water" && (o.state == "toReservoir" || o.state == "fillingReservoir"))
+        if (o.carrying == "water" &&
+            (o.state == Activity::ToReservoir || o.state == Activity::FillingReservoir))
             room -= o.carryQty;
     return room;
 }
@@ -97,7 +99,7 @@ bool tryWellHaul(Game& g, Settler& s, Well& well) {
     if (bucket <= 0) return false;
     well.water -= bucket;
     takeLoad(g, s, "water", bucket);
-    setState(s, "toReservoir");
+    setState(s, Activity::ToReservoir);
     return true;
 }
 
@@ -113,7 +115,7 @@ void onToPump(Game& g, Settler& s, double dt, double v) {
         if (!tryWellHaul(g, s, *w)) endDuty(g, s);
         return;
     }
-    setState(s, "pumping", PUMP_STROKE_SECS);
+    setState(s, Activity::Pumping, PUMP_STROKE_SECS);
 }
 
 void onPumping(Game& g, Settler& s, double dt) {
@@ -123,7 +125,7 @@ void onPumping(Game& g, Settler& s, double dt) {
         lostWell(g, s);
         return;
     }
-    s.action = "pump";
+    s.action = std::string(activityPose(g, s, Activity::Pumping));
     if (!standUntilDone(s, dt)) return;
     const double n = buildings::pumpAmount(g, buildings::WELL_STROKE);
     const double before = w->water;
@@ -137,13 +139,13 @@ void onPumping(Game& g, Settler& s, double dt) {
         return;
     }
     s.timer = PUMP_STROKE_SECS;
-    s.action = "pump";
+    s.action = std::string(activityPose(g, s, Activity::Pumping));
 }
 
 void onToReservoir(Game& g, Settler& s, double dt, double v) {
     if (g.water.reservoirs.empty()) {
         dropCarry(s);
-        setState(s, "returning");
+        setState(s, Activity::Returning);
         return;
     }
     const Reservoir* r = buildings::nearestReservoirWithSpace(g, s.x, s.z);
@@ -161,7 +163,7 @@ void onToReservoir(Game& g, Settler& s, double dt, double v) {
     }
     s.haulWaitT = 0;
     if (navTo(g, s, r->x, r->z + TOWER_FRONT, v, dt)) {
-        setState(s, "fillingReservoir", TOWER_POUR_SECS);
+        setState(s, Activity::FillingReservoir, TOWER_POUR_SECS);
         g.outbox.sound("waterPour");
     }
 }
@@ -170,14 +172,14 @@ void giveUpWaterRun(Game& g, Settler& s) {
     setDownLoad(g, s);
     s.trough = 0;
     s.walking = false;
-    setState(s, "idle", 1);
+    setState(s, Activity::Idle, 1);
 }
 
 void onFillingReservoir(Game& g, Settler& s, double dt) {
     if (!standUntilDone(s, dt)) return;
     Reservoir* r = buildings::nearestReservoirWithSpace(g, s.x, s.z);
     if (r == nullptr || s.carrying != "water") {
-        setState(s, "toReservoir");
+        setState(s, Activity::ToReservoir);
         return;
     }
     const double n = std::min(s.carryQty, r->capacity - r->water);
@@ -197,11 +199,11 @@ void onToTrough(Game& g, Settler& s, double dt, double v) {
     if (t == nullptr || t->water >= t->capacity) {
         dropCarry(s);
         s.trough = 0;
-        setState(s, "returning");
+        setState(s, Activity::Returning);
         return;
     }
     if (navTo(g, s, t->x, t->z + TROUGH_FRONT, v, dt)) {
-        setState(s, "fillingTrough", TROUGH_POUR_SECS);
+        setState(s, Activity::FillingTrough, TROUGH_POUR_SECS);
         g.outbox.sound("waterPour");
     }
 }

@@ -108,7 +108,7 @@ TEST(Construction, ATentIsHauledInTwoTripsThenBuiltInItsTime) {
     const double took = buildUntilDone(g, s, id);
     EXPECT_NEAR(took, 150, 5);
     EXPECT_EQ(s.buildSite, 0);
-    EXPECT_EQ(s.state, "idle");
+    EXPECT_EQ(s.state, Activity::Idle);
     ASSERT_EQ(g.buildings.finished.size(), 1u);
     EXPECT_EQ(g.buildings.finished[0].key, "house");
 }
@@ -199,7 +199,7 @@ TEST(Construction, AFarSiteDrawsSettlersOnlyInASmallTown) {
         auto gp = test::stockedVillage();
         Game& g = *gp;
         const Site& site = lay(g, "storage", 10, 10);
-        for (int i = 1; i < townSize; ++i) addSettler(g, site.x, site.z).state = "working";
+        for (int i = 1; i < townSize; ++i) addSettler(g, site.x, site.z).state = Activity::Working;
         Settler& far = addSettler(g, site.x + 100, site.z);
         EXPECT_EQ(assignToNearbyBuild(g, far), townSize < 5) << townSize << " settlers";
     }

@@ -49,7 +49,7 @@ TEST(Demolish, AWellReleasesItsPumperAndStopsItsDutyHands) {
     hand.tempWell = true;
     hand.idleX = well->x - 1.4;
     hand.idleZ = well->z + 1.6;
-    settlers::setState(hand, "pumping", 2);
+    settlers::setState(hand, Activity::Pumping, 2);
     hand.action = "pump";
 
     const auto r = buildings::demolishAt(g, building(g, wellId).x, building(g, wellId).z);
@@ -59,7 +59,7 @@ TEST(Demolish, AWellReleasesItsPumperAndStopsItsDutyHands) {
     const auto idle = settlers::villageIdleSpot(g);
     EXPECT_EQ(pumper.role, "Settler");
     EXPECT_EQ(pumper.well, 0);
-    EXPECT_EQ(pumper.state, "idle");
+    EXPECT_EQ(pumper.state, Activity::Idle);
     EXPECT_TRUE(pumper.carrying.empty()) << "a released Pumper drops what it carries";
     EXPECT_EQ(pumper.carryQty, 0);
     EXPECT_DOUBLE_EQ(pumper.idleX, idle[0]);
@@ -70,7 +70,7 @@ TEST(Demolish, AWellReleasesItsPumperAndStopsItsDutyHands) {
     EXPECT_EQ(hand.role, "Settler");
     EXPECT_EQ(hand.well, 0);
     EXPECT_FALSE(hand.tempWell);
-    EXPECT_EQ(hand.state, "idle");
+    EXPECT_EQ(hand.state, Activity::Idle);
     EXPECT_TRUE(hand.action.empty());
     EXPECT_DOUBLE_EQ(hand.idleX, idle[0]);
     EXPECT_DOUBLE_EQ(hand.idleZ, idle[1]);
@@ -128,7 +128,7 @@ TEST(Demolish, APostsFarmhandsStayInTheVillageUnassigned) {
     ASSERT_NE(bed, 0) << "the farmhand holds the tent's bed";
     listed->carrying = "wheat";
     listed->carryQty = 2;
-    listed->state = "toTask";
+    listed->state = Activity::ToTask;
     const double wheat = g.economy.inventory.get("wheat");
     g.settlers.designations.push_back({});
     g.settlers.designations.back().autoPost = postId;
@@ -141,7 +141,7 @@ TEST(Demolish, APostsFarmhandsStayInTheVillageUnassigned) {
     ASSERT_NE(s, nullptr) << "nobody leaves the settlement with a hut";
     EXPECT_EQ(s->role, "Settler");
     EXPECT_EQ(s->post, 0);
-    EXPECT_EQ(s->state, "idle");
+    EXPECT_EQ(s->state, Activity::Idle);
     EXPECT_EQ(s->home, bed) << "it keeps its bed";
     const auto spot = settlers::villageIdleSpot(g);
     EXPECT_DOUBLE_EQ(s->idleX, spot[0]);

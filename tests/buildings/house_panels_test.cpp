@@ -81,7 +81,7 @@ TEST(HousePanel, TierLevelAndBedsAtEveryLevel) {
 TEST(HousePanel, ResidentsWithWhatEachIsDoing) {
     HouseBench h(3);
     Settler& rowan = h.resident("Rowan");
-    rowan.state = "living";
+    rowan.state = Activity::Living;
     rowan.lifeKind = "stroll";
     Settler& pip = h.resident("Pip");
     pip.child = true;

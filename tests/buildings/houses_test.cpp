@@ -94,13 +94,13 @@ TEST(Houses, AnUpgradeGrowsOverTheOldCellsOrMovesToTheNearestRoom) {
             if (dx != 0 || dz != 0) buildings::addPathCell(*g, -20 + dx, 10 + dz, true);
     Settler& s = test::adult(*g);
     ASSERT_TRUE(buildings::assignToHouse(*g, s, boxed));
-    s.state = "sleeping";
+    s.state = Activity::Sleeping;
     s.hidden = true;
     const auto r = buildings::upgradeHouse(*g, boxed.id);
     ASSERT_TRUE(r.upgraded) << r.message;
     EXPECT_TRUE(r.moved);
     EXPECT_FALSE(s.hidden);
-    EXPECT_EQ(s.state, "idle");
+    EXPECT_EQ(s.state, Activity::Idle);
     EXPECT_DOUBLE_EQ(s.x, boxed.x);
     EXPECT_EQ(buildings::buildingById(*g, boxed.buildingId)->cells, boxed.cells);
 }

@@ -70,7 +70,7 @@ struct Bench {
     void cook(int index, double timer, bool atStation = true) {
         Settler& s = g.settlers.workers[static_cast<std::size_t>(index)];
         buildings::bindCook(g, s, producer());
-        s.state = atStation ? "cooking" : "toCook";
+        s.state = atStation ? Activity::Cooking : Activity::ToCook;
         s.timer = timer;
     }
     PanelDocument doc() const { return renderBuildingInspect(g, buildingId); }

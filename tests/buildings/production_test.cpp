@@ -27,7 +27,8 @@ void fillTowers(Game& g, double water) {
 }
 
 void settlersOnRoster(Game& g, int n) {
-    while (static_cast<int>(g.settlers.workers.size()) < n) test::adult(g, 40, 40).state = "living";
+    while (static_cast<int>(g.settlers.workers.size()) < n)
+        test::adult(g, 40, 40).state = Activity::Living;
 }
 
 TEST(Production, TwoCooksMakeTwoMealsPerEightSecondsUntilTheWheatRunsOut) {
@@ -44,7 +45,7 @@ TEST(Production, TwoCooksMakeTwoMealsPerEightSecondsUntilTheWheatRunsOut) {
     g->economy.inventory.set("wheat", 20);
     g->economy.inventory.set("meals", 0);
     for (Settler* c : cooks) {
-        c->state = "cooking";
+        c->state = Activity::Cooking;
         c->timer = 8;
     }
     const auto run = [&](double secs) {

@@ -6,13 +6,24 @@
 #include "game/buildings/placement.hpp"
 #include "game/core/game.hpp"
 #include "game/persistence/start_farm.hpp"
+#include "game/settlers/activities.hpp"
 #include "game/settlers/roster.hpp"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string_view>
+
+namespace bramble {
+
+// A failed check names an activity by its key.
+inline void PrintTo(Activity a, std::ostream* os) {
+    *os << settlers::activityKey(a);
+}
+
+} // namespace bramble
 
 namespace bramble::test {
 

@@ -123,16 +123,16 @@ TEST(WaterNetwork, APumpTripServesALowTroughFirstWithAtMostItsRoom) {
     Settler& s = *settlers::addFarmhand(*g, 0, fo);
     g->clock.seasonIdx = 1; // summer: a trip of 6
     settlers::startTask(*g, s, g->settlers.tasks.front());
-    s.state = "working";
+    s.state = Activity::Working;
     settlers::performTask(*g, s);
-    EXPECT_EQ(s.state, "toTrough");
+    EXPECT_EQ(s.state, Activity::ToTrough);
     EXPECT_DOUBLE_EQ(s.carryQty, 6);
     t.water = 8; // room for 2: the trip carries what fits
     settlers::dropCarry(s);
     settlers::startTask(*g, s, g->settlers.tasks.front());
-    s.state = "working";
+    s.state = Activity::Working;
     settlers::performTask(*g, s);
-    EXPECT_EQ(s.state, "toReservoir") << "a trough at 80 % is not low";
+    EXPECT_EQ(s.state, Activity::ToReservoir) << "a trough at 80 % is not low";
 }
 
 TEST(WaterNetwork, AWaterSourceIsFoundWithinNineMetresOnly) {

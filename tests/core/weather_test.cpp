@@ -25,7 +25,7 @@ TEST(Weather, RainEndingAtNightHasNoRainbow) {
             Settler s;
             s.id = g.settlers.nextWorkerId++;
             s.happiness = h;
-            s.state = "sleeping";
+            s.state = Activity::Sleeping;
             s.child = g.settlers.workers.size() == 2;
             g.settlers.workers.push_back(s);
         }

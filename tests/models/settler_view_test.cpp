@@ -120,16 +120,20 @@ TEST_F(SettlerViewTest, ClipFollowsWalkingActionCarryingAndSleep) {
         bool walking;
         const char* action;
         const char* carrying;
-        const char* state;
+        Activity state;
         const char* clip;
     };
     const Case cases[] = {
-        {false, "", "", "idle", "idle"},           {true, "", "", "idle", "walk"},
-        {true, "", "wood", "toStorage", "carry"},  {false, "hammer", "", "working", "hammer"},
-        {false, "chop", "", "working", "chop"},    {false, "mine", "", "working", "mine"},
-        {true, "hammer", "", "working", "walk"}, // walking to the next spot wins
-        {false, "", "wheat", "toStorage", "idle"}, {false, "", "", "sleeping", "sleep"},
-        {false, "juggle", "", "working", "work"}, // no clip of that name: the generic pose
+        {false, "", "", Activity::Idle, "idle"},
+        {true, "", "", Activity::Idle, "walk"},
+        {true, "", "wood", Activity::ToStorage, "carry"},
+        {false, "hammer", "", Activity::Working, "hammer"},
+        {false, "chop", "", Activity::Working, "chop"},
+        {false, "mine", "", Activity::Working, "mine"},
+        {true, "hammer", "", Activity::Working, "walk"}, // walking to the next spot wins
+        {false, "", "wheat", Activity::ToStorage, "idle"},
+        {false, "", "", Activity::Sleeping, "sleep"},
+        {false, "juggle", "", Activity::Working, "work"}, // no clip of that name: the generic pose
     };
     add(1, "kc/kc_male_a");
     frame();

@@ -30,7 +30,7 @@ int raiseStorage(Game& g, int cx, int cz) {
 // The settler works the task as if its timer had just run out.
 void finishTask(Game& g, Settler& s, const Task& t) {
     settlers::startTask(g, s, t);
-    s.state = "working";
+    s.state = Activity::Working;
     settlers::performTask(g, s);
 }
 
@@ -50,7 +50,7 @@ TEST(TaskEffects, FellingATreeOfTenCarriesFourAndLeavesPilesOfFourAndTwo) {
     finishTask(*g, s, gatherTask(*g->findNode(tree)));
     EXPECT_EQ(s.carrying, "wood");
     EXPECT_DOUBLE_EQ(s.carryQty, 4);
-    EXPECT_EQ(s.state, "toStorage");
+    EXPECT_EQ(s.state, Activity::ToStorage);
     EXPECT_EQ(g->findNode(tree), nullptr) << "a felled tree is gone";
     ASSERT_EQ(g->buildings.groundItems.size(), 2u);
     EXPECT_DOUBLE_EQ(g->buildings.groundItems[0].qty, 4);
@@ -110,10 +110,10 @@ TEST(Hauling, ADepositThatFitsHalfWarnsAndWalksOnWithTheRest) {
     Settler& s = test::adult(*g, st.x, st.z + 4);
     s.carrying = "stone"; // a material: it does not sell
     s.carryQty = 6;
-    s.state = "depositing";
+    s.state = Activity::Depositing;
     settlers::depositToStorage(*g, s);
     EXPECT_DOUBLE_EQ(s.carryQty, 3);
-    EXPECT_EQ(s.state, "toStorage");
+    EXPECT_EQ(s.state, Activity::ToStorage);
     EXPECT_TRUE(test::hasToast(*g, "📦 Storage full — build more storage to keep up!"));
 
     // Nowhere has room: after a short wait the rest joins the loose stock.
@@ -136,7 +136,7 @@ TEST(Hauling, SellableGoodsWithNoRoomAreSoldOnTheSpot) {
     settlers::onToStorage(*g, s, 0.05, s.speed);
     EXPECT_TRUE(s.carrying.empty());
     EXPECT_GT(g->economy.coins, coins);
-    EXPECT_EQ(s.state, "returning");
+    EXPECT_EQ(s.state, Activity::Returning);
 }
 
 TEST(Hauling, WithoutAnyStorageGoodsJoinTheLooseStockAndPilesWait) {
@@ -171,7 +171,7 @@ TEST(Hauling, PilesAreFetchedOneSettlerEachAndStored) {
     Settler& b = test::adult(*g, st.x + 6, st.z + 7);
     ASSERT_TRUE(settlers::claimGroundItem(*g, a));
     EXPECT_FALSE(settlers::claimGroundItem(*g, b)) << "one pile, one carrier";
-    for (int i = 0; i < 20 * 60 && a.state != "idle" && a.state != "returning"; ++i)
+    for (int i = 0; i < 20 * 60 && a.state != Activity::Idle && a.state != Activity::Returning; ++i)
         settlers::stepAdult(*g, a, 0.05, a.speed);
     EXPECT_TRUE(g->buildings.groundItems.empty());
     EXPECT_DOUBLE_EQ(st.stored.get("wood"), 4);
@@ -185,11 +185,11 @@ TEST(Hauling, AfterAHaulTheNextNearbyTaskIsTakenAtOnce) {
     settlers::tickTasks(*g, 0);
     Settler& near = test::adult(*g, 8, 6);
     settlers::finishHaul(*g, near);
-    EXPECT_EQ(near.state, "toTask");
+    EXPECT_EQ(near.state, Activity::ToTask);
     settlers::abandonTask(*g, near);
     Settler& far = test::adult(*g, 80, 80);
     settlers::finishHaul(*g, far);
-    EXPECT_EQ(far.state, "returning") << "work beyond 24 m is left for later";
+    EXPECT_EQ(far.state, Activity::Returning) << "work beyond 24 m is left for later";
     EXPECT_TRUE(far.reservedCell.empty());
 }
 
@@ -204,7 +204,7 @@ TEST(Hauling, ACarrierThatGetsNoCloserLeavesItsLoadInTheStockAndSaysSoOnce) {
     for (Settler* s : {&a, &b}) {
         s->carrying = "stone";
         s->carryQty = 3;
-        s->state = "toStorage";
+        s->state = Activity::ToStorage;
         s->speed = 0; // it walks and walks and gets nowhere
     }
     const double stone = g->economy.inventory.get("stone");
@@ -217,7 +217,7 @@ TEST(Hauling, ACarrierThatGetsNoCloserLeavesItsLoadInTheStockAndSaysSoOnce) {
     play(2 * settlers::WALK_GIVE_UP_SECS);
     EXPECT_TRUE(a.carrying.empty());
     EXPECT_TRUE(b.carrying.empty());
-    EXPECT_NE(a.state, "toStorage");
+    EXPECT_NE(a.state, Activity::ToStorage);
     EXPECT_DOUBLE_EQ(g->economy.inventory.get("stone"), stone + 6) << "nothing is lost";
     int told = 0;
     for (const std::string& t : test::allToasts(*g))
@@ -235,7 +235,7 @@ TEST(Hauling, ALoadIsSetDownBeforeAnyNewOneAndOnAChangeOfPlan) {
     EXPECT_EQ(s.carrying, "wheat");
     EXPECT_DOUBLE_EQ(g->economy.inventory.get("dirt"), dirt + 1) << "the block went back";
     const double wheat = g->economy.inventory.get("wheat");
-    s.state = "toTask";
+    s.state = Activity::ToTask;
     settlers::divert(*g, s); // a need comes first
     EXPECT_TRUE(s.carrying.empty());
     EXPECT_DOUBLE_EQ(g->economy.inventory.get("wheat"), wheat + 3);
@@ -270,7 +270,7 @@ TEST(WaterCarriers, AtFullTowersWellWaterGoesBackAndRiverWaterWaitsWithNeedsFirs
     Settler& pumper = test::adult(*g, 8, 4);
     pumper.well = w.id;
     settlers::takeLoad(*g, pumper, "water", 6);
-    pumper.state = "toReservoir";
+    pumper.state = Activity::ToReservoir;
     for (int i = 0; i < 20 * 30 && pumper.carrying == "water"; ++i)
         settlers::stepAdult(*g, pumper, 0.05, pumper.speed);
     EXPECT_TRUE(pumper.carrying.empty());
@@ -278,13 +278,13 @@ TEST(WaterCarriers, AtFullTowersWellWaterGoesBackAndRiverWaterWaitsWithNeedsFirs
 
     Settler& hand = test::adult(*g, 8, 6); // a Pump House's water, from the river
     settlers::takeLoad(*g, hand, "water", 6);
-    hand.state = "toReservoir";
+    hand.state = Activity::ToReservoir;
     for (int i = 0; i < 20 * 10; ++i) settlers::stepAdult(*g, hand, 0.05, hand.speed);
-    EXPECT_EQ(hand.state, "toReservoir") << "it waits for room";
+    EXPECT_EQ(hand.state, Activity::ToReservoir) << "it waits for room";
     EXPECT_EQ(hand.carrying, "water");
     hand.thirst = 10;
     settlers::stepAdult(*g, hand, 0.05, hand.speed);
-    EXPECT_EQ(hand.state, "goingToDrink") << "waiting holds no need off";
+    EXPECT_EQ(hand.state, Activity::GoingToDrink) << "waiting holds no need off";
     EXPECT_TRUE(hand.carrying.empty());
 }
 

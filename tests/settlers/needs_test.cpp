@@ -53,7 +53,7 @@ TEST(Needs, SleepRestoresEnergyFasterAtHome) {
         Settler& s = test::adult(*g, 20, 20, 0);
         if (housed) buildings::assignHomelessToHouse(*g, s);
         ASSERT_EQ(s.home != 0, housed);
-        s.state = "sleeping";
+        s.state = Activity::Sleeping;
         s.energy = 15;
         double t = 0;
         while (s.energy < 85) {

@@ -344,7 +344,7 @@ TEST(PostInspector, ListsItsFarmhandsWithTheirStatus) {
     o.name = "Hazel";
     Settler* hazel = settlers::addFarmhand(g, postId, o);
     ASSERT_NE(hazel, nullptr);
-    hazel->state = "sleeping";
+    hazel->state = Activity::Sleeping;
     const int hazelId = hazel->id;
 
     const PanelDocument doc = inspect(g, id);

@@ -73,7 +73,7 @@ TEST_F(Roster, AChildGrowsUpAfterItsTimeAndJoinsAsASettler) {
     const Settler& grown = *settlers::findSettler(*g, id);
     EXPECT_FALSE(grown.child);
     EXPECT_EQ(grown.role, "Settler");
-    EXPECT_EQ(grown.state, "idle");
+    EXPECT_EQ(grown.state, Activity::Idle);
     EXPECT_DOUBLE_EQ(grown.restScale, SETTLER_SCALE);
     EXPECT_EQ(g->toastShowing.value_or(g->toastQueue.empty() ? "" : g->toastQueue.back()),
               "🎉 " + grown.name + " has grown into an adult — ready to work!");
@@ -137,22 +137,22 @@ TEST_F(Roster, StatusWordsAndTheWorkforce) {
     Settler& a = add();
     Settler& b = add();
     Settler& kid = add(std::nullopt, true);
-    b.state = "eating";
-    a.state = "eating";
+    b.state = Activity::Eating;
+    a.state = Activity::Eating;
     a.x = b.x + 1;
     EXPECT_EQ(settlers::activityLabel(*g, a), "🍲 Sharing a meal");
-    a.state = "living";
+    a.state = Activity::Living;
     a.lifeKind = "chat";
     a.lifePartner = b.id;
     a.friendId = b.id;
     EXPECT_EQ(settlers::activityLabel(*g, a), "💬 Chatting with " + b.name + " 🤝");
     a.lifeKind = "stroll";
     EXPECT_EQ(settlers::activityLabel(*g, a), "🚶 Out for a stroll");
-    b.state = "toPump";
+    b.state = Activity::ToPump;
     EXPECT_EQ(settlers::activityLabel(*g, b), "💧 Heading to the well");
     EXPECT_EQ(settlers::activityLabel(*g, kid), "🧒 Playing");
-    b.state = "idle";
-    kid.state = "idle";
+    b.state = Activity::Idle;
+    kid.state = Activity::Idle;
     g->clock.gameHour = 10;
     const auto snap = settlers::workforceSnapshot(*g);
     ASSERT_EQ(snap.rows.size(), 2u);

@@ -4,6 +4,7 @@
 // whose haulers gathered at the river bank for good.
 #include "game/buildings/founding.hpp"
 #include "game/core/game.hpp"
+#include "game/settlers/activities.hpp"
 #include "game/settlers/nav.hpp"
 #include "tools/sim/automation.hpp"
 
@@ -57,7 +58,8 @@ TEST(VillageFixtures, ACarrierFacingAStorageAcrossTheRiverDeliversIt) {
         a.call("simSteps", Args::array({1, 0.05}));
         delivered = s->carrying.empty();
     }
-    EXPECT_TRUE(delivered) << "still " << s->state << " at " << s->x << "," << s->z;
+    EXPECT_TRUE(delivered) << "still " << settlers::activityKey(s->state) << " at " << s->x << ","
+                           << s->z;
     EXPECT_NEAR(totalOf(a, "wheat"), wheat + 4, 1e-6) << "the 4 wheat are stored, not lost";
 }
 
@@ -69,7 +71,7 @@ TEST(VillageFixtures, NoShuttleToSliversOfRoomInAFullStorage) {
     const double wood = totalOf(a, "wood") + s->carryQty;
     a.call("toasts");
     int changes = 0;
-    std::string last = s->state;
+    Activity last = s->state;
     for (int i = 0; i < 400; ++i) { // 20 s
         a.call("simSteps", Args::array({1, 0.05}));
         if (s->state != last) ++changes;
@@ -116,7 +118,7 @@ TEST(VillageFixtures, AFetchedBlockIsNeverOverwrittenByTheNextLoad) {
 double longestStall(Automation& a, double days) {
     Game& g = a.game();
     struct Watch {
-        std::string state;
+        Activity state = Activity::Idle;
         double goalX = 0, goalZ = 0, best = 0, since = 0;
     };
     std::map<int, Watch> watch;
@@ -151,7 +153,7 @@ TEST(VillageFixtures, AVillageWithCampsAcrossTheRiverKeepsWorking) {
     EXPECT_LT(longestStall(a, 2), 180) << "a walker stood still for minutes";
     int stuckAtBank = 0;
     for (const Settler& s : a.game().settlers.workers)
-        if (s.state == "toStorage" && s.hunger <= 0 && s.thirst <= 0) ++stuckAtBank;
+        if (s.state == Activity::ToStorage && s.hunger <= 0 && s.thirst <= 0) ++stuckAtBank;
     EXPECT_EQ(stuckAtBank, 0);
 }
 

@@ -133,7 +133,7 @@ TEST(WorkPosts, PriorityClampsAndPauseSendsItsWorkersIdleAndFreesTheirTargets) {
     settlers::startTask(*g, s, t);
     ASSERT_EQ(settlers::reservedBy(*g, settlers::taskCell(t)), s.id);
     settlers::togglePostPause(*g, id);
-    EXPECT_EQ(s.state, "idle");
+    EXPECT_EQ(s.state, Activity::Idle);
     EXPECT_FALSE(s.hasTask);
     EXPECT_EQ(settlers::reservedBy(*g, settlers::taskCell(t)), 0);
     rebuild(*g);
@@ -324,7 +324,7 @@ TEST(Orders, CancellingAWorkedOrderStopsItsSettlerAndTheMarkerClickSaysSo) {
     EXPECT_EQ(g->toastQueue.back(), "✖ Order cancelled");
     EXPECT_TRUE(g->settlers.designations.empty());
     EXPECT_FALSE(s.hasTask);
-    EXPECT_EQ(s.state, "idle");
+    EXPECT_EQ(s.state, Activity::Idle);
     EXPECT_TRUE(g->settlers.reserved.empty());
     EXPECT_EQ(g->settlers.hoveredMarker, 0);
 }
@@ -368,21 +368,25 @@ struct NeedCase {
     const char* name;
     double hour, energy, thirst, hunger;
     bool meals;
-    const char* state;    // before the step
-    const char* expected; // after one step
+    Activity state;    // before the step
+    Activity expected; // after one step
 };
 
 TEST(Behaviour, NeedsOverrideWorkInTheirOrder) {
     const NeedCase cases[] = {
-        {"evening sends everyone home", 21, 100, 100, 100, true, "toTask", "goingHome"},
-        {"exhaustion beats thirst", 10, 15, 10, 10, true, "working", "goingHome"},
-        {"thirst beats hunger", 10, 80, 30, 20, true, "idle", "goingToDrink"},
-        {"hunger with meals", 10, 80, 90, 20, true, "living", "goingToEat"},
-        {"hunger without meals works on", 10, 80, 90, 20, false, "idle", "idle"},
-        {"a block fetch is not cut short", 21, 100, 100, 100, true, "toFetch", "toTask"},
-        {"a drinker finishes drinking", 21, 100, 100, 100, true, "drinking", "drinking"},
-        {"asleep at dawn short of 85", 7, 84, 100, 100, true, "sleeping", "sleeping"},
-        {"awake at dawn from 85", 7, 85, 100, 100, true, "sleeping", "idle"},
+        {"evening sends everyone home", 21, 100, 100, 100, true, Activity::ToTask,
+         Activity::GoingHome},
+        {"exhaustion beats thirst", 10, 15, 10, 10, true, Activity::Working, Activity::GoingHome},
+        {"thirst beats hunger", 10, 80, 30, 20, true, Activity::Idle, Activity::GoingToDrink},
+        {"hunger with meals", 10, 80, 90, 20, true, Activity::Living, Activity::GoingToEat},
+        {"hunger without meals works on", 10, 80, 90, 20, false, Activity::Idle, Activity::Idle},
+        {"a block fetch is not cut short", 21, 100, 100, 100, true, Activity::ToFetch,
+         Activity::ToTask},
+        {"a drinker finishes drinking", 21, 100, 100, 100, true, Activity::Drinking,
+         Activity::Drinking},
+        {"asleep at dawn short of 85", 7, 84, 100, 100, true, Activity::Sleeping,
+         Activity::Sleeping},
+        {"awake at dawn from 85", 7, 85, 100, 100, true, Activity::Sleeping, Activity::Idle},
     };
     for (const NeedCase& c : cases) {
         auto g = test::stockedVillage();
@@ -395,7 +399,7 @@ TEST(Behaviour, NeedsOverrideWorkInTheirOrder) {
         s.hunger = c.hunger;
         s.state = c.state;
         s.timer = 5;
-        if (s.state == "toFetch") { // a place order on open ground, stone in stock
+        if (s.state == Activity::ToFetch) { // a place order on open ground, stone in stock
             const int top = g->world.voxel.colTopY(40, 40);
             DesignationTarget d;
             d.hasBlock = true;
@@ -408,7 +412,7 @@ TEST(Behaviour, NeedsOverrideWorkInTheirOrder) {
             Task t;
             ASSERT_TRUE(settlers::pickTask(*g, s, t));
             settlers::startTask(*g, s, t);
-            ASSERT_EQ(s.state, "toFetch");
+            ASSERT_EQ(s.state, Activity::ToFetch);
         }
         s.idleX = s.idleZ = 40; // far from its standing place: nobody arrives in one step
         settlers::stepAdult(*g, s, 0.01, s.speed);
@@ -430,9 +434,9 @@ TEST(Behaviour, AFarAwayTaskIsWalkedToNotDroppedOnTheWay) {
     Task t;
     ASSERT_TRUE(settlers::pickTask(*g, s, t));
     settlers::startTask(*g, s, t);
-    for (int i = 0; i < 20 * 60 && s.state == "toTask"; ++i)
+    for (int i = 0; i < 20 * 60 && s.state == Activity::ToTask; ++i)
         settlers::stepAdult(*g, s, 0.05, s.speed);
-    EXPECT_EQ(s.state, "working");
+    EXPECT_EQ(s.state, Activity::Working);
     EXPECT_TRUE(g->settlers.unreachable.empty());
 }
 
@@ -443,11 +447,11 @@ TEST(Behaviour, GoingHomeKeepsTheGoodsInHand) {
     s.idleX = s.idleZ = 30;
     s.carrying = "wood";
     s.carryQty = 3;
-    s.state = "toTask";
+    s.state = Activity::ToTask;
     const double before = g->economy.inventory.get("wood");
     settlers::stepAdult(*g, s, 0.05, s.speed);
     settlers::stepAdult(*g, s, 0.05, s.speed);
-    EXPECT_EQ(s.state, "goingHome");
+    EXPECT_EQ(s.state, Activity::GoingHome);
     EXPECT_TRUE(s.carrying.empty());
     EXPECT_DOUBLE_EQ(g->economy.inventory.get("wood"), before + 3) << "back in the stock";
 }
@@ -476,7 +480,7 @@ void endThirdChat(Game& g, Settler& a, Settler& b) {
     a.lifeKind = b.lifeKind = "chat";
     a.lifePartner = b.id;
     b.lifePartner = a.id;
-    a.state = b.state = "living";
+    a.state = b.state = Activity::Living;
     a.lifeT = 0.01;
     a.lifeLinger = true;
     a.lifeScanT = 5;
@@ -552,13 +556,13 @@ TEST(Behaviour, AFarmDayOfWorkMealsDrinksAndSleep) {
                                     settlers::taskValid(*g, t));
         for (std::size_t i = 0; i < g->settlers.workers.size(); ++i) {
             const Settler& s = g->settlers.workers[i];
-            if (s.state == "sleeping") ++slept;
+            if (s.state == Activity::Sleeping) ++slept;
             if (s.thirst > lastThirst[i] + 1) ++drank;
             lastThirst[i] = s.thirst;
             // Idle after a decision (its timer restarted) while unreserved work waits, on two
             // samples a game second apart: it has looked for work three times since.
-            const bool idleNow = openWork && g->isWorkHour() && s.state == "idle" && s.timer > 0 &&
-                                 s.timer < 0.3 && s.energy > 15 && s.thirst > 30;
+            const bool idleNow = openWork && g->isWorkHour() && s.state == Activity::Idle &&
+                                 s.timer > 0 && s.timer < 0.3 && s.energy > 15 && s.thirst > 30;
             if (idleNow && wasIdle[i]) ++idleWithWork;
             wasIdle[i] = idleNow;
         }

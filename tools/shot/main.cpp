@@ -52,6 +52,7 @@
 #include "game/core/game.hpp"
 #include "game/persistence/save_document.hpp"
 #include "game/presentation/scene/world_view.hpp"
+#include "game/settlers/activities.hpp"
 #include "game/settlers/needs.hpp"
 #include "host/app/app.hpp"
 #include "host/assets/embedded_assets.hpp"
@@ -239,7 +240,7 @@ void populateCamp(bramble::Game& g, double x, double z) {
             const char* name;
             const char* charKey;
             double dx, dz, facing;
-            const char* state;
+            const char* state; // the activity's key
             const char* action;
             const char* carrying;
             bool walking;
@@ -262,7 +263,7 @@ void populateCamp(bramble::Game& g, double x, double z) {
             s.z = z + p.dz;
             s.y = g.heightAt(s.x, s.z);
             s.facing = p.facing;
-            s.state = p.state;
+            s.state = settlers::activityFromKey(p.state);
             s.action = p.action;
             s.carrying = p.carrying;
             s.carryQty = s.carrying.empty() ? 0 : 2;

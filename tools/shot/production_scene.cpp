@@ -48,7 +48,7 @@ void staff(Game& g, Producer& p) {
     Settler& s = addPerson(g, spot[0], spot[1]);
     buildings::bindCook(g, s, *buildings::producerById(g, id));
     Producer& q = *buildings::producerById(g, id);
-    s.state = "cooking";
+    s.state = Activity::Cooking;
     s.action = std::string(buildings::cookAction(q.kind));
     s.facing = std::atan2(q.x - s.x, q.z - s.z);
     s.timer = buildings::currentRecipe(q).secs * 0.4;
@@ -109,7 +109,7 @@ void layProductionScene(Game& g, const ProductionScene& s) {
         if (s.sleepers) {
             Settler& sleeper = addPerson(g, h.x, h.z);
             if (buildings::assignToHouse(g, sleeper, h)) {
-                sleeper.state = "sleeping";
+                sleeper.state = Activity::Sleeping;
                 sleeper.hidden = true;
             }
         }

@@ -39,7 +39,7 @@ Json queueJson(const Producer& p) {
 Json progressJson(const Game& g, const Producer& p) {
     std::optional<double> left;
     for (const int id : p.cooks)
-        if (const Settler* s = settlers::findSettler(g, id); s && s->state == "cooking")
+        if (const Settler* s = settlers::findSettler(g, id); s && s->state == Activity::Cooking)
             left = std::min(left.value_or(s->timer), s->timer);
     if (!left && buildings::isMachinePowered(p)) left = p.prodTimer;
     return left ? Json(*left) : Json(nullptr);

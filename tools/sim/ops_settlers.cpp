@@ -7,6 +7,7 @@
 #include "game/buildings/placement.hpp"
 #include "game/buildings/town_hall.hpp"
 #include "game/core/game.hpp"
+#include "game/settlers/activities.hpp"
 #include "game/settlers/nav.hpp"
 #include "game/settlers/posts.hpp"
 #include "game/settlers/roster.hpp"
@@ -60,7 +61,7 @@ Json settlerJson(const Game& g, const Settler& s) {
             {"pinnedRole", orNull(s.pinnedRole)},
             {"post", link(s.post)},
             {"home", link(s.home)},
-            {"state", s.state},
+            {"state", std::string(settlers::activityKey(s.state))},
             {"activity", settlers::activityLabel(g, s)},
             {"x", s.x},
             {"y", s.y},

@@ -82,7 +82,7 @@ Json performTask(Automation& a, const Args& args) {
     const std::size_t before = g.toastQueue.size();
     settlers::reserveCell(g, *s, settlers::taskCell(*found));
     settlers::startTask(g, *s, *found);
-    s->state = "working";
+    s->state = Activity::Working;
     settlers::performTask(g, *s);
     hearEvents(g); // a harvest's milestone is part of its answer
     return Json{

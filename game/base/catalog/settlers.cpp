@@ -8,10 +8,4 @@ const TraitDef* traitByKey(std::string_view key) {
     return nullptr;
 }
 
-std::optional<std::string_view> activityText(std::string_view state) {
-    for (const ActivityDef& a : ACTIVITY)
-        if (a.state == state) return a.label;
-    return std::nullopt;
-}
-
 } // namespace bramble

@@ -1,13 +1,13 @@
-// The settlers' constant tables: character traits, the names newcomers take in turn, the
-// activity labels and the twelve character models (the crops a green thumb may love are in
-// the items catalog, `favoriteCropPool`).
+// The settlers' constant tables: character traits, the names newcomers take in turn and the
+// twelve character models (the crops a green thumb may love are in the items catalog,
+// `favoriteCropPool`; the activities' status words are in the activity table,
+// game/settlers/activities.cpp).
 #pragma once
 
 #include "game/base/constants.hpp"
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string_view>
 
 namespace bramble {
@@ -46,46 +46,11 @@ inline constexpr std::array<std::string_view, 90> SETTLER_NAMES = {
     "Hugo",  "Mabel",   "Reuben", "Sunny",    "Edda",    "Sorrel",  "Marlow", "Della",
     "Cob",   "Indigo"};
 
-struct ActivityDef {
-    std::string_view state;
-    std::string_view label;
-};
-
-inline constexpr std::array<ActivityDef, 25> ACTIVITY = {{
-    {"idle", "Idle"},
-    {"toTask", "Heading to work"},
-    {"working", "Working"},
-    {"toStorage", "Hauling"},
-    {"depositing", "Unloading"},
-    {"returning", "Returning"},
-    {"goingHome", "Heading home"},
-    {"sleeping", "💤 Sleeping"},
-    {"goingToDrink", "Going to drink"},
-    {"drinking", "Drinking"},
-    {"goingToEat", "Going to eat"},
-    {"eating", "Eating"},
-    {"toCook", "Heading to cook"},
-    {"cooking", "Cooking"},
-    {"toPump", "💧 Heading to the well"},
-    {"pumping", "💪 Pumping the well"},
-    {"toReservoir", "💧 Hauling water"},
-    {"fillingReservoir", "Filling tower"},
-    {"toTrough", "🪣 Filling trough"},
-    {"fillingTrough", "Filling trough"},
-    {"toFetch", "🧱 Fetching a block"},
-    {"toPickup", "🪵 Collecting logs"},
-    {"living", "🌼 Enjoying the day"},
-    {"scouting", "🧭 Scouting"},
-    {"expeditionReturn", "🧭 Returning from expedition"},
-}};
-
 inline constexpr std::array<std::string_view, 12> SETTLER_CHARS = {
     "kc/kc_female_a", "kc/kc_female_b", "kc/kc_female_c", "kc/kc_female_d",
     "kc/kc_female_e", "kc/kc_female_f", "kc/kc_male_a",   "kc/kc_male_b",
     "kc/kc_male_c",   "kc/kc_male_d",   "kc/kc_male_e",   "kc/kc_male_f"};
 
 const TraitDef* traitByKey(std::string_view key);
-// The label of an activity state; nullopt for a state the table does not know.
-std::optional<std::string_view> activityText(std::string_view state);
 
 } // namespace bramble

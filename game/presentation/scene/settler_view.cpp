@@ -80,7 +80,7 @@ void WorldView::preloadSettlers(std::vector<std::string>& errors) {
 std::string_view WorldView::settlerClipFor(const Settler& s) {
     if (s.walking) return s.carrying.empty() ? "walk" : "carry";
     if (!s.action.empty()) return s.action;
-    if (s.state == "sleeping") return "sleep";
+    if (s.state == Activity::Sleeping) return "sleep";
     return "idle";
 }
 
