@@ -17,6 +17,7 @@
 #include "game/core/game.hpp"
 #include "game/economy/stock.hpp"
 #include "game/settlers/activities.hpp"
+#include "game/settlers/duties.hpp"
 #include "game/settlers/nav.hpp"
 #include "game/settlers/roster.hpp"
 
@@ -141,16 +142,6 @@ bool canPitchIn(const Settler& s) {
            (s.pinnedRole.empty() || s.pinnedRole == "Builder");
 }
 
-namespace {
-
-void takeSite(Settler& s, const Site& site) {
-    s.buildSite = site.id;
-    s.buildPhase = site.state == SiteState::Await ? BuildPhase::Fetch : BuildPhase::Build;
-    s.state = Activity::Building;
-}
-
-} // namespace
-
 bool assignToNearbyBuild(Game& g, Settler& s, double radius) {
     if (g.settlers.workers.size() < SMALL_TOWN) radius = JOIN_RADIUS_SMALL_TOWN;
     if (s.child || s.buildSite != 0 || !s.carrying.empty() || s.role == "Guard" ||
@@ -170,7 +161,7 @@ bool assignToNearbyBuild(Game& g, Settler& s, double radius) {
         }
     }
     if (best == nullptr) return false;
-    takeSite(s, *best);
+    settlers::takeDuty(g, s, Duty::Builder, best->id);
     return true;
 }
 
@@ -206,7 +197,7 @@ void tickConstruction(Game& g, double dt) {
             }
             if (pick == nullptr) pick = &w;
         }
-        if (pick != nullptr) takeSite(*pick, site);
+        if (pick != nullptr) settlers::takeDuty(g, *pick, Duty::Builder, site.id);
     }
     // Labels, finished sites and old dismantling ones.
     std::vector<int>& finished = g.buildings.sitesDone;
@@ -226,7 +217,15 @@ void tickConstruction(Game& g, double dt) {
     for (const int id : gone) removeSite(g, id);
 }
 
-void releaseBuilder(Game& g, Settler& s) {
+void enterBuilder(Game& g, Settler& s, int siteId) {
+    const Site* site = findSite(g, siteId);
+    s.buildSite = siteId;
+    s.buildPhase =
+        site != nullptr && site->state == SiteState::Await ? BuildPhase::Fetch : BuildPhase::Build;
+    s.state = Activity::Building;
+}
+
+void exitBuilder(Game& g, Settler& s) {
     if (!s.carrying.empty() && s.carryQty > 0) g.economy.inventory.add(s.carrying, s.carryQty);
     s.carrying.clear();
     s.carryQty = 0;
@@ -257,7 +256,7 @@ void updateBuilder(Game& g, Settler& s, double dt) {
     Site* site = findSite(g, s.buildSite);
     if (site == nullptr || site->state == SiteState::Dismantling || s.hunger < NEED_FLOOR ||
         s.thirst < NEED_FLOOR || s.energy < NEED_FLOOR) {
-        releaseBuilder(g, s);
+        settlers::endDuty(g, s);
         return;
     }
     if (site->state == SiteState::Await) {
@@ -271,7 +270,7 @@ void updateBuilder(Game& g, Settler& s, double dt) {
             }
             const double stock = economy::stockOf(g, *m);
             if (stock < 1) {
-                releaseBuilder(g, s);
+                settlers::endDuty(g, s);
                 return;
             }
             std::array<double, 2> at = settlers::villageIdleSpot(g);
@@ -314,7 +313,7 @@ namespace {
 
 void releaseBuildersOf(Game& g, int siteId) {
     for (Settler& w : g.settlers.workers)
-        if (w.buildSite == siteId) releaseBuilder(g, w);
+        if (w.buildSite == siteId) settlers::endDuty(g, w);
 }
 
 bool siteSelected(const Game& g, int siteId) {

@@ -48,10 +48,13 @@ bool assignToNearbyBuild(Game& g, Settler& s, double radius = JOIN_RADIUS);
 // Every frame: recruits builders in priority order, finishes raised sites, shrinks old
 // dismantling ones, and redraws the labels.
 void tickConstruction(Game& g, double dt);
-// A builder's frame while it holds a site.
+// The builder duty (its row in the duty table, game/settlers/duties.hpp; take it up and end
+// it through `settlers::takeDuty` and `settlers::endDuty`): taking up the site of that id, a
+// builder's frame while it holds it, and letting go of it (anything it carries goes to the
+// loose stock).
+void enterBuilder(Game& g, Settler& s, int siteId);
 void updateBuilder(Game& g, Settler& s, double dt);
-// The settler lets go of its site; anything it carries goes to the loose stock.
-void releaseBuilder(Game& g, Settler& s);
+void exitBuilder(Game& g, Settler& s);
 
 // Adds `builders` builders' work over dt (the rain slows each); capped at 1.
 void workOnSite(Game& g, Site& s, double dt, int builders);

@@ -11,6 +11,7 @@
 #include "game/core/game.hpp"
 #include "game/settlers/activities.hpp"
 #include "game/settlers/behaviour.hpp"
+#include "game/settlers/duties.hpp"
 #include "game/settlers/nav.hpp"
 #include "game/settlers/posts.hpp"
 
@@ -167,11 +168,9 @@ Settler makeFarmhand(Game& g, int post, int slot, std::string name, std::optiona
     s.gender = s.charKey.find("_male_") != std::string::npos ? 'm' : 'f';
     s.post = post;
     s.slot = slot;
-    s.role = child ? "Child" : (post != 0 ? "Farmhand" : "Settler");
-    s.child = child;
-    s.speed = child ? 2.0 : 2.4;
-    s.growth01 = child ? 0.25 : 1.0;
+    s.role = post != 0 ? "Farmhand" : "Settler";
     s.restScale = scaleForGrowth(s.growth01);
+    if (child) takeDuty(g, s, Duty::Child);
     s.spawnAnim = SPAWN_ANIM_SECS;
     const auto spot = post != 0 ? postHome(g, post, slot) : villageIdleSpot(g);
     s.idleX = spot[0];
@@ -202,7 +201,7 @@ Settler* addFarmhand(Game& g, int post, const FarmhandOptions& o) {
         s.pinnedRole = *o.pinnedRole;
     if (o.growth01 && std::isfinite(*o.growth01)) {
         s.growth01 = std::clamp(*o.growth01, 0.0, 1.0);
-        s.child = o.child && s.growth01 < 1;
+        if (s.child && s.growth01 >= 1) endDuty(g, s); // grown already
         s.restScale = scaleForGrowth(s.growth01);
     }
     if (!s.child && s.role == "Child") s.role = s.post != 0 ? "Farmhand" : "Settler";
@@ -269,7 +268,7 @@ void removeWorker(Game& g, int id) {
     buildings::leaveHome(g, *it);
     for (Well& w : g.water.wells) std::erase(w.workers, id);
     // What it carried goes to the loose stock: goods never vanish with a settler.
-    if (it->buildSite != 0) buildings::releaseBuilder(g, *it);
+    endDuty(g, *it);
     if (!it->carrying.empty() && it->carryQty > 0)
         g.economy.inventory.add(it->carrying, it->carryQty);
     it->carrying.clear();
@@ -311,13 +310,34 @@ double scaleForGrowth(double growth01) {
     return SETTLER_SCALE * (KID_MIN_SCALE + (1 - KID_MIN_SCALE) * std::clamp(growth01, 0.0, 1.0));
 }
 
-void matureChild(Game& g, Settler& s) {
+void enterChildhood(Game&, Settler& s, int) {
+    s.child = true;
+    s.role = "Child";
+    s.speed = 2.0;
+    s.growth01 = 0.25;
+    s.restScale = scaleForGrowth(s.growth01);
+}
+
+void stepChild(Game& g, Settler& s, double dt) {
+    s.growth01 = std::min(1.0, s.growth01 + dt / CHILD_MATURE_SECS);
+    s.restScale = scaleForGrowth(s.growth01);
+    if (s.growth01 >= 1)
+        matureChild(g, s); // that is all for this step
+    else
+        updateChild(g, s, dt);
+}
+
+void leaveChildhood(Game&, Settler& s) {
     s.child = false;
-    s.growth01 = 1;
-    s.restScale = scaleForGrowth(1);
     s.hasWanderTarget = false;
     s.lifeKind.clear();
     s.lifePartner = 0;
+}
+
+void matureChild(Game& g, Settler& s) {
+    endDuty(g, s); // no longer a child: its playmate and where it wandered are let go
+    s.growth01 = 1;
+    s.restScale = scaleForGrowth(1);
     if (s.role == "Child") s.role = s.post != 0 ? "Farmhand" : "Settler";
     s.state = Activity::Idle;
     s.speed = 2.4;
@@ -551,7 +571,7 @@ bool setPinnedRole(Game& g, int id, std::string_view pin) {
     Settler* s = findSettler(g, id);
     if (s == nullptr || !(pin.empty() || pin == "Farmer" || pin == "Builder")) return false;
     s->pinnedRole = std::string(pin);
-    if (pin != "Builder" && s->buildSite != 0) buildings::releaseBuilder(g, *s);
+    if (pin != "Builder" && s->duty == Duty::Builder) endDuty(g, *s);
     g.outbox.sound("click");
     return true;
 }

@@ -58,8 +58,12 @@ const Settler* findSettler(const Game& g, int id);
 // One of the six roles a settler may hold.
 bool isSettlerRole(std::string_view role);
 
-// Children.
+// Children. The child duty (its row in the duty table, duties.hpp): becoming a child, a
+// child's step (growing, then growing up or playing) and leaving childhood behind.
 double scaleForGrowth(double growth01);
+void enterChildhood(Game& g, Settler& s, int);
+void stepChild(Game& g, Settler& s, double dt);
+void leaveChildhood(Game& g, Settler& s);
 void updateChild(Game& g, Settler& s, double dt);
 void matureChild(Game& g, Settler& s);
 

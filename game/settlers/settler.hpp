@@ -65,6 +65,11 @@ enum class Activity : std::uint8_t {
     ExpeditionReturn,
 };
 
+// What steps a settler instead of an adult's ordinary work: raising a site, growing up. Each
+// duty has one row in the duty table (duties.hpp) with its enter, step and exit; the exit
+// releases what the duty held.
+enum class Duty : std::uint8_t { None, Builder, Child };
+
 struct Settler {
     // ---- Identity and character ----
     int id = 0;
@@ -95,6 +100,7 @@ struct Settler {
 
     // ---- Activity ----
     Activity state = Activity::Idle;
+    Duty duty = Duty::None; // taken up and left only through the duty table
     double timer = 0;
     std::string carrying; // item key in its hands, empty for none
     double carryQty = 0;

@@ -1,6 +1,6 @@
-// The settler loop: every settler's step, after the task rebuild and before the needs. Children
-// play and grow up; a settler holding a site builds; every other adult runs its state machine.
-// Crowded settlers are pushed apart at the end.
+// The settler loop: every settler's step, after the task rebuild and before the needs, through
+// the row of the duty it holds: children play and grow up, a settler holding a site builds,
+// every other adult runs its activities. Crowded settlers are pushed apart at the end.
 #pragma once
 
 namespace bramble {

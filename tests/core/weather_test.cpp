@@ -27,6 +27,7 @@ TEST(Weather, RainEndingAtNightHasNoRainbow) {
             s.happiness = h;
             s.state = Activity::Sleeping;
             s.child = g.settlers.workers.size() == 2;
+            s.duty = s.child ? Duty::Child : Duty::None;
             g.settlers.workers.push_back(s);
         }
         g.startRain();

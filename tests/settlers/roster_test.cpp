@@ -2,6 +2,7 @@
 // removal, renaming, status words and counts.
 #include "game/base/catalog/settlers.hpp"
 #include "game/core/game.hpp"
+#include "game/settlers/duties.hpp"
 #include "game/settlers/roster.hpp"
 #include "game/settlers/settler_panels.hpp"
 #include "tests/buildings/settlement_fixture.hpp"
@@ -168,7 +169,7 @@ TEST_F(Roster, StatusWordsAndTheWorkforce) {
 
 TEST_F(Roster, PinningAnythingButBuildReleasesASiteBuilder) {
     Settler& s = add();
-    s.buildSite = 99; // a site that no longer exists is simply let go
+    settlers::takeDuty(*g, s, Duty::Builder, 99); // a site that no longer exists is let go
     EXPECT_TRUE(settlers::setPinnedRole(*g, s.id, "Builder"));
     EXPECT_EQ(s.buildSite, 99);
     EXPECT_TRUE(settlers::setPinnedRole(*g, s.id, "Farmer"));
