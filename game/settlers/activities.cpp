@@ -117,8 +117,9 @@ constexpr std::array<ActivityRow, 26> ACTIVITIES{{
     {A::ToPump, "toPump", "💧 Heading to the well", onToPump, true, nullptr},
     {A::Pumping, "pumping", "💪 Pumping the well",
      [](Game& g, Settler& s, double dt, double) { onPumping(g, s, dt); }, true, pumpPose},
-    // The builder duty steps its settler itself; these rows are what the activity means alone.
+    // A builder's activity while its duty steps it; without the duty it stands idle.
     {A::Building, "building", "🔨 Building", standIdle, true, hammerPose},
+    // LATER(landmarks): a scout's duty steps these two; until then they stand idle.
     {A::Scouting, "scouting", "🧭 Scouting", standIdle, true, nullptr},
     {A::ExpeditionReturn, "expeditionReturn", "🧭 Returning from expedition", standIdle, true,
      nullptr},

@@ -36,6 +36,8 @@ constexpr std::array<DutyRow, 3> DUTIES{{
     {Duty::None, nullptr, adultStep, nullptr},
     {Duty::Builder, buildings::enterBuilder, builderStep, buildings::exitBuilder},
     {Duty::Child, enterChildhood, stepChild, leaveChildhood},
+    // LATER(guards): the guard's row: the night watch as its step, its day role back at the exit.
+    // LATER(landmarks): the scout's row: the expedition as its step.
 }};
 
 constexpr bool rowsInEnumOrder() {
