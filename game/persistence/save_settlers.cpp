@@ -7,6 +7,7 @@
 #include "game/persistence/save_document.hpp"
 #include "game/persistence/save_homes_workshops.hpp"
 #include "game/settlers/activities.hpp"
+#include "game/settlers/designations.hpp"
 #include "game/settlers/roster.hpp"
 
 #include <algorithm>

@@ -17,10 +17,12 @@
 #include "game/core/game.hpp"
 #include "game/economy/stock.hpp"
 #include "game/settlers/activities.hpp"
+#include "game/settlers/designations.hpp"
 #include "game/settlers/hauling.hpp"
 #include "game/settlers/nav.hpp"
 #include "game/settlers/posts.hpp"
 #include "game/settlers/roster.hpp"
+#include "game/settlers/tasks.hpp"
 #include "game/settlers/water_duty.hpp"
 
 #include <algorithm>

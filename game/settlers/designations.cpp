@@ -2,6 +2,7 @@
 // the one on a selected thing, cancelling (also from its marker), validity, clean-up, turning
 // the nearest one into a settler's task, and the promotion of an ordered scenery tree or rock
 // into a full node.
+#include "game/settlers/designations.hpp"
 #include "game/core/game.hpp"
 #include "game/economy/stock.hpp"
 #include "game/settlers/behaviour.hpp"

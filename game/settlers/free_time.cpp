@@ -5,6 +5,7 @@
 #include "game/settlers/behaviour.hpp"
 #include "game/settlers/nav.hpp"
 #include "game/settlers/roster.hpp"
+#include "game/settlers/tasks.hpp"
 
 #include <algorithm>
 #include <cmath>

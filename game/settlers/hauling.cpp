@@ -16,6 +16,7 @@
 #include "game/settlers/nav.hpp"
 #include "game/settlers/posts.hpp"
 #include "game/settlers/roster.hpp"
+#include "game/settlers/tasks.hpp"
 
 #include <cmath>
 #include <limits>

@@ -6,7 +6,9 @@
 #include "game/core/game.hpp"
 #include "game/economy/stock.hpp"
 #include "game/settlers/behaviour.hpp"
+#include "game/settlers/designations.hpp"
 #include "game/settlers/roster.hpp"
+#include "game/settlers/tasks.hpp"
 #include "game/world/blocks.hpp"
 
 #include <algorithm>

@@ -4,10 +4,10 @@
 // resolved after a load once every record exists.
 #pragma once
 
-#include "game/settlers/designations.hpp"
+#include "game/settlers/designation.hpp"
 #include "game/settlers/nav_grid.hpp"
-#include "game/settlers/posts.hpp"
-#include "game/settlers/tasks.hpp"
+#include "game/settlers/task.hpp"
+#include "game/settlers/work_post.hpp"
 
 #include <array>
 #include <cstdint>

@@ -8,8 +8,10 @@
 #include "game/buildings/water_network.hpp"
 #include "game/core/game.hpp"
 #include "game/settlers/behaviour.hpp"
+#include "game/settlers/designations.hpp"
 #include "game/settlers/hauling.hpp"
 #include "game/settlers/posts.hpp"
+#include "game/settlers/tasks.hpp"
 #include "game/settlers/water_duty.hpp"
 #include "game/world/blocks.hpp"
 

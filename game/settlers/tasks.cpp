@@ -7,6 +7,7 @@
 #include "game/buildings/water_network.hpp"
 #include "game/core/game.hpp"
 #include "game/economy/stock.hpp"
+#include "game/settlers/designations.hpp"
 #include "game/settlers/nav.hpp"
 #include "game/settlers/posts.hpp"
 #include "game/settlers/roster.hpp"

@@ -7,6 +7,7 @@
 #include "game/core/game.hpp"
 #include "game/settlers/duties.hpp"
 #include "game/settlers/nav.hpp"
+#include "game/settlers/tasks.hpp"
 
 #include <algorithm>
 

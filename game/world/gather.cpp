@@ -6,6 +6,7 @@
 #include "game/base/format.hpp"
 #include "game/buildings/placement.hpp"
 #include "game/core/game.hpp"
+#include "game/settlers/designations.hpp"
 #include "game/world/picking.hpp"
 #include "game/world/raycast.hpp"
 

@@ -6,6 +6,7 @@
 #include "game/base/catalog/items.hpp"
 #include "game/base/format.hpp"
 #include "game/core/game.hpp"
+#include "game/settlers/designations.hpp"
 #include "game/world/picking.hpp"
 
 #include <algorithm>

@@ -4,6 +4,7 @@
 #include "game/buildings/production.hpp"
 #include "game/economy/market.hpp"
 #include "game/persistence/save_document.hpp"
+#include "game/settlers/designations.hpp"
 #include "save_fixture.hpp"
 #include "tests/farming/panel_lines.hpp"
 

@@ -7,6 +7,7 @@
 #include "game/buildings/water_network.hpp"
 #include "game/core/game.hpp"
 #include "game/settlers/behaviour.hpp"
+#include "game/settlers/designations.hpp"
 #include "game/settlers/hauling.hpp"
 #include "game/settlers/nav.hpp"
 #include "game/settlers/roster.hpp"

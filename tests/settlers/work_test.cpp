@@ -4,6 +4,7 @@
 #include "game/core/game.hpp"
 #include "game/persistence/save_document.hpp"
 #include "game/settlers/behaviour.hpp"
+#include "game/settlers/designations.hpp"
 #include "game/settlers/nav.hpp"
 #include "game/settlers/posts.hpp"
 #include "game/settlers/roster.hpp"

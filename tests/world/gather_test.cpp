@@ -3,6 +3,7 @@
 // cards place, cancel and promote.
 #include "game/buildings/town_hall.hpp"
 #include "game/core/game.hpp"
+#include "game/settlers/designations.hpp"
 #include "game/world/picking.hpp"
 #include "tests/buildings/settlement_fixture.hpp"
 #include "tests/core/game_fixture.hpp"

@@ -4,6 +4,7 @@
 
 #include "game/core/event_listeners.hpp"
 #include "game/core/game.hpp"
+#include "game/settlers/designations.hpp"
 #include "game/settlers/posts.hpp"
 #include "game/settlers/roster.hpp"
 #include "game/settlers/tasks.hpp"
