@@ -6,6 +6,7 @@
 #include "game/base/catalog/difficulty.hpp"
 #include "game/base/format.hpp"
 #include "game/persistence/onboarding.hpp"
+#include "game/persistence/start_farm.hpp"
 
 #include <algorithm>
 
@@ -17,10 +18,7 @@ FrontEnd::FrontEnd(Game& game, SaveSlots& slots, SettingsStore* settings)
 void FrontEnd::startUp() {
     Game& g = game_;
     settings_.applyStored();
-    clearFarmWorld(g);
-    g.freshStart();
-    g.newFarmLand();
-    g.worldReady = true;
+    startFarm(g, FarmStart{std::nullopt, false}); // the farm behind the launcher has no camp
     g.farmActive = false;
     g.launcherShowing = true;
 }

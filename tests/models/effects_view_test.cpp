@@ -2,6 +2,7 @@
 // fades over its seconds, bursts where the game put them that die out, ambient life by the hour,
 // and no fish leaping through ice.
 #include "game/core/game.hpp"
+#include "game/persistence/start_farm.hpp"
 #include "game/presentation/scene/effects_view.hpp"
 
 #include <gtest/gtest.h>
@@ -13,10 +14,7 @@ namespace {
 
 class EffectsViewTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        game.freshStart(0);
-        game.newFarmLand();
-    }
+    void SetUp() override { startFarm(game, FarmStart{0, false}); }
     // Runs `seconds` of frames (at most 0.1 s each, as the view takes them).
     void run(double seconds, std::span<const OutboxEvent> first = {}) {
         for (double t = 0; t < seconds; t += 0.05) {

@@ -2,6 +2,7 @@
 // left drops it), the clip each record asks for with a cross-fade on every change, the pop-in,
 // the heading, and the whole crowd in one instanced skinned group per character model.
 #include "game/core/game.hpp"
+#include "game/persistence/start_farm.hpp"
 #include "game/presentation/scene/world_view.hpp"
 #include "host/assets/embedded_assets.hpp"
 
@@ -21,8 +22,7 @@ const char* const CHARACTERS[] = {"kc/kc_female_a", "kc/kc_female_b", "kc/kc_fem
 class SettlerViewTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        game.freshStart(0);
-        game.newFarmLand();
+        startFarm(game, FarmStart{0, false});
         game.settlers.workers.clear();
         game.buildings.founding.reset();
         game.buildings.groundItems.clear();

@@ -4,6 +4,7 @@
 // removed records vanish the next frame, and every placed animal gets an instance.
 #include "game/base/catalog/items.hpp"
 #include "game/core/game.hpp"
+#include "game/persistence/start_farm.hpp"
 #include "game/presentation/scene/world_view.hpp"
 #include "host/assets/embedded_assets.hpp"
 
@@ -18,8 +19,7 @@ namespace {
 class WorldViewTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        game.freshStart(0);
-        game.newFarmLand();
+        startFarm(game, FarmStart{0, false});
         ASSERT_TRUE(view.preload().empty());
         game.economy.inventory.set("seeds", 50);
     }
@@ -59,8 +59,7 @@ TEST_F(WorldViewTest, ForestDrawsEachLivingTreeOnceAndRebuildsOnlyWhereOneFell) 
     EXPECT_EQ(view.stats().forestInstances, game.world.forest.aliveCount());
 
     // A new map regrows the whole forest.
-    game.freshStart(5);
-    game.newFarmLand();
+    startFarm(game, FarmStart{5, false});
     frame();
     EXPECT_EQ(view.stats().forestInstances, game.world.forest.aliveCount());
 }

@@ -4,6 +4,7 @@
 #include "game/buildings/production.hpp"
 #include "game/economy/market.hpp"
 #include "game/persistence/save_document.hpp"
+#include "game/persistence/start_farm.hpp"
 #include "game/settlers/designations.hpp"
 #include "save_fixture.hpp"
 #include "tests/farming/panel_lines.hpp"
@@ -326,8 +327,7 @@ TEST(SaveDocument, DefaultsAndOlderDocuments) {
          },
          [](const Game& g) {
              Game fresh(1);
-             fresh.freshStart(test::FARM_SEED);
-             fresh.newFarmLand();
+             startFarm(fresh, FarmStart{test::FARM_SEED, false});
              // The same scatter, less the spot the saved farm had cleared.
              EXPECT_EQ(g.world.nodes.size() + 1, fresh.world.nodes.size());
              for (const auto& n : g.world.nodes)

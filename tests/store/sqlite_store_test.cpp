@@ -5,6 +5,7 @@
 #include "host/store/sqlite_store.hpp"
 
 #include "game/persistence/save_slots.hpp"
+#include "game/persistence/start_farm.hpp"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -179,8 +180,7 @@ TEST(SqliteStore, ARuinedSaveFileLoadsFromTheBackupFile) {
         {
             OpenedStore opened = openGameStore(dir.path());
             Game g(1);
-            g.freshStart(77);
-            g.newFarmLand();
+            startFarm(g, FarmStart{77, false});
             g.worldReady = g.farmActive = true;
             g.farmName = "Kept Farm";
             SaveSlots slots(g, *opened.store);

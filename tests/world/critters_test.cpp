@@ -1,6 +1,7 @@
 // Roaming animals: only kinds with a model are placed, each starts resting at home, and none
 // ever leaves its roam radius however long or coarse the frames.
 #include "game/core/game.hpp"
+#include "game/persistence/start_farm.hpp"
 #include "tests/core/game_fixture.hpp"
 
 #include <gtest/gtest.h>
@@ -99,8 +100,7 @@ TEST(Critters, TheFrameLoopWalksThemAndNewFarmsLeaveThemBe) {
     EXPECT_NEAR(g.world.critters[0].timer, before - 0.05, 1e-12);
 
     // A new farm's land neither needs nor replaces them.
-    g.freshStart(3);
-    g.newFarmLand();
+    startFarm(g, FarmStart{3, false});
     EXPECT_EQ(g.world.critters.size(), 8u);
 }
 

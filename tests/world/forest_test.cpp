@@ -1,6 +1,7 @@
 // The forest: its seeded layout (reproduced from the hash and draw order), the gaps around
 // nodes and scenery, the 64 m square index, felling at a point and picking under a ray.
 #include "game/core/game.hpp"
+#include "game/persistence/start_farm.hpp"
 #include "tests/core/game_fixture.hpp"
 
 #include <gtest/gtest.h>
@@ -16,8 +17,7 @@ class ForestMap : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         game_ = std::make_unique<Game>(test::activeGame());
-        game_->freshStart(4242);
-        game_->newFarmLand();
+        startFarm(*game_, FarmStart{4242, false});
     }
     static void TearDownTestSuite() { game_.reset(); }
     static std::unique_ptr<Game> game_;
@@ -83,8 +83,7 @@ TEST_F(ForestMap, SameSeedSameForestOtherSeedOtherForest) {
     EXPECT_EQ(before.trees().back().z, game_->world.forest.trees().back().z);
     // Scenery and cluster positions do not depend on the seed; the forest does.
     Game third = test::activeGame();
-    third.freshStart(777);
-    third.newFarmLand();
+    startFarm(third, FarmStart{777, false});
     EXPECT_NE(third.world.forest.size(), game_->world.forest.size());
     ASSERT_FALSE(third.world.trees.empty());
     const auto& s1 = game_->world.trees.front();

@@ -3,6 +3,7 @@
 // cards place, cancel and promote.
 #include "game/buildings/town_hall.hpp"
 #include "game/core/game.hpp"
+#include "game/persistence/start_farm.hpp"
 #include "game/settlers/designations.hpp"
 #include "game/world/picking.hpp"
 #include "tests/buildings/settlement_fixture.hpp"
@@ -20,8 +21,7 @@ namespace {
 // places.
 std::unique_ptr<Game> emptyScenery() {
     auto g = std::make_unique<Game>(test::activeGame());
-    g->freshStart(12345);
-    g->newFarmLand();
+    startFarm(*g, FarmStart{12345, false});
     g->outbox.clear();
     g->world.trees.clear();
     g->world.rocks.clear();

@@ -1,6 +1,7 @@
 // Resource nodes: the seeded hashes and scatter draws, the scatter's rules on a generated map,
 // working nodes, removal and the morning respawns across a season change.
 #include "game/core/game.hpp"
+#include "game/persistence/start_farm.hpp"
 #include "tests/core/game_fixture.hpp"
 
 #include <gtest/gtest.h>
@@ -64,8 +65,7 @@ class NodeMap : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         game_ = std::make_unique<Game>(test::activeGame());
-        game_->freshStart(12345);
-        game_->newFarmLand();
+        startFarm(*game_, FarmStart{12345, false});
     }
     static void TearDownTestSuite() { game_.reset(); }
     static std::unique_ptr<Game> game_;
@@ -97,8 +97,7 @@ TEST_F(NodeMap, ScatterObeysItsRules) {
 
 TEST_F(NodeMap, ScatterIsAPureFunctionOfSeedAndClearedSpots) {
     Game other = test::activeGame(99); // a different game generator must not matter
-    other.freshStart(12345);
-    other.newFarmLand();
+    startFarm(other, FarmStart{12345, false});
     ASSERT_EQ(other.world.nodes.size(), game_->world.nodes.size());
     for (std::size_t i = 0; i < other.world.nodes.size(); ++i) {
         EXPECT_EQ(other.world.nodes[i].kind, game_->world.nodes[i].kind);

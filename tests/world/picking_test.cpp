@@ -1,6 +1,7 @@
 // Picking under a pointer ray and the boxes of selectable things: the nearer of two objects
 // wins whichever kinds they are, and a thing that is gone has no box.
 #include "game/core/game.hpp"
+#include "game/persistence/start_farm.hpp"
 #include "game/world/picking.hpp"
 #include "tests/core/game_fixture.hpp"
 
@@ -110,8 +111,7 @@ TEST(Picking, BoxesSurroundTheirThingAndVanishWithIt) {
 
 TEST(Picking, ForestTreeBoxesEndWhenTheTreeFalls) {
     Game g = test::activeGame();
-    g.freshStart(4242);
-    g.newFarmLand();
+    startFarm(g, FarmStart{4242, false});
     ASSERT_GT(g.world.forest.size(), 0u);
     const ForestTree t = g.world.forest.trees()[0];
     const auto box = g.objectBounds({SelectionKind::Forest, 0});

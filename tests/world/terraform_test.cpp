@@ -1,6 +1,7 @@
 // Terrain overrides from the blocks: tunnels, partial digs, filled water and foundations.
 #include "game/core/game.hpp"
 #include "game/persistence/save_document.hpp"
+#include "game/persistence/start_farm.hpp"
 
 #include <gtest/gtest.h>
 
@@ -37,8 +38,7 @@ TEST_F(TerrainTerraform, TunnelUnderAllFourColumnsSetsTheFloor) {
 // Reshaped ground is bare: its grass goes when a column changes, and stays gone after a load
 // (the grass is laid anew then).
 TEST_F(TerrainTerraform, ReshapedCellsLoseTheirGrassForGood) {
-    g.freshStart(424242);
-    g.newFarmLand();
+    startFarm(g, FarmStart{424242, false});
     g.worldReady = true;
     g.farmActive = true;
     ASSERT_FALSE(g.world.grass.empty());
