@@ -4,6 +4,7 @@
 #include "game/base/catalog/items.hpp"
 #include "game/base/catalog/recipes.hpp"
 #include "game/base/catalog/settlers.hpp"
+#include "game/base/format.hpp"
 #include "game/buildings/houses.hpp"
 #include "game/buildings/production.hpp"
 #include "game/core/game.hpp"
@@ -146,9 +147,11 @@ PanelDocument renderWorkforceBoard(const Game& g) {
         const int id = s.id;
         const PortraitLook face = portraitOf(s);
         doc.portrait(face.skin, face.hair, face.ring, face.smile, 1.6f);
+        // Joined in one go: GCC's Release build warns of overlapping copies on a chain of +.
+        const std::string activity = activityLabel(g, s);
         doc.button(
-               s.name + (first ? " " + std::string(first->emoji) : std::string()) + " · " + s.role +
-                   " · " + activityLabel(g, s) + (s.home == 0 ? " · 🏚️" : ""),
+               joinText({s.name, first ? " " : "", first ? first->emoji : std::string_view{}, " · ",
+                         s.role, " · ", activity, s.home == 0 ? " · 🏚️" : ""}),
                [id](Game& game) {
                    // The settler's card shows over the world, which the Book would cover.
                    game.bookOpen = false;
