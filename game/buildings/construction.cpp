@@ -18,6 +18,7 @@
 #include "game/economy/stock.hpp"
 #include "game/settlers/activities.hpp"
 #include "game/settlers/duties.hpp"
+#include "game/settlers/hauling.hpp"
 #include "game/settlers/nav.hpp"
 #include "game/settlers/roster.hpp"
 
@@ -226,9 +227,7 @@ void enterBuilder(Game& g, Settler& s, int siteId) {
 }
 
 void exitBuilder(Game& g, Settler& s) {
-    if (!s.carrying.empty() && s.carryQty > 0) g.economy.inventory.add(s.carrying, s.carryQty);
-    s.carrying.clear();
-    s.carryQty = 0;
+    settlers::setDownLoad(g, s); // the materials in its hands go back to the loose stock
     s.action.clear();
     s.buildSite = 0;
     s.buildPhase = BuildPhase::None;
@@ -282,8 +281,7 @@ void updateBuilder(Game& g, Settler& s, double dt) {
             if (!settlers::navTo(g, s, at[0], at[1], s.speed, dt)) return;
             const double shortBy = site->need.get(*m) - site->delivered.get(*m);
             const double q = std::max(1.0, std::min({CARRY_PER_TRIP, shortBy, std::floor(stock)}));
-            s.carryQty = economy::takeStock(g, *m, q);
-            s.carrying = *m;
+            settlers::takeLoad(g, s, *m, economy::takeStock(g, *m, q));
             s.buildPhase = BuildPhase::Deliver;
             return;
         }

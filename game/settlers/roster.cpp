@@ -12,6 +12,7 @@
 #include "game/settlers/activities.hpp"
 #include "game/settlers/behaviour.hpp"
 #include "game/settlers/duties.hpp"
+#include "game/settlers/hauling.hpp"
 #include "game/settlers/nav.hpp"
 #include "game/settlers/posts.hpp"
 
@@ -267,12 +268,10 @@ void removeWorker(Game& g, int id) {
     buildings::unbindCook(g, *it);
     buildings::leaveHome(g, *it);
     for (Well& w : g.water.wells) std::erase(w.workers, id);
-    // What it carried goes to the loose stock: goods never vanish with a settler.
     endDuty(g, *it);
-    if (!it->carrying.empty() && it->carryQty > 0)
-        g.economy.inventory.add(it->carrying, it->carryQty);
-    it->carrying.clear();
-    it->carryQty = 0;
+    // What it carried goes where it belongs (goods to the loose stock, water to its well):
+    // nothing vanishes with a settler.
+    setDownLoad(g, *it);
     for (Settler& other : roster) {
         if (other.id == id) continue;
         if (other.friendId == id) other.friendId = 0;
